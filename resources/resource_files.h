@@ -1,0 +1,8 @@
+// The saver's resource files, linked into the program by the build.
+#pragma once
+
+#include <span>
+
+#include "win16/platform.h"
+
+std::span<const win16::EmbeddedFile> tivoranFiles();

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 machine if needed, builds, and runs the saver: on the real X11
+# display when DISPLAY names one that answers, otherwise the bundled demo on the headless
+# screen, which writes screenshots and says where. Arguments go to the saver (default /s).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+"$here/scripts/setup.sh"
+build=${BUILD_DIR:-$here/build}
+"$here/scripts/build.sh" "$build"
+args=("$@")
+((${#args[@]})) || args=(/s)
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  exec "$build/tivoran-rav3" "${args[@]}"
+fi
+out=${DEMO_DIR:-$build/demo}
+mkdir -p "$out"
+cd "$out"
+export WIN16_DISPLAY=headless WIN16_SCRIPT="$here/docs/demo.script" WIN16_DIR="$out/profile"
+status=0
+"$build/tivoran-rav3" "${args[@]}" || status=$?
+echo "demo: the saver ran on the headless screen (exit status $status); screenshots are in $out:"
+ls "$out"/*.png

@@ -1,0 +1,6 @@
+// The executable: the platform's start-up code runs SaverMain with the saver's resources.
+#include "resources/resource_files.h"
+#include "shell/startup.h"
+#include "win16/platform.h"
+
+int main(int argc, char** argv) { return win16::RunTask(argc, argv, {SaverMain, tivoranFiles()}); }

@@ -1,0 +1,48 @@
+// Runs the saver on a headless screen in a child process, so that each run starts with the
+// program's globals at zero as a new task does. Checks made inside the run (script calls)
+// report through the child's exit status.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "win16/display/headless/script.h"
+#include "win16/runtime/platform.h"
+#include "win16/runtime/session.h"
+
+namespace tivoran::test {
+
+// A fresh folder under the test's temporary directory, removed at the end.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+struct SaverRun {
+    std::string commandLine = "/s";
+    win16::SessionOptions options;
+    win16::Script script;
+    HINSTANCE previousInstance;
+    // Runs after SaverMain has returned, while the platform still exists.
+    std::function<void(WORD exitCode)> afterMain;
+
+    SaverRun();
+    // The exit status of the run; a failed check inside the child fails the calling test.
+    int run();
+    // The trace of the last run, one call a line.
+    std::string trace() const;
+
+private:
+    TempFolder folder_;
+};
+
+std::string readFile(const std::filesystem::path& path);
+
+}  // namespace tivoran::test

@@ -1,0 +1,93 @@
+// The one narrow interface between the platform and a screen. The platform draws into the
+// framebuffer; a display shows it, reads input and keeps time. The headless display is a
+// complete screen in memory with virtual time; the X11 display is a real one.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "win16/display/framebuffer.h"
+
+namespace win16 {
+
+enum class MouseButton { Left, Right, Middle };
+
+struct InputEvent {
+    enum class Kind { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp };
+    Kind kind = Kind::MouseMove;
+    BYTE vk = 0;         // keys: the platform's virtual-key code
+    BYTE character = 0;  // keys: the ANSI character the key types with the current modifiers, 0 if none
+    bool alt = false;    // keys: Alt is held (a system key)
+    Point pos;           // mouse: screen pixels
+    MouseButton button = MouseButton::Left;
+
+    static InputEvent key(Kind k, BYTE vk, BYTE character, bool alt) {
+        InputEvent e;
+        e.kind = k, e.vk = vk, e.character = character, e.alt = alt;
+        return e;
+    }
+    static InputEvent mouse(Kind k, Point p, MouseButton b = MouseButton::Left) {
+        InputEvent e;
+        e.kind = k, e.pos = p, e.button = b;
+        return e;
+    }
+};
+
+// A top-level window as the display needs to know it: real displays give each one its own
+// native window in configuration mode.
+struct TopLevelInfo {
+    WORD handle = 0;
+    Rect rect;            // screen pixels
+    std::string title;    // ANSI
+    bool visible = false;
+    bool fullScreenTopmost = false;  // the saver window: covers the screen and grabs input
+    bool active = false;
+    WORD owner = 0;
+};
+
+// What a running script may ask of the platform besides input.
+class ScriptHost {
+public:
+    virtual ~ScriptHost() = default;
+    virtual const Framebuffer& screen() = 0;
+    virtual std::string windowTree() = 0;
+};
+
+// Thrown by a display to stop the run from outside the program (the script is done, the
+// connection is lost); the start-up code turns it into the process's exit status.
+struct RunStopped {
+    int status;
+    std::string message;
+};
+
+class Display {
+public:
+    virtual ~Display() = default;
+
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+
+    // Fills the framebuffer with what the screen shows before the program draws.
+    virtual void captureDesktop(Framebuffer& screen) = 0;
+    // Shows the damaged parts of the framebuffer.
+    virtual void present(const Framebuffer& screen, const Region& damaged) = 0;
+    // Waits for input until `deadline` (in now() milliseconds; none: no timer is pending) and
+    // appends what arrived. May return with nothing at or after the deadline.
+    virtual void wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) = 0;
+    // Milliseconds since the display opened; virtual time on the headless display.
+    virtual std::uint64_t now() = 0;
+    // Seconds since the epoch of the local clock.
+    virtual std::time_t wallClock() = 0;
+
+    virtual void setCursorVisible(bool) {}
+    virtual void warpPointer(Point) {}
+    // The top-level windows changed (created, moved, shown, destroyed, activated).
+    virtual void topLevelsChanged(const std::vector<TopLevelInfo>&) {}
+    // The saver window needs the keyboard and pointer to itself; false when the grab failed.
+    virtual bool grabInput() { return true; }
+};
+
+}  // namespace win16

@@ -1,0 +1,35 @@
+// How a program starts on the platform: the run-time start-up code. It reads the WIN16_*
+// environment, opens the display, joins the arguments into the command line, calls the
+// program's entry function and turns its result into the process's exit status.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "win16/windows.h"
+
+namespace win16 {
+
+using EntryPoint = WORD (*)(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine,
+                            UINT showState);
+
+// A file linked into the executable, as a resource compiler links resources.
+struct EmbeddedFile {
+    const char* name;
+    const unsigned char* data;
+    std::size_t size;
+
+    std::string_view text() const { return {reinterpret_cast<const char*>(data), size}; }
+};
+
+// What a program brings to the platform, as an executable file does: its entry function and
+// its resources (the resource script "*.rc", the module definition "*.def", the pictures).
+struct TaskImage {
+    EntryPoint entry = nullptr;
+    std::span<const EmbeddedFile> files;
+};
+
+int RunTask(int argc, char** argv, const TaskImage& image);
+
+}  // namespace win16

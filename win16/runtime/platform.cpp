@@ -1,0 +1,71 @@
+// Building and tearing down a task's platform, in the order its services depend on each other.
+#include "win16/runtime/platform.h"
+
+#include <cassert>
+
+#include "win16/gdi/gdi.h"
+#include "win16/kernel/kernel.h"
+#include "win16/resources/resources.h"
+#include "win16/user/builtin_classes.h"
+#include "win16/user/message_queue.h"
+#include "win16/user/window_manager.h"
+
+namespace win16 {
+
+namespace {
+Platform* currentPlatform = nullptr;
+}
+
+Platform::Platform(const TaskImage& image, Display& display, PlatformOptions options)
+    : image_(image),
+      display_(display),
+      options_(std::move(options)),
+      screen_(display.width(), display.height()),
+      desktop_(display.width(), display.height()),
+      previous_(currentPlatform) {
+    currentPlatform = this;
+    display_.captureDesktop(desktop_);
+    screen_ = desktop_;
+    screen_.damage(screen_.bounds());
+    kernel_ = std::make_unique<Kernel>(options_);
+    resources_ = std::make_unique<Resources>(image_);
+    gdi_ = std::make_unique<Gdi>(screen_);
+    windows_ = std::make_unique<WindowManager>(*this);
+    queue_ = std::make_unique<MessageQueue>(*this);
+    registerBuiltInClasses(*windows_);
+}
+
+Platform::~Platform() {
+    queue_.reset();
+    windows_.reset();
+    gdi_.reset();
+    resources_.reset();
+    kernel_.reset();
+    currentPlatform = previous_;
+}
+
+Platform& Platform::current() {
+    assert(currentPlatform && "no task is running on the platform");
+    return *currentPlatform;
+}
+
+bool Platform::exists() { return currentPlatform != nullptr; }
+
+ResourceCounts Platform::counts() const {
+    ResourceCounts c;
+    c.windows = windows_->windowCount();
+    c.classes = windows_->classCount();
+    c.timers = queue_->timerCount();
+    c.gdiObjects = gdi_->objectCount();
+    c.deviceContexts = gdi_->dcCount();
+    c.procInstances = kernel_->procInstanceCount();
+    c.hooks = queue_->hookCount();
+    return c;
+}
+
+void Platform::present() {
+    Region damaged = screen_.takeDamage();
+    if (!damaged.empty()) display_.present(screen_, damaged);
+}
+
+}  // namespace win16

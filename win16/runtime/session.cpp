@@ -1,0 +1,81 @@
+// The run-time start-up code: from the process's arguments and environment to the program's
+// entry function and back to an exit status.
+#include "win16/runtime/session.h"
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include "win16/display/headless/headless_display.h"
+#include "win16/display/x11/x11_display.h"
+#include "win16/runtime/platform.h"
+#include "win16/user/window_tree.h"
+
+extern char** environ;
+
+namespace win16 {
+
+namespace {
+
+constexpr WORD kInstance = 0x1F0E;
+
+class PlatformScriptHost : public ScriptHost {
+public:
+    const Framebuffer& screen() override { return Platform::current().screen(); }
+    std::string windowTree() override { return formatWindowTree(Platform::current().windows()); }
+};
+
+std::unique_ptr<Display> openDisplay(const SessionOptions& o, std::string& error) {
+    if (!o.headless) return openX11Display(error);
+    std::time_t start = o.startTime ? *o.startTime : std::time(nullptr);
+    Framebuffer desktop = makeDesktop(o.width, o.height, o.desktop ? *o.desktop : DesktopSource{});
+    return std::make_unique<HeadlessDisplay>(o.width, o.height, std::move(desktop), start, *o.script);
+}
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "win16: %s\n", message.c_str());
+    return 2;
+}
+
+}  // namespace
+
+int runSession(const SessionOptions& options, const TaskImage& image, const std::string& commandLine,
+               HINSTANCE previousInstance) {
+    std::string error;
+    Tracer tracer;
+    if (!options.tracePath.empty() && !tracer.open(options.tracePath))
+        return fail("WIN16_TRACE: cannot append to '" + options.tracePath + "'");
+    if (!tracer.faults().parse(options.faults, error)) return fail(error);
+    std::unique_ptr<Display> display = openDisplay(options, error);
+    if (!display) return fail(error);
+    PlatformScriptHost host;
+    if (auto* headless = dynamic_cast<HeadlessDisplay*>(display.get())) headless->setHost(&host);
+
+    setActiveTracer(&tracer);
+    int status;
+    try {
+        Platform platform(image, *display, {options.profileDirectory, options.penWindows});
+        std::string line = commandLine;
+        status = image.entry(HINSTANCE(kInstance), previousInstance, line.data(), SW_SHOWNORMAL);
+        platform.present();
+    } catch (const RunStopped& stop) {
+        if (!stop.message.empty()) std::fprintf(stderr, "win16: %s\n", stop.message.c_str());
+        status = stop.status;
+    }
+    setActiveTracer(nullptr);
+    return status;
+}
+
+int RunTask(int argc, char** argv, const TaskImage& image) {
+    std::string error;
+    std::optional<SessionOptions> options = readEnvironment(environ, error);
+    if (!options) return fail(error);
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) commandLine += ' ';
+        commandLine += argv[i];
+    }
+    return runSession(*options, image, commandLine);
+}
+
+}  // namespace win16

@@ -1,0 +1,37 @@
+// One run of a task: the options the WIN16_* environment gives, the display they choose, and
+// the run itself from the platform's start to the exit status.
+#pragma once
+
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "win16/display/desktop_picture.h"
+#include "win16/display/headless/script.h"
+#include "win16/platform.h"
+
+namespace win16 {
+
+struct SessionOptions {
+    bool headless = true;
+    int width = 640, height = 480;
+    std::filesystem::path profileDirectory;
+    std::optional<DesktopSource> desktop;  // none: the built-in picture
+    std::optional<std::time_t> startTime;  // none: the real local time
+    std::optional<Script> script;          // required on the headless screen
+    std::string tracePath;
+    std::string faults;  // the WIN16_FAIL list
+    bool penWindows = false;
+};
+
+// Reads the WIN16_* variables of `environment` (as environ); nullopt and one line in `error`
+// for a value the platform cannot use.
+std::optional<SessionOptions> readEnvironment(char** environment, std::string& error);
+
+// Runs the task's entry function with `commandLine` and returns the exit status: the program's
+// own, or 2 when the platform could not start, or 3 when the script ended first.
+int runSession(const SessionOptions& options, const TaskImage& image, const std::string& commandLine,
+               HINSTANCE previousInstance = {});
+
+}  // namespace win16

@@ -1,0 +1,132 @@
+// The trace file, the fault plan and the table of calls that can be made to fail.
+#include "win16/runtime/trace.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+namespace win16 {
+
+namespace {
+
+constexpr std::array kFailableCalls = {
+    "BeginPaint", "ChooseFont", "CreateBrushIndirect", "CreateFontIndirect", "CreatePen",
+    "CreateSolidBrush", "CreateWindow", "CreateWindowEx", "DialogBox", "DialogBoxParam",
+    "GetDC", "GetProcAddress", "LoadCursor", "LoadIcon", "LoadString", "MakeProcInstance",
+    "MessageBox", "RegisterClass", "RegisterWindowMessage", "SetTimer", "SetWindowsHook",
+    "WinHelp", "WritePrivateProfileString",
+};
+
+Tracer defaultTracer;
+Tracer* activeTracer = &defaultTracer;
+
+}  // namespace
+
+bool isFailableCall(std::string_view name) {
+    return std::find(kFailableCalls.begin(), kFailableCalls.end(), name) != kFailableCalls.end();
+}
+
+Tracer& tracer() { return *activeTracer; }
+
+void setActiveTracer(Tracer* t) { activeTracer = t ? t : &defaultTracer; }
+
+void formatTraceValue(std::string& out, long long v) { out += std::to_string(v); }
+void formatTraceValue(std::string& out, unsigned long long v) { out += std::to_string(v); }
+
+void formatTraceValue(std::string& out, const void* pointer) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "0x%llX", (unsigned long long)(std::uintptr_t)pointer);
+    out += buffer;
+}
+
+void formatTraceHandle(std::string& out, WORD handle) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "0x%04X", handle);
+    out += buffer;
+}
+
+void formatTraceValue(std::string& out, const char* text) {
+    if (IS_INTRESOURCE(text)) {
+        formatTraceValue(out, (const void*)text);
+        return;
+    }
+    out += '"';
+    for (const unsigned char* p = (const unsigned char*)text; *p; ++p) {
+        switch (*p) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (*p < 0x20 || *p == 0x7F) {
+                    char buffer[8];
+                    std::snprintf(buffer, sizeof buffer, "\\x%02X", *p);
+                    out += buffer;
+                } else {
+                    out += char(*p);
+                }
+        }
+    }
+    out += '"';
+}
+
+bool FaultPlan::parse(std::string_view list, std::string& error) {
+    while (!list.empty()) {
+        std::size_t comma = list.find(',');
+        std::string_view item = list.substr(0, comma);
+        list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+        while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+        while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+        if (item.empty()) continue;
+        std::size_t at = item.find('@');
+        std::string name(item.substr(0, at));
+        if (!isFailableCall(name)) {
+            error = "WIN16_FAIL: no call named '" + name + "' can be made to fail";
+            return false;
+        }
+        if (at == std::string_view::npos) {
+            failAlways(name);
+            continue;
+        }
+        std::string_view count = item.substr(at + 1);
+        unsigned n = 0;
+        auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), n);
+        if (ec != std::errc{} || end != count.data() + count.size() || n == 0) {
+            error = "WIN16_FAIL: '" + std::string(item) + "' needs a call number from 1";
+            return false;
+        }
+        failOnce(name, n);
+    }
+    return true;
+}
+
+bool FaultPlan::shouldFail(std::string_view name, unsigned callNumber) const {
+    if (always_.find(name) != always_.end()) return true;
+    auto [first, last] = nth_.equal_range(name);
+    return std::any_of(first, last, [&](const auto& entry) { return entry.second == callNumber; });
+}
+
+Tracer::~Tracer() {
+    if (file_) std::fclose(file_);
+}
+
+bool Tracer::open(const std::string& path) {
+    file_ = std::fopen(path.c_str(), "a");
+    return file_ != nullptr;
+}
+
+void Tracer::write(const std::string& line) {
+    std::fputs(line.c_str(), file_);
+    std::fputc('\n', file_);
+    std::fflush(file_);
+}
+
+bool Tracer::countCall(std::string_view name) {
+    auto it = counts_.find(name);
+    if (it == counts_.end()) it = counts_.emplace(std::string(name), 0).first;
+    unsigned n = ++it->second;
+    return faults_.shouldFail(name, n);
+}
+
+}  // namespace win16

@@ -1,0 +1,32 @@
+// Registering the platform's own classes when a task starts.
+#include "win16/user/builtin_classes.h"
+
+namespace win16 {
+
+namespace {
+
+WindowClass builtIn(const char* name, WNDPROC proc, UINT style, HBRUSH background) {
+    WindowClass c;
+    c.name = name;
+    c.proc = proc;
+    c.style = style;
+    c.background = background;
+    c.cursor = LoadCursor(HINSTANCE{}, IDC_ARROW);
+    c.builtIn = true;
+    return c;
+}
+
+}  // namespace
+
+LRESULT CALLBACK DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefDlgProc(hwnd, message, wParam, lParam);
+}
+
+void registerBuiltInClasses(WindowManager& windows) {
+    windows.registerClass(builtIn("#32770", DialogWindowProc, CS_SAVEBITS | CS_DBLCLKS, HBRUSH{}));
+    windows.registerClass(builtIn("Static", StaticWindowProc, 0, HBRUSH{}));
+    windows.registerClass(builtIn("Button", ButtonWindowProc, CS_DBLCLKS, HBRUSH{}));
+    windows.registerClass(builtIn("Edit", EditWindowProc, CS_DBLCLKS, HBRUSH{}));
+}
+
+}  // namespace win16

@@ -1,0 +1,15 @@
+// The platform's own window classes: dialogs ("#32770") and the standard controls.
+#pragma once
+
+#include "win16/user/window_manager.h"
+
+namespace win16 {
+
+void registerBuiltInClasses(WindowManager& windows);
+
+LRESULT CALLBACK DialogWindowProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK StaticWindowProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK ButtonWindowProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK EditWindowProc(HWND, UINT, WPARAM, LPARAM);
+
+}  // namespace win16

@@ -1,0 +1,82 @@
+// The task's one message queue: posted messages, the input that the display delivers, the
+// quit request, painting and timers, in the platform's order of priority. When nothing is
+// due, it shows the screen and waits on the display for input or the next timer.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "win16/display/display.h"
+#include "win16/runtime/platform.h"
+
+namespace win16 {
+
+struct Timer {
+    HWND hwnd;
+    UINT id = 0;
+    UINT interval = 0;
+    TIMERPROC proc = nullptr;
+    std::uint64_t due = 0;
+    bool pending = false;  // a WM_TIMER of it is in the queue and not yet taken
+};
+
+class MessageQueue {
+public:
+    explicit MessageQueue(Platform& platform);
+
+    void post(const MSG& msg);
+    void postQuit(int exitCode);
+    // The heart of GetMessage and PeekMessage: false when nothing came (only without waiting)
+    // or when the quit message came (then msg holds WM_QUIT).
+    bool next(MSG& msg, HWND filter, UINT first, UINT last, bool remove, bool wait);
+    // Drops what is queued for a window that goes away.
+    void forgetWindow(HWND hwnd);
+
+    UINT setTimer(HWND hwnd, UINT id, UINT interval, TIMERPROC proc);
+    bool killTimer(HWND hwnd, UINT id);
+    int timerCount() const { return int(timers_.size()); }
+    const Timer* findTimer(HWND hwnd, UINT id) const;
+
+    HOOKPROC setHook(HOOKPROC proc);
+    bool unhook(HOOKPROC proc);
+    HOOKPROC hookAfter(HOOKPROC proc) const;  // the next hook in the chain, or null
+    int hookCount() const { return int(hooks_.size()); }
+    // Passes a message to the message-filter hook chain; true when a hook took it.
+    bool callMessageFilter(MSG& msg, int code);
+
+    DWORD messagePos() const { return messagePos_; }
+    DWORD messageTime() const { return messageTime_; }
+    INT16 keyState(int vk) const;
+    std::uint64_t now() const;
+
+private:
+    bool takePosted(MSG& msg, HWND filter, UINT first, UINT last, bool remove);
+    bool takeInput(MSG& msg, HWND filter, UINT first, UINT last, bool remove);
+    bool takePaint(MSG& msg, HWND filter, UINT first, UINT last);
+    bool takeTimer(MSG& msg, HWND filter, UINT first, UINT last, bool remove);
+    void translateInput(const InputEvent& event);
+    void translateKey(const InputEvent& event);
+    void translateMouse(const InputEvent& event);
+    void stamp(MSG& msg) const;
+    void waitForInput();
+
+    Platform& platform_;
+    std::deque<MSG> posted_;
+    std::deque<InputEvent> rawInput_;
+    std::deque<MSG> input_;
+    std::optional<int> quit_;
+    std::vector<Timer> timers_;
+    std::vector<HOOKPROC> hooks_;  // the chain, newest first
+    BYTE keys_[256] = {};
+    DWORD messagePos_ = 0;
+    DWORD messageTime_ = 0;
+    // Double-click detection.
+    UINT lastDownMessage_ = 0;
+    HWND lastDownWindow_;
+    std::uint64_t lastDownTime_ = 0;
+    Point lastDownPos_;
+    UINT nextTimerId_ = 1;
+};
+
+}  // namespace win16

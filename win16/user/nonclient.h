@@ -1,0 +1,15 @@
+// The non-client area: frames and captions as the platform draws them, the system commands
+// that DefWindowProc carries out, and the default colours of controls.
+#pragma once
+
+#include "win16/windows.h"
+
+namespace win16 {
+
+void paintNonClient(HWND hwnd, bool active);
+LRESULT systemCommand(HWND hwnd, WPARAM command, LPARAM lParam);
+LRESULT nonClientButtonDown(HWND hwnd, int hit, LPARAM screenPoint);
+// What WM_CTLCOLOR gives by default: sets the DC's colours and returns the background brush.
+HBRUSH defaultControlColor(HDC hdc, UINT type);
+
+}  // namespace win16

@@ -1,0 +1,157 @@
+// USER's windows: classes, the window tree in z-order, geometry, visibility, update regions,
+// activation, focus, capture and the pointer. The message queue delivers messages; this class
+// knows where windows are and who has the input.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "win16/gdi/gdi.h"
+#include "win16/runtime/geometry.h"
+#include "win16/runtime/platform.h"
+
+namespace win16 {
+
+struct WindowClass {
+    std::string name;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    int windowExtra = 0;
+    HINSTANCE instance;
+    HICON icon;
+    HCURSOR cursor;
+    HBRUSH background;
+    bool builtIn = false;  // the platform's own classes: their procedures are not the program's code
+};
+
+// State that a built-in control or the dialog manager keeps for one window.
+struct WindowExtension {
+    virtual ~WindowExtension() = default;
+};
+
+struct Window {
+    HWND handle;
+    const WindowClass* cls = nullptr;
+    WNDPROC proc = nullptr;
+    std::string text;  // ANSI
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    HWND parent;  // children only
+    HWND owner;   // top-level windows only
+    WORD id = 0;
+    HINSTANCE instance;
+    Rect rect;                   // window rectangle in the parent's client coordinates (the screen's for top-level)
+    std::vector<HWND> children;  // z-order, top first
+    std::vector<BYTE> extra;     // the class's window extra bytes
+    std::unique_ptr<WindowExtension> extension;
+    HFONT font;          // what WM_SETFONT gave a control
+    Region update;       // screen coordinates
+    bool erasePending = false;
+    bool ncPaintPending = false;
+    bool destroying = false;
+    bool systemMenuReverted = true;
+    UINT systemMenuCloseFlags = MF_ENABLED;
+
+    bool isChild() const { return (style & WS_CHILD) != 0; }
+};
+
+// The widths of a window's frame and caption.
+struct NonClientInsets {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int caption = 0;  // height of the caption bar inside the top inset
+};
+
+class WindowManager {
+public:
+    explicit WindowManager(Platform& platform);
+    ~WindowManager();
+
+    // ---- classes
+    bool registerClass(const WindowClass& cls);
+    const WindowClass* findClass(std::string_view name) const;
+    bool unregisterClass(std::string_view name);
+    int classCount() const;  // the program's own classes
+
+    // ---- the tree
+    Window* find(HWND hwnd);
+    const Window* find(HWND hwnd) const;
+    Window& create(const WindowClass& cls, DWORD exStyle, DWORD style, HWND parentOrOwner);
+    void unlinkAndFree(HWND hwnd);
+    int windowCount() const { return int(windows_.size()); }
+    const std::vector<HWND>& topLevels() const { return topLevels_; }
+    const std::vector<HWND>& siblingsOf(const Window& w) const;
+    Window* parentOf(const Window& w) { return find(w.parent); }
+    HWND topLevelOf(HWND hwnd) const;
+    bool isAncestor(HWND ancestor, HWND hwnd) const;  // or the same window
+    void bringToTop(Window& w);
+
+    // ---- geometry, in screen pixels
+    NonClientInsets insets(const Window& w) const;
+    Rect windowScreenRect(const Window& w) const;
+    Rect clientScreenRect(const Window& w) const;
+    Point clientOrigin(const Window& w) const;
+    bool isVisible(const Window& w) const;  // it and all its ancestors
+    bool isEnabled(const Window& w) const;
+    Region visibleRegion(const Window& w, bool clientArea) const;
+    DcGeometry dcGeometry(HWND hwnd, bool clientArea) const;
+    HWND windowFromPoint(Point p) const;  // the deepest visible window there, enabled or not
+    int hitTest(const Window& w, Point p) const;
+
+    // ---- painting
+    void invalidate(Window& w, const Region& screenArea, bool erase, bool withChildren);
+    // Something that covered `area` went away: what lies beneath repaints there.
+    void expose(const Rect& area);
+    HWND nextWindowToPaint() const;
+
+    // ---- activation and focus
+    HWND active() const { return active_; }
+    HWND focus() const { return focus_; }
+    HWND capture() const { return capture_; }
+    void setCapture(HWND hwnd) { capture_ = hwnd; }
+    // Activates a top-level window; false when the active one refused to let go.
+    bool activate(HWND hwnd, bool force, int how = WA_ACTIVE);
+    HWND setFocus(HWND hwnd);
+    // The active window went away or was hidden: activate its owner or the next top window.
+    void activateNextAfter(HWND leaving);
+    void forgetWindow(HWND hwnd);  // focus, capture, activation no longer name it
+
+    // ---- the pointer
+    Point cursorPos() const { return cursorPos_; }
+    void moveCursor(Point p);  // clamped to the screen
+    int cursorShowCount() const { return cursorCount_; }
+    int showCursor(bool show);
+    HCURSOR cursor() const { return cursor_; }
+    HCURSOR setCursor(HCURSOR c);
+    // Tells the window under the pointer to set its shape, after the layout beneath it changed.
+    void refreshCursorShape();
+
+    // Tells the display what the top-level windows are now.
+    void topLevelsChanged();
+
+private:
+    void updateCursorVisibility();
+
+    Platform& platform_;
+    std::map<WORD, std::unique_ptr<Window>> windows_;
+    std::vector<std::unique_ptr<WindowClass>> classes_;
+    std::vector<HWND> topLevels_;  // z-order, top first; topmost windows lead
+    WORD nextHandle_ = 0x0100;
+    HWND active_, focus_, capture_;
+    bool appActive_ = false;
+    Point cursorPos_;
+    int cursorCount_ = 0;
+    HCURSOR cursor_;
+    bool cursorShown_ = true;
+};
+
+// Copies a window's text into a caller's buffer of `size` bytes, cut to fit; the count copied.
+int copyWindowText(const std::string& text, LPSTR buffer, int size);
+
+// Sends a message through the window's procedure, as SendMessage does, from platform code.
+LRESULT sendTo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+}  // namespace win16
