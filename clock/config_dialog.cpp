@@ -1,15 +1,99 @@
-// SCREENSAVERCONFIGUREDIALOG: for now the dialog only ends on OK and Abbruch.
+// SCREENSAVERCONFIGUREDIALOG: the settings are loaded when the dialog opens, changed in memory
+// while it is open, and stored all at once on OK; Abbruch stores nothing. F1 anywhere in it
+// brings the information box.
 #include "clock/config_dialog.h"
 
-BOOL CALLBACK SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+#include "clock/settings.h"
+#include "shell/startup.h"
+
+namespace {
+
+constexpr int IntervalField = 101;
+constexpr int ProtectionBox = 108;
+constexpr int SetPasswordId = 109;
+constexpr int InfoId = 111;
+constexpr int FontId = 112;
+constexpr int InfoDialog = 150;
+
+}  // namespace
+
+HWND ConfigOkButton;
+HWND SetPasswordButton;
+
+BOOL ChooseClockFont(HWND owner) {
+    LOGFONT font = ClockSettings.font;
+    CHOOSEFONT choose{};
+    choose.lStructSize = sizeof choose;
+    choose.hwndOwner = owner;
+    choose.lpLogFont = &font;
+    choose.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_ANSIONLY;
+    choose.nFontType = SCREEN_FONTTYPE;
+    BOOL chosen = ChooseFont(&choose);
+    if (chosen) ClockSettings.font = font;
+    return chosen;
+}
+
+void ShowInfoBox(HWND owner) {
+    FARPROC proc = MakeProcInstance((FARPROC)ABOUTDLGPROC, AppInstance);
+    if (!proc) return;
+    DialogBoxParam(AppInstance, MAKEINTRESOURCE(InfoDialog), owner, (DLGPROC)proc, 0);
+    FreeProcInstance(proc);
+}
+
+BOOL CALLBACK ABOUTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
         case WM_INITDIALOG: return TRUE;
         case WM_COMMAND:
-            if (wParam == IDOK || wParam == IDCANCEL) {
-                EndDialog(dialog, wParam == IDOK);
-                return TRUE;
-            }
+            if (wParam == IDOK || wParam == IDCANCEL) EndDialog(dialog, TRUE);
+            return TRUE;
+        default: return FALSE;
+    }
+}
+
+namespace {
+
+void InitConfigureDialog(HWND dialog) {
+    LoadCommonStrings();
+    LoadClockSettings();
+    SetDlgItemInt(dialog, IntervalField, ClockSettings.speed, FALSE);
+    SendDlgItemMessage(dialog, ProtectionBox, BM_SETCHECK, WPARAM(ClockSettings.pwProtected), 0);
+    SetPasswordButton = GetDlgItem(dialog, SetPasswordId);
+    EnableWindow(SetPasswordButton, ClockSettings.pwProtected != 0);
+    ConfigOkButton = GetDlgItem(dialog, IDOK);
+}
+
+BOOL ConfigureCommand(HWND dialog, WPARAM id) {
+    switch (id) {
+        case IDOK:
+            ClockSettings.speed = GetDlgItemInt(dialog, IntervalField, NULL, FALSE);
+            ClockSettings.pwProtected = INT16(IsDlgButtonChecked(dialog, ProtectionBox));
+            SaveClockSettings();
+            EndDialog(dialog, TRUE);
+            return TRUE;
+        case IDCANCEL:
+            EndDialog(dialog, FALSE);
+            return TRUE;
+        case ProtectionBox:
+            ClockSettings.pwProtected ^= 1;
+            CheckDlgButton(dialog, ProtectionBox, UINT(ClockSettings.pwProtected));
+            EnableWindow(SetPasswordButton, ClockSettings.pwProtected != 0);
             return FALSE;
+        case InfoId: ShowInfoBox(dialog); return FALSE;
+        case FontId: ChooseClockFont(dialog); return FALSE;
+        default: return FALSE;
+    }
+}
+
+}  // namespace
+
+BOOL CALLBACK SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (HelpMessage && message == HelpMessage) {
+        ShowInfoBox(dialog);
+        return FALSE;
+    }
+    switch (message) {
+        case WM_INITDIALOG: InitConfigureDialog(dialog); return TRUE;
+        case WM_COMMAND: return ConfigureCommand(dialog, wParam);
         default: return FALSE;
     }
 }

@@ -1,6 +1,9 @@
-// The configuration dialog (2003) and its information box (150).
+// The configuration dialog (2003) with its Font dialog and its information box (150).
 #pragma once
 
 #include "win16/windows.h"
 
 BOOL CALLBACK SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL CALLBACK ABOUTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL ChooseClockFont(HWND owner);
+void ShowInfoBox(HWND owner);

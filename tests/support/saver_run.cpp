@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include "resources/resource_files.h"
@@ -27,18 +26,6 @@ WORD entryWithChecks(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, 
 }
 
 }  // namespace
-
-TempFolder::TempFolder() {
-    static std::mt19937_64 random{std::random_device{}()};
-    path_ = std::filesystem::temp_directory_path() / ("tivoran-test-" + std::to_string(::getpid()) + "-" +
-                                                      std::to_string(random()));
-    std::filesystem::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
 
 SaverRun::SaverRun() {
     options.headless = true;

@@ -8,22 +8,12 @@
 #include <optional>
 #include <string>
 
+#include "support/temp_folder.h"
 #include "win16/display/headless/script.h"
 #include "win16/runtime/platform.h"
 #include "win16/runtime/session.h"
 
 namespace tivoran::test {
-
-// A fresh folder under the test's temporary directory, removed at the end.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 struct SaverRun {
     std::string commandLine = "/s";

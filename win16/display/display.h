@@ -16,13 +16,16 @@ namespace win16 {
 enum class MouseButton { Left, Right, Middle };
 
 struct InputEvent {
-    enum class Kind { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp };
+    // CloseRequest: the user closed a top-level window from outside the program (a window
+    // manager's close button); it acts like the system menu's Close.
+    enum class Kind { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp, CloseRequest };
     Kind kind = Kind::MouseMove;
     BYTE vk = 0;         // keys: the platform's virtual-key code
     BYTE character = 0;  // keys: the ANSI character the key types with the current modifiers, 0 if none
     bool alt = false;    // keys: Alt is held (a system key)
     Point pos;           // mouse: screen pixels
     MouseButton button = MouseButton::Left;
+    WORD window = 0;     // close requests: the top-level window
 
     static InputEvent key(Kind k, BYTE vk, BYTE character, bool alt) {
         InputEvent e;
@@ -32,6 +35,11 @@ struct InputEvent {
     static InputEvent mouse(Kind k, Point p, MouseButton b = MouseButton::Left) {
         InputEvent e;
         e.kind = k, e.pos = p, e.button = b;
+        return e;
+    }
+    static InputEvent closeRequest(WORD window) {
+        InputEvent e;
+        e.kind = Kind::CloseRequest, e.window = window;
         return e;
     }
 };

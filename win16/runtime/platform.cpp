@@ -24,18 +24,26 @@ Platform::Platform(const TaskImage& image, Display& display, PlatformOptions opt
       desktop_(display.width(), display.height()),
       previous_(currentPlatform) {
     currentPlatform = this;
-    display_.captureDesktop(desktop_);
-    screen_ = desktop_;
-    screen_.damage(screen_.bounds());
-    kernel_ = std::make_unique<Kernel>(options_);
-    resources_ = std::make_unique<Resources>(image_);
-    gdi_ = std::make_unique<Gdi>(screen_);
-    windows_ = std::make_unique<WindowManager>(*this);
-    queue_ = std::make_unique<MessageQueue>(*this);
-    registerBuiltInClasses(*windows_);
+    PlatformWork setup;
+    try {
+        display_.captureDesktop(desktop_);
+        screen_ = desktop_;
+        screen_.damage(screen_.bounds());
+        kernel_ = std::make_unique<Kernel>(options_);
+        resources_ = std::make_unique<Resources>(image_);
+        gdi_ = std::make_unique<Gdi>(screen_);
+        windows_ = std::make_unique<WindowManager>(*this);
+        queue_ = std::make_unique<MessageQueue>(*this);
+        registerBuiltInClasses(*windows_);
+    } catch (...) {
+        // A task that cannot start (a malformed resource script) leaves no platform behind.
+        currentPlatform = previous_;
+        throw;
+    }
 }
 
 Platform::~Platform() {
+    PlatformWork teardown;
     queue_.reset();
     windows_.reset();
     gdi_.reset();

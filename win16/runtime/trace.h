@@ -129,6 +129,16 @@ private:
     std::string line_;
 };
 
+// Work the platform does for itself outside any API call (setting up a task): its calls are
+// not the program's.
+class PlatformWork {
+public:
+    PlatformWork() { ++tracer().depth; }
+    ~PlatformWork() { --tracer().depth; }
+    PlatformWork(const PlatformWork&) = delete;
+    PlatformWork& operator=(const PlatformWork&) = delete;
+};
+
 // Calls back into the program (a window, dialog, hook or timer procedure): the calls made from
 // there are the program's own again.
 class ProgramCallback {

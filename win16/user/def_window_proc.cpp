@@ -1,6 +1,7 @@
 // DefWindowProc: the standard handling of every message a window procedure passes on.
 #include <cstring>
 
+#include "win16/kernel/text_buffer.h"
 #include "win16/runtime/platform.h"
 #include "win16/user/nonclient.h"
 #include "win16/user/window_manager.h"
@@ -90,7 +91,7 @@ LRESULT WINAPI DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             }
             return call.result(LRESULT(TRUE));
         case WM_GETTEXT:
-            return call.result(LRESULT(copyWindowText(w->text, reinterpret_cast<LPSTR>(lParam), int(wParam))));
+            return call.result(LRESULT(copyToBuffer(w->text, reinterpret_cast<LPSTR>(lParam), int(wParam))));
         case WM_GETTEXTLENGTH: return call.result(LRESULT(w->text.size()));
         case WM_SETFONT: w->font = HFONT(WORD(wParam)); return call.result(LRESULT(0));
         case WM_GETFONT: return call.result(LRESULT(w->font.value));

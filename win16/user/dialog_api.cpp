@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "win16/runtime/platform.h"
+#include "win16/user/controls/default_button.h"
 #include "win16/user/dialog_manager.h"
+#include "win16/user/mnemonics.h"
 
 using namespace win16;
 
@@ -32,6 +34,17 @@ void pressButton(HWND dialog, int id) {
 int defaultId(HWND dialog) {
     DWORD r = DWORD(SendMessage(dialog, DM_GETDEFID, 0, 0));
     return HIWORD(r) == DC_HASDEFID ? LOWORD(r) : IDOK;
+}
+
+// The arrow keys pass over labels and group boxes, which cannot hold the focus.
+HWND nextInGroup(HWND dialog, HWND from, bool previous) {
+    const Window* d = wm().find(dialog);
+    HWND next = from;
+    for (std::size_t k = 0; d && k < d->children.size(); ++k) {
+        next = GetNextDlgGroupItem(dialog, next, previous);
+        if (!next || next == from || !(SendMessage(next, WM_GETDLGCODE, 0, 0) & DLGC_STATIC)) return next;
+    }
+    return from;
 }
 
 }  // namespace
@@ -101,17 +114,11 @@ LRESULT WINAPI DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
             return call.result(DefWindowProc(dialog, message, wParam, lParam));
         case DM_GETDEFID:
             return call.result(s && s->defaultId ? LRESULT(MAKELONG(s->defaultId, DC_HASDEFID)) : LRESULT(0));
-        case DM_SETDEFID: {
+        case DM_SETDEFID:
             if (!s) break;
-            HWND oldButton = GetDlgItem(dialog, s->defaultId);
-            HWND newButton = GetDlgItem(dialog, int(wParam));
-            if (oldButton && (SendMessage(oldButton, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON))
-                SendMessage(oldButton, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-            if (newButton && (SendMessage(newButton, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON))
-                SendMessage(newButton, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
             s->defaultId = WORD(wParam);
+            updateDefaultButtonLook(dialog);
             return call.result(LRESULT(TRUE));
-        }
         case WM_NEXTDLGCTL: {
             HWND target = lParam ? HWND(WORD(wParam)) : GetNextDlgTabItem(dialog, wm().focus(), wParam != 0);
             setDialogFocus(dialog, target);
@@ -143,11 +150,13 @@ BOOL WINAPI IsDialogMessage(HWND dialog, LPMSG msg) {
                 return call.result(BOOL(TRUE));
             case VK_LEFT: case VK_UP: case VK_RIGHT: case VK_DOWN:
                 if (code & (DLGC_WANTARROWS | DLGC_WANTMESSAGE)) break;
-                setDialogFocus(dialog, GetNextDlgGroupItem(dialog, wm().focus(), msg->wParam == VK_LEFT || msg->wParam == VK_UP));
+                setDialogFocus(dialog, nextInGroup(dialog, wm().focus(), msg->wParam == VK_LEFT || msg->wParam == VK_UP));
                 return call.result(BOOL(TRUE));
             case VK_RETURN:
                 if (code & DLGC_WANTMESSAGE) break;
-                pressButton(dialog, (code & DLGC_DEFPUSHBUTTON) ? GetDlgCtrlID(msg->hwnd) : defaultId(dialog));
+                // A push button with the focus is the default one for as long as it has it.
+                pressButton(dialog, (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) ? GetDlgCtrlID(msg->hwnd)
+                                                                                         : defaultId(dialog));
                 return call.result(BOOL(TRUE));
             case VK_ESCAPE:
                 if (code & DLGC_WANTMESSAGE) break;
@@ -155,6 +164,12 @@ BOOL WINAPI IsDialogMessage(HWND dialog, LPMSG msg) {
                 return call.result(BOOL(TRUE));
             default: break;
         }
+    }
+    // Letters name controls: with Alt always, without it where the focus takes no typing.
+    if (msg->message == WM_SYSCHAR || msg->message == WM_CHAR) {
+        UINT code = UINT(SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, LPARAM(msg)));
+        bool typing = msg->message == WM_CHAR && (code & (DLGC_WANTCHARS | DLGC_WANTMESSAGE));
+        if (!typing && pressMnemonic(dialog, msg->hwnd, char(msg->wParam))) return call.result(BOOL(TRUE));
     }
     TranslateMessage(msg);
     DispatchMessage(msg);

@@ -52,8 +52,9 @@ HWND createDialog(const DialogTemplate& tpl, HINSTANCE instance, HWND owner, DLG
         state->ownFont = bool(state->font);
     }
     measureBaseUnits(*state);
-    auto px = [&](int units) { return units * state->baseX / 4; };
-    auto py = [&](int units) { return units * state->baseY / 8; };
+    const int baseX = state->baseX, baseY = state->baseY;
+    auto px = [=](int units) { return units * baseX / 4; };
+    auto py = [=](int units) { return units * baseY / 8; };
 
     DWORD exStyle = (tpl.style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0;
     DWORD style = (tpl.style & ~WS_VISIBLE) | WS_POPUP;
@@ -97,7 +98,7 @@ HWND createDialog(const DialogTemplate& tpl, HINSTANCE instance, HWND owner, DLG
     return dialog;
 }
 
-int runModalDialog(HWND dialog, HWND owner) {
+int runModalDialog(HWND dialog, HWND owner, int filterCode) {
     HWND ownerTop = wm().topLevelOf(owner);
     bool reenable = false;
     if (const Window* o = wm().find(ownerTop); o && wm().isEnabled(*o)) {
@@ -112,7 +113,7 @@ int runModalDialog(HWND dialog, HWND owner) {
             PostQuitMessage(int(msg.wParam));
             break;
         }
-        if (CallMsgFilter(&msg, MSGF_DIALOGBOX)) continue;
+        if (CallMsgFilter(&msg, filterCode)) continue;
         if (!IsDialogMessage(dialog, &msg)) {
             TranslateMessage(&msg);
             DispatchMessage(&msg);

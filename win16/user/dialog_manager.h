@@ -26,8 +26,9 @@ DialogState* dialogState(HWND hwnd);
 // Builds the dialog and its controls and sends WM_INITDIALOG; null when it cannot be made.
 HWND createDialog(const DialogTemplate& tpl, HINSTANCE instance, HWND owner, DLGPROC proc, LPARAM param,
                   bool programProc);
-// Runs the dialog modally over its owner until EndDialog; returns EndDialog's value.
-int runModalDialog(HWND dialog, HWND owner);
+// Runs the dialog modally over its owner until EndDialog; returns EndDialog's value. The loop
+// calls the message-filter hook with `filterCode` (MSGF_MESSAGEBOX for message boxes).
+int runModalDialog(HWND dialog, HWND owner, int filterCode = MSGF_DIALOGBOX);
 
 // Moves the focus to a control as the dialog manager does (an edit field gets all its text selected).
 void setDialogFocus(HWND dialog, HWND control);

@@ -1,6 +1,7 @@
-// MessageBox: a small dialog of the platform's own with an icon, the text and an OK button,
-// centred over its owner or the screen.
+// MessageBox: a small dialog of the platform's own in the system font, with the icon, the text
+// and the buttons, sized to its text and centred over its owner or the screen.
 #include <algorithm>
+#include <vector>
 
 #include "win16/runtime/platform.h"
 #include "win16/user/dialog_manager.h"
@@ -11,19 +12,62 @@ namespace {
 
 constexpr int kIconId = 20;
 constexpr int kTextId = 0xFFFF;
+constexpr int kIconSize = 32;
+constexpr int kButtonGap = 8;
+
+struct ButtonSpec {
+    int id;
+    const char* text;
+};
+
+struct Buttons {
+    std::vector<ButtonSpec> buttons;
+    int escape;  // what Escape and Close stand for; 0 when they do nothing
+};
+
+Buttons buttonsFor(UINT type) {
+    switch (type & 0x0F) {
+        case MB_OKCANCEL: return {{{IDOK, "OK"}, {IDCANCEL, "Abbrechen"}}, IDCANCEL};
+        case MB_YESNO: return {{{IDYES, "&Ja"}, {IDNO, "&Nein"}}, 0};
+        default: return {{{IDOK, "OK"}}, IDOK};
+    }
+}
 
 BOOL CALLBACK messageBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    DialogState* s = dialogState(dialog);
     switch (message) {
         case WM_INITDIALOG: {
-            HICON icon{WORD(lParam)};
+            HICON icon{LOWORD(DWORD(lParam))};
+            s->user = HIWORD(DWORD(lParam));  // the answer to Escape
             if (icon) SendDlgItemMessage(dialog, kIconId, STM_SETICON, icon.value, 0);
             return TRUE;
         }
         case WM_COMMAND:
-            if (wParam == IDOK || wParam == IDCANCEL) EndDialog(dialog, IDOK);
+            if (wParam == IDCANCEL && GetDlgItem(dialog, IDCANCEL) == HWND{}) {
+                if (s->user) EndDialog(dialog, int(s->user));
+            } else if (GetDlgItem(dialog, int(wParam))) {
+                EndDialog(dialog, int(wParam));
+            }
             return TRUE;
         default: return FALSE;
     }
+}
+
+LPCSTR iconFor(UINT type) {
+    switch (type & MB_ICONMASK) {
+        case MB_ICONHAND: return IDI_HAND;
+        case MB_ICONEXCLAMATION: return IDI_EXCLAMATION;
+        default: return nullptr;
+    }
+}
+
+// The size of a text in the system font, broken into lines no wider than `maxWidth`.
+Rect measure(const char* text, int maxWidth, UINT format) {
+    HDC hdc = GetDC(HWND{});
+    RECT r{0, 0, INT16(maxWidth), 0};
+    DrawText(hdc, text, -1, &r, format | DT_CALCRECT);
+    ReleaseDC(HWND{}, hdc);
+    return Rect::fromRECT(r);
 }
 
 }  // namespace
@@ -31,42 +75,53 @@ BOOL CALLBACK messageBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
 int WINAPI MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     ApiCall call("MessageBox", owner, text, caption, type);
     if (call.failed()) return call.result(0);
-    std::string body = text ? text : "";
-    int lines = 1 + int(std::count(body.begin(), body.end(), '\n'));
-    std::size_t longest = 0, run = 0;
-    for (char c : body) {
-        run = c == '\n' ? 0 : run + 1;
-        longest = std::max(longest, run);
-    }
-    LPCSTR iconName = nullptr;
-    switch (type & MB_ICONMASK) {
-        case MB_ICONHAND: iconName = IDI_HAND; break;
-        case MB_ICONEXCLAMATION: iconName = IDI_EXCLAMATION; break;
-        case MB_ICONQUESTION: iconName = IDI_QUESTION; break;
-        case MB_ICONASTERISK: iconName = IDI_ASTERISK; break;
-        default: break;
-    }
-    int left = iconName ? 40 : 8;
-    int textWidth = std::clamp(int(longest) * 4 + 8, 60, 240);
-    int textHeight = std::max(lines * 8, iconName ? 20 : 8);
-    DialogTemplate tpl;
-    tpl.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-    tpl.caption = caption ? caption : "Fehler";
-    tpl.pointSize = 8;
-    tpl.faceName = "Arial";
-    tpl.cx = left + textWidth + 8;
-    tpl.cy = 8 + textHeight + 8 + 14 + 6;
-    if (iconName) tpl.items.push_back({"", kIconId, "Static", WS_CHILD | WS_VISIBLE | SS_ICON, 8, 8, 32, 32});
-    tpl.items.push_back({body, kTextId, "Static", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, left, 8, textWidth, textHeight});
-    tpl.items.push_back({"OK", IDOK, "Button", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, (tpl.cx - 40) / 2, tpl.cy - 20, 40, 14});
-    HICON icon = iconName ? LoadIcon(HINSTANCE{}, iconName) : HICON{};
-    HWND dialog = createDialog(tpl, HINSTANCE{}, owner, messageBoxProc, LPARAM(icon.value), false);
-    if (!dialog) return call.result(0);
     WindowManager& wm = Platform::current().windows();
-    Rect r = wm.windowScreenRect(*wm.find(dialog));
-    Rect over = Platform::current().screen().bounds();
+    const Framebuffer& screen = Platform::current().screen();
+    std::string body = text ? text : "";
+    std::string title = caption ? caption : "Fehler";
+    Buttons set = buttonsFor(type);
+    HICON icon = iconFor(type) ? LoadIcon(HINSTANCE{}, iconFor(type)) : HICON{};
+
+    DialogTemplate tpl;
+    tpl.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    tpl.caption = title;
+    if (icon) tpl.items.push_back({"", kIconId, "Static", WS_CHILD | WS_VISIBLE | SS_ICON, 0, 0, 0, 0});
+    tpl.items.push_back({body, kTextId, "Static", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0});
+    for (std::size_t i = 0; i < set.buttons.size(); ++i) {
+        DWORD kind = i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        tpl.items.push_back({set.buttons[i].text, set.buttons[i].id, "Button", WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind, 0, 0, 0, 0});
+    }
+    LPARAM init = MAKELPARAM(icon.value, WORD(set.escape));
+    HWND dialog = createDialog(tpl, HINSTANCE{}, owner, messageBoxProc, init, false);
+    if (!dialog) return call.result(0);
+
+    // The layout, in pixels of the system font's dialog units.
+    const DialogState& s = *dialogState(dialog);
+    int marginX = s.baseX * 2, marginY = s.baseY * 3 / 4;
+    int buttonWidth = s.baseX * 10, buttonHeight = s.baseY * 14 / 8;
+    int textLeft = marginX + (icon ? kIconSize + marginX : 0);
+    Rect textSize = measure(body.c_str(), screen.width() * 5 / 8 - textLeft, DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    int contentHeight = std::max(textSize.height(), icon ? kIconSize : 0);
+    int textTop = marginY + (contentHeight - textSize.height()) / 2;
+    int buttonsWidth = int(set.buttons.size()) * (buttonWidth + kButtonGap) - kButtonGap;
+    int captionWidth = measure(title.c_str(), 0, DT_SINGLELINE | DT_NOPREFIX).width() + 2 * GetSystemMetrics(SM_CYCAPTION);
+    int clientWidth = std::max({textLeft + textSize.width() + marginX, buttonsWidth + 2 * marginX, captionWidth});
+    int buttonTop = marginY + contentHeight + marginY;
+    int clientHeight = buttonTop + buttonHeight + marginY;
+
+    if (icon) MoveWindow(GetDlgItem(dialog, kIconId), marginX, marginY, kIconSize, kIconSize, FALSE);
+    MoveWindow(GetDlgItem(dialog, kTextId), textLeft, textTop, textSize.width(), textSize.height(), FALSE);
+    int x = (clientWidth - buttonsWidth) / 2;
+    for (const ButtonSpec& b : set.buttons) {
+        MoveWindow(GetDlgItem(dialog, b.id), x, buttonTop, buttonWidth, buttonHeight, FALSE);
+        x += buttonWidth + kButtonGap;
+    }
+    NonClientInsets n = wm.insets(*wm.find(dialog));
+    int width = clientWidth + n.left + n.right, height = clientHeight + n.top + n.bottom;
+    Rect over = screen.bounds();
     if (const Window* o = wm.find(wm.topLevelOf(owner))) over = wm.windowScreenRect(*o);
-    MoveWindow(dialog, over.left + (over.width() - r.width()) / 2, over.top + (over.height() - r.height()) / 2,
-               r.width(), r.height(), FALSE);
-    return call.result(runModalDialog(dialog, owner));
+    int left = std::clamp(over.left + (over.width() - width) / 2, 0, std::max(0, screen.width() - width));
+    int top = std::clamp(over.top + (over.height() - height) / 2, 0, std::max(0, screen.height() - height));
+    MoveWindow(dialog, left, top, width, height, FALSE);
+    return call.result(runModalDialog(dialog, owner, MSGF_MESSAGEBOX));
 }

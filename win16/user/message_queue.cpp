@@ -52,7 +52,7 @@ bool MessageQueue::next(MSG& msg, HWND filter, UINT first, UINT last, bool remov
         }
         if (takePaint(msg, filter, first, last) || takeTimer(msg, filter, first, last, remove)) break;
         if (!wait) return false;
-        waitForInput();
+        waitForInput(filter, first, last);
     }
     messagePos_ = DWORD(MAKELONG(WORD(msg.pt.x), WORD(msg.pt.y)));
     messageTime_ = msg.time;
@@ -134,11 +134,16 @@ bool MessageQueue::takeTimer(MSG& msg, HWND filter, UINT first, UINT last, bool 
     return true;
 }
 
-void MessageQueue::waitForInput() {
+void MessageQueue::waitForInput(HWND filter, UINT first, UINT last) {
     platform_.present();
+    // Only timers the caller would take set the deadline, so a filtered wait does not spin on
+    // a timer it leaves in the queue.
     std::optional<std::uint64_t> deadline;
-    for (const Timer& timer : timers_)
-        if (!deadline || timer.due < *deadline) deadline = timer.due;
+    WindowManager& wm = platform_.windows();
+    if (inRange(WM_TIMER, first, last))
+        for (const Timer& timer : timers_)
+            if ((!filter || wm.isAncestor(filter, timer.hwnd)) && (!deadline || timer.due < *deadline))
+                deadline = timer.due;
     std::vector<InputEvent> events;
     platform_.display().wait(deadline, events);
     rawInput_.insert(rawInput_.end(), events.begin(), events.end());
@@ -193,10 +198,12 @@ void MessageQueue::translateKey(const InputEvent& event) {
 
 void MessageQueue::translateMouse(const InputEvent& event) {
     WindowManager& wm = platform_.windows();
-    Point before = wm.cursorPos();
-    wm.moveCursor(event.pos);
-    Point p = wm.cursorPos();
+    // Only a movement moves the pointer: a button acts where the pointer is, also after the
+    // program has put it elsewhere with SetCursorPos.
     bool move = event.kind == InputEvent::Kind::MouseMove;
+    Point before = wm.cursorPos();
+    if (move) wm.moveCursor(event.pos);
+    Point p = wm.cursorPos();
     if (move && p == before) return;
 
     BYTE buttonKey = event.button == MouseButton::Left ? VK_LBUTTON

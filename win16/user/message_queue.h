@@ -59,7 +59,7 @@ private:
     void translateKey(const InputEvent& event);
     void translateMouse(const InputEvent& event);
     void stamp(MSG& msg) const;
-    void waitForInput();
+    void waitForInput(HWND filter, UINT first, UINT last);
 
     Platform& platform_;
     std::deque<MSG> posted_;

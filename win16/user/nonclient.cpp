@@ -1,70 +1,122 @@
-// Frames and captions, drawn into the window's own DC outside its client area.
+// Frames and captions, drawn into the window's own DC outside its client area, and the system
+// commands behind them: close, move, and the system menu.
 #include "win16/user/nonclient.h"
 
 #include "win16/gdi/gdi.h"
 #include "win16/runtime/platform.h"
+#include "win16/user/system_menu_popup.h"
+#include "win16/user/user_drawing.h"
 #include "win16/user/window_manager.h"
+#include "win16/user/window_mover.h"
 
 namespace win16 {
 
 namespace {
 
-void fill(HDC hdc, const Rect& r, COLORREF color) {
-    HBRUSH brush = CreateSolidBrush(color);
-    RECT rc = r.toRECT();
-    FillRect(hdc, &rc, brush);
-    DeleteObject(brush);
+WindowManager& wm() { return Platform::current().windows(); }
+
+// A dialog frame shows the caption's colour; a sizing frame the border's.
+COLORREF frameColor(const Window& w, bool active) {
+    if (w.style & WS_THICKFRAME) return GetSysColor(active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER);
+    return GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
 }
 
-void frameRect(HDC hdc, const Rect& r, COLORREF color) {
-    fill(hdc, {r.left, r.top, r.right, r.top + 1}, color);
-    fill(hdc, {r.left, r.bottom - 1, r.right, r.bottom}, color);
-    fill(hdc, {r.left, r.top, r.left + 1, r.bottom}, color);
-    fill(hdc, {r.right - 1, r.top, r.right, r.bottom}, color);
+// The caption bar without the line under it, in window coordinates.
+Rect captionBar(const Window& w, const NonClientInsets& n) {
+    Rect outer = wm().windowScreenRect(w);
+    return {n.left, n.top - n.caption, outer.width() - n.right, n.top - 1};
+}
+
+// The bar of the space key, the sign of a top-level window's system menu.
+void paintSystemMenuBox(HDC hdc, const Rect& box, bool open) {
+    fillSolid(hdc, box, GetSysColor(COLOR_BTNFACE));
+    int width = box.width() - 5, height = 5;
+    Rect bar = Rect::ofSize(box.left + 2, box.top + (box.height() - height) / 2, width, height);
+    fillSolid(hdc, bar.offset(1, 1), GetSysColor(COLOR_BTNSHADOW));
+    fillSolid(hdc, bar, GetSysColor(COLOR_WINDOWFRAME));
+    fillSolid(hdc, {bar.left + 1, bar.top + 1, bar.right - 1, bar.bottom - 1}, GetSysColor(COLOR_BTNHIGHLIGHT));
+    if (open) {
+        RECT all = box.toRECT();
+        InvertRect(hdc, &all);
+    }
 }
 
 }  // namespace
 
+Rect systemMenuBox(HWND hwnd) {
+    const Window* w = wm().find(hwnd);
+    if (!w || !(w->style & WS_SYSMENU)) return {};
+    NonClientInsets n = wm().insets(*w);
+    if (!n.caption) return {};
+    Rect bar = captionBar(*w, n);
+    Rect outer = wm().windowScreenRect(*w);
+    return Rect{bar.left, bar.top, bar.left + n.caption - 1, bar.bottom}.offset(outer.left, outer.top);
+}
+
 void paintNonClient(HWND hwnd, bool active) {
-    WindowManager& wm = Platform::current().windows();
-    Window* w = wm.find(hwnd);
-    if (!w || !wm.isVisible(*w)) return;
-    NonClientInsets n = wm.insets(*w);
+    Window* w = wm().find(hwnd);
+    if (!w || !wm().isVisible(*w)) return;
+    NonClientInsets n = wm().insets(*w);
     if (!n.left && !n.top) return;
-    Rect outer = wm.windowScreenRect(*w);
-    Rect r{0, 0, outer.width(), outer.height()};
+    Rect outer = wm().windowScreenRect(*w);
     Gdi& gdi = Platform::current().gdi();
-    DcGeometry geometry = wm.dcGeometry(hwnd, false);
-    geometry.clip.subtract(wm.clientScreenRect(*w));
+    DcGeometry geometry = wm().dcGeometry(hwnd, false);
+    geometry.clip.subtract(wm().clientScreenRect(*w));
     HDC hdc = gdi.openDc(hwnd, geometry);
-    frameRect(hdc, r, GetSysColor(COLOR_WINDOWFRAME));
-    Rect inner{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
-    int frame = n.left - 1;
-    COLORREF border = GetSysColor(active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER);
-    for (int i = 0; i < frame; ++i) {
-        frameRect(hdc, inner, i == frame - 1 ? GetSysColor(COLOR_WINDOWFRAME) : border);
-        inner = {inner.left + 1, inner.top + 1, inner.right - 1, inner.bottom - 1};
+    if (!hdc) return;
+    COLORREF black = GetSysColor(COLOR_WINDOWFRAME);
+    Rect r{0, 0, outer.width(), outer.height()};
+    frameSolid(hdc, r, black);
+    // A wider frame: its colour, and a black line on its inside.
+    for (int i = 1; i < n.left; ++i) {
+        r = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+        frameSolid(hdc, r, i == n.left - 1 ? black : frameColor(*w, active));
     }
     if (n.caption) {
-        Rect bar{inner.left, inner.top, inner.right, inner.top + n.caption - 1};
-        fill(hdc, bar, GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
-        fill(hdc, {bar.left, bar.bottom, bar.right, bar.bottom + 1}, GetSysColor(COLOR_WINDOWFRAME));
+        Rect bar = captionBar(*w, n);
+        fillSolid(hdc, bar, GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+        fillSolid(hdc, {bar.left, bar.bottom, bar.right, bar.bottom + 1}, black);
+        Rect text = bar;
+        if (w->style & WS_SYSMENU) {
+            Rect box{bar.left, bar.top, bar.left + n.caption - 1, bar.bottom};
+            paintSystemMenuBox(hdc, box, systemMenuShownFor(hwnd));
+            fillSolid(hdc, {box.right, bar.top, box.right + 1, bar.bottom}, black);
+            text.left = box.right + 1;
+        }
         SetBkMode(hdc, TRANSPARENT);
         SetTextColor(hdc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-        RECT text = bar.toRECT();
-        DrawText(hdc, w->text.c_str(), -1, &text, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+        RECT rc = text.toRECT();
+        DrawText(hdc, w->text.c_str(), -1, &rc, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
     }
     gdi.closeDc(hdc);
 }
 
-LRESULT systemCommand(HWND hwnd, WPARAM command, LPARAM) {
+LRESULT systemCommand(HWND hwnd, WPARAM command, LPARAM lParam) {
+    const Window* w = wm().find(hwnd);
+    if (!w) return 0;
+    bool hasCaption = !w->isChild() && wm().insets(*w).caption;
+    Point at{INT16(LOWORD(DWORD(lParam))), INT16(HIWORD(DWORD(lParam)))};
     switch (command & 0xFFF0) {
-        case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); return 0;
-        default: return 0;
+        case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
+        case SC_MOVE:
+            if (hasCaption) WindowMover(hwnd, (command & 0x0F) == HTCAPTION, at).run();
+            break;
+        case SC_MOUSEMENU:
+            if (hasCaption) SystemMenuPopup(hwnd, true).run();
+            break;
+        case SC_KEYMENU:
+            if (hasCaption && lParam == ' ') SystemMenuPopup(hwnd, false).run();
+            break;
+        default: break;
     }
+    return 0;
 }
 
-LRESULT nonClientButtonDown(HWND, int, LPARAM) { return 0; }
+LRESULT nonClientButtonDown(HWND hwnd, int hit, LPARAM screenPoint) {
+    if (hit == HTCAPTION) SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, screenPoint);
+    if (hit == HTSYSMENU) SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, screenPoint);
+    return 0;
+}
 
 HBRUSH defaultControlColor(HDC hdc, UINT type) {
     SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));

@@ -2,11 +2,14 @@
 // that DefWindowProc carries out, and the default colours of controls.
 #pragma once
 
+#include "win16/runtime/geometry.h"
 #include "win16/windows.h"
 
 namespace win16 {
 
 void paintNonClient(HWND hwnd, bool active);
+// The system-menu box at the left of the caption, in screen pixels; empty when there is none.
+Rect systemMenuBox(HWND hwnd);
 LRESULT systemCommand(HWND hwnd, WPARAM command, LPARAM lParam);
 LRESULT nonClientButtonDown(HWND hwnd, int hit, LPARAM screenPoint);
 // What WM_CTLCOLOR gives by default: sets the DC's colours and returns the background brush.

@@ -26,7 +26,8 @@ void WINAPI ValidateRect(HWND hwnd, LPCRECT rect) {
     ApiCall call("ValidateRect", hwnd, rect);
     Window* w = wm().find(hwnd);
     if (!w) return;
-    for (const Rect& r : clientArea(*w, rect).rects()) w->update.subtract(r);
+    Region valid = clientArea(*w, rect);
+    for (const Rect& r : valid.rects()) w->update.subtract(r);
     if (w->update.empty()) w->erasePending = false;
 }
 

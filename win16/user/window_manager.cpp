@@ -15,12 +15,7 @@ constexpr int kBorder = 1;      // SM_CXBORDER
 constexpr int kDlgFrame = 4;    // SM_CXDLGFRAME
 constexpr int kCaption = 20;    // SM_CYCAPTION: the bar and the line under it
 
-bool sameClassName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (ansiUpper(a[i]) != ansiUpper(b[i])) return false;
-    return true;
-}
+bool sameClassName(std::string_view a, std::string_view b) { return ansiCompareIgnoringCase(a, b) == 0; }
 
 }  // namespace
 
@@ -447,14 +442,6 @@ void WindowManager::topLevelsChanged() {
         infos.push_back(std::move(info));
     }
     platform_.display().topLevelsChanged(infos);
-}
-
-int copyWindowText(const std::string& text, LPSTR buffer, int size) {
-    if (!buffer || size <= 0) return 0;
-    int copied = std::min<int>(int(text.size()), size - 1);
-    std::copy_n(text.data(), copied, buffer);
-    buffer[copied] = 0;
-    return copied;
 }
 
 LRESULT sendTo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

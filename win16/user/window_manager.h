@@ -148,9 +148,6 @@ private:
     bool cursorShown_ = true;
 };
 
-// Copies a window's text into a caller's buffer of `size` bytes, cut to fit; the count copied.
-int copyWindowText(const std::string& text, LPSTR buffer, int size);
-
 // Sends a message through the window's procedure, as SendMessage does, from platform code.
 LRESULT sendTo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

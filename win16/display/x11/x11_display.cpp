@@ -1,11 +1,303 @@
-// The X11 display: not there yet, so asking for it ends the run with a clear message.
+// The X11 display: what the platform asks of a screen, on an X server. Saver mode and
+// configuration mode differ only in where the framebuffer goes: the whole of it into the cover
+// window, or each top-level window's rectangle into that window's own X window.
 #include "win16/display/x11/x11_display.h"
 
+#include <X11/XKBlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "win16/display/x11/x11_keyboard.h"
+
 namespace win16 {
+namespace {
+
+// XSS_SLEEP_LOCK_FD: a descriptor that a launcher (xss-lock) wants closed once the screen is
+// covered, so that a suspend waits for it. Only an open descriptor above stderr is taken.
+int sleepLockFromEnvironment() {
+    const char* text = std::getenv("XSS_SLEEP_LOCK_FD");
+    if (!text || !*text) return -1;
+    int fd = -1;
+    const char* end = text + std::strlen(text);
+    auto [last, status] = std::from_chars(text, end, fd);
+    if (status != std::errc{} || last != end || fd <= 2 || ::fcntl(fd, F_GETFD) == -1) {
+        std::fprintf(stderr, "win16: XSS_SLEEP_LOCK_FD: '%s' is no open descriptor; ignored\n", text);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
 
 std::unique_ptr<Display> openX11Display(std::string& error) {
-    error = "WIN16_DISPLAY=x11: the X11 display is not available in this build; use WIN16_DISPLAY=headless";
+    const char* name = std::getenv("DISPLAY");
+    X11Display::Options options;
+    options.sleepLockFd = sleepLockFromEnvironment();
+    return X11Display::open(name ? name : "", options, error);
+}
+
+std::unique_ptr<X11Display> X11Display::open(const std::string& name, const Options& options, std::string& error) {
+    std::unique_ptr<X11Connection> connection = X11Connection::open(name, error);
+    if (!connection) return nullptr;
+    return std::unique_ptr<X11Display>(new X11Display(std::move(connection), options));
+}
+
+X11Display::X11Display(std::unique_ptr<X11Connection> connection, const Options& options)
+    : connection_(std::move(connection)),
+      width_(DisplayWidth(connection_->display(), connection_->screen())),
+      height_(DisplayHeight(connection_->display(), connection_->screen())),
+      opened_(std::chrono::steady_clock::now()),
+      poller_(*connection_),
+      blank_(*connection_),
+      image_(*connection_, width_, height_, options.sharedMemory),
+      gc_(XCreateGC(connection_->display(), connection_->root(), 0, nullptr)),
+      grab_(*connection_),
+      sleepLockFd_(options.sleepLockFd) {
+    // A held key repeats as presses alone, as the platform's keyboard sends them.
+    XkbSetDetectableAutoRepeat(connection_->display(), True, nullptr);
+}
+
+X11Display::~X11Display() {
+    windows_.clear();
+    cover_.reset();
+    grab_.release();
+    if (!connection_->lost()) XFreeGC(connection_->display(), gc_);
+}
+
+void X11Display::captureDesktop(Framebuffer& screen) {
+    ::Display* d = connection_->display();
+    XImage* image = XGetImage(d, connection_->root(), 0, 0, unsigned(width_), unsigned(height_), AllPlanes, ZPixmap);
+    if (!image) return;
+    X11PixelFormat(*image).load(*image, screen);
+    XDestroyImage(image);
+}
+
+void X11Display::present(const Framebuffer& screen, const Region& damaged) {
+    screen_ = &screen;
+    if (connection_->lost()) return;
+    showOnServer(screen, damaged);
+    if (cover_ && sleepLockFd_ >= 0) {
+        // The launcher may suspend the machine as soon as this closes: the picture must be on
+        // the screen by then, not in a buffer.
+        XSync(connection_->display(), False);
+        ::close(sleepLockFd_);
+        sleepLockFd_ = -1;
+    }
+}
+
+void X11Display::showOnServer(const Framebuffer& screen, const Region& area) {
+    if (cover_) {
+        for (const Rect& r : area.rects()) image_.put(cover_->id(), gc_, screen, r, {r.left, r.top});
+    } else {
+        for (const auto& [handle, window] : windows_) {
+            const Rect& place = window->rect();
+            for (const Rect& r : area.rects()) {
+                Rect part = r.intersect(place);
+                if (!part.empty()) image_.put(window->id(), gc_, screen, part, {part.left - place.left, part.top - place.top});
+            }
+        }
+    }
+    image_.finish();
+}
+
+void X11Display::wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) {
+    ::Display* d = connection_->display();
+    for (;;) {
+        if (connection_->lost()) throw RunStopped{2, "lost the connection to the X display " + connection_->name()};
+        if (poller_.signalled()) throw RunStopped{0, ""};
+        while (XPending(d)) {
+            XEvent event;
+            XNextEvent(d, &event);
+            handle(event, events);
+        }
+        if (!exposed_.empty() && screen_) showOnServer(*screen_, std::exchange(exposed_, Region{}));
+        if (!events.empty()) return;
+        std::optional<int> timeout;
+        if (deadline) {
+            const std::uint64_t t = now();
+            if (t >= *deadline) return;
+            timeout = int(std::min<std::uint64_t>(*deadline - t, 24u * 3600 * 1000));
+        }
+        switch (poller_.sleep(timeout)) {
+        case X11Poller::Wake::Signal: throw RunStopped{0, ""};
+        case X11Poller::Wake::Hangup: connection_->markLost(); break;
+        case X11Poller::Wake::Readable:
+        case X11Poller::Wake::Timeout: break;
+        }
+    }
+}
+
+void X11Display::handle(XEvent& event, std::vector<InputEvent>& events) {
+    if (cover_ && cover_->handle(event)) return;
+    switch (event.type) {
+    case KeyPress:
+    case KeyRelease:
+        if (std::optional<InputEvent> key = X11Keyboard::translate(event.xkey)) events.push_back(*key);
+        break;
+    case MotionNotify:
+    case ButtonPress:
+    case ButtonRelease: pointerEvent(event, events); break;
+    case Expose: exposed(event.xexpose); break;
+    case MappingNotify: XRefreshKeyboardMapping(&event.xmapping); break;  // a layout switched
+    case MapNotify:
+        if (X11TopLevelWindow* w = topLevelOf(event.xmap.window)) w->mapped();
+        break;
+    case ClientMessage:
+        for (const auto& [handle, window] : windows_)
+            if (window->isCloseRequest(event)) events.push_back(InputEvent::closeRequest(handle));
+        break;
+    default: break;
+    }
+}
+
+void X11Display::pointerEvent(const XEvent& event, std::vector<InputEvent>& events) {
+    using Kind = InputEvent::Kind;
+    if (event.type == MotionNotify) {
+        const XMotionEvent& m = event.xmotion;
+        if (warp_ && m.serial >= warp_->serial) {
+            // The first motion after the warp reached the server is the warp's own, if it
+            // ends where the warp went.
+            const bool own = Point{m.x_root, m.y_root} == warp_->to;
+            warp_.reset();
+            if (own) return;
+        }
+        events.push_back(InputEvent::mouse(Kind::MouseMove, screenPoint(m.window, m.serial, m.x, m.y, m.x_root, m.y_root)));
+        return;
+    }
+    const XButtonEvent& b = event.xbutton;
+    MouseButton button;
+    switch (b.button) {
+    case Button1: button = MouseButton::Left; break;
+    case Button2: button = MouseButton::Middle; break;
+    case Button3: button = MouseButton::Right; break;
+    default: return;  // the wheel
+    }
+    const Kind kind = event.type == ButtonPress ? Kind::ButtonDown : Kind::ButtonUp;
+    events.push_back(InputEvent::mouse(kind, screenPoint(b.window, b.serial, b.x, b.y, b.x_root, b.y_root), button));
+}
+
+// Through the cover window or a grab on the root, the root's coordinates are the screen's. A
+// configuration-mode window shows the screen from its rectangle's corner, wherever a window
+// manager has put it.
+Point X11Display::screenPoint(::Window window, unsigned long serial, int x, int y, int xRoot, int yRoot) const {
+    if (const X11TopLevelWindow* w = topLevelOf(window)) {
+        const Point origin = w->originAt(serial);
+        return {origin.x + x, origin.y + y};
+    }
+    return {xRoot, yRoot};
+}
+
+void X11Display::exposed(const XExposeEvent& e) {
+    Rect area = Rect::ofSize(e.x, e.y, e.width, e.height);
+    if (cover_ && e.window == cover_->id()) {
+        // Beyond the framebuffer (a root window grown since) there is nothing but black.
+        Region outside(area);
+        outside.subtract({0, 0, width_, height_});
+        XSetForeground(connection_->display(), gc_, BlackPixel(connection_->display(), connection_->screen()));
+        for (const Rect& r : outside.rects())
+            XFillRectangle(connection_->display(), cover_->id(), gc_, r.left, r.top, unsigned(r.width()),
+                           unsigned(r.height()));
+        exposed_.add(area.intersect({0, 0, width_, height_}));
+    } else if (const X11TopLevelWindow* w = topLevelOf(e.window)) {
+        exposed_.add(area.offset(w->rect().left, w->rect().top));
+    }
+}
+
+std::uint64_t X11Display::now() {
+    return std::uint64_t(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - opened_).count());
+}
+
+void X11Display::setCursorVisible(bool visible) {
+    cursorVisible_ = visible;
+    if (connection_->lost()) return;
+    if (cover_) cover_->setCursorVisible(visible);
+    for (const auto& [handle, window] : windows_) window->setCursor(visible ? None : blank_.id());
+    XFlush(connection_->display());
+}
+
+void X11Display::warpPointer(Point p) {
+    if (connection_->lost()) return;
+    ::Display* d = connection_->display();
+    warp_ = Warp{NextRequest(d), p};
+    XWarpPointer(d, None, connection_->root(), 0, 0, 0, 0, p.x, p.y);
+    XFlush(d);
+}
+
+bool X11Display::grabInput() {
+    if (grab_.active()) return true;
+    if (connection_->lost()) return false;
+    return grab_.acquire([this](int milliseconds) { return poller_.pause(milliseconds); });
+}
+
+void X11Display::topLevelsChanged(const std::vector<TopLevelInfo>& topLevels) {
+    if (connection_->lost()) return;
+    const bool saverExists = std::any_of(topLevels.begin(), topLevels.end(),
+                                         [](const TopLevelInfo& t) { return t.fullScreenTopmost; });
+    const bool saverShown = std::any_of(topLevels.begin(), topLevels.end(),
+                                        [](const TopLevelInfo& t) { return t.fullScreenTopmost && t.visible; });
+    // The grab belongs to the saver window: it goes with it, also when its creation fails.
+    if (!saverExists) grab_.release();
+    if (saverShown) {
+        coverScreen();
+    } else {
+        cover_.reset();
+        showTopLevels(topLevels);
+    }
+    XFlush(connection_->display());
+}
+
+// Everything the program shows, its dialogs included, is then drawn into the cover window.
+void X11Display::coverScreen() {
+    windows_.clear();
+    stacking_.clear();
+    if (!cover_) cover_ = std::make_unique<X11CoverWindow>(*connection_, blank_, cursorVisible_);
+}
+
+void X11Display::showTopLevels(const std::vector<TopLevelInfo>& topLevels) {
+    std::map<WORD, std::unique_ptr<X11TopLevelWindow>> kept;
+    for (const TopLevelInfo& info : topLevels) {
+        auto existing = windows_.find(info.handle);
+        if (existing != windows_.end()) {
+            kept[info.handle] = std::move(existing->second);
+        } else if (info.visible && !info.rect.empty()) {
+            auto window = std::make_unique<X11TopLevelWindow>(*connection_);
+            if (!cursorVisible_) window->setCursor(blank_.id());
+            kept[info.handle] = std::move(window);
+        }
+    }
+    windows_ = std::move(kept);  // the windows of destroyed top-levels go here
+    std::vector<::Window> stacking;
+    for (const TopLevelInfo& info : topLevels) {
+        auto w = windows_.find(info.handle);
+        if (w == windows_.end()) continue;
+        auto owner = windows_.find(info.owner);
+        TopLevelInfo shown = info;
+        shown.visible = info.visible && !info.rect.empty();
+        w->second->update(shown, owner != windows_.end() ? owner->second->id() : None);
+        if (shown.visible) stacking.push_back(w->second->id());
+    }
+    if (stacking != stacking_ && stacking.size() > 1)
+        XRestackWindows(connection_->display(), stacking.data(), int(stacking.size()));
+    stacking_ = std::move(stacking);
+}
+
+X11TopLevelWindow* X11Display::topLevelOf(::Window window) const {
+    for (const auto& [handle, w] : windows_)
+        if (w->id() == window) return w.get();
     return nullptr;
+}
+
+::Window X11Display::windowOf(WORD handle) const {
+    auto w = windows_.find(handle);
+    return w != windows_.end() ? w->second->id() : None;
 }
 
 }  // namespace win16

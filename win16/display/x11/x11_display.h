@@ -1,14 +1,92 @@
-// The X11 display: the screen of a real X server.
+// The X11 display: the screen of a real X server. In saver mode the full-screen window is one
+// override-redirect window over the root window with the keyboard and pointer grabbed; in
+// configuration mode each top-level window is an X window of its own.
 #pragma once
 
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "win16/display/display.h"
+#include "win16/display/x11/x11_blank_cursor.h"
+#include "win16/display/x11/x11_connection.h"
+#include "win16/display/x11/x11_cover_window.h"
+#include "win16/display/x11/x11_image.h"
+#include "win16/display/x11/x11_input_grab.h"
+#include "win16/display/x11/x11_poller.h"
+#include "win16/display/x11/x11_top_level_window.h"
 
 namespace win16 {
 
 // Opens the display that DISPLAY names; null and a message in `error` when it cannot.
 std::unique_ptr<Display> openX11Display(std::string& error);
+
+class X11Display : public Display {
+public:
+    struct Options {
+        bool sharedMemory = true;  // false: plain XPutImage, as for a remote server
+        int sleepLockFd = -1;      // closed once the saver window covers the screen
+    };
+    static std::unique_ptr<X11Display> open(const std::string& name, const Options& options, std::string& error);
+    ~X11Display() override;
+
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    void captureDesktop(Framebuffer& screen) override;
+    // Keeps `screen` to repaint what the server asks for again (Expose): it must be the
+    // platform's screen, which outlives every wait.
+    void present(const Framebuffer& screen, const Region& damaged) override;
+    // Throws RunStopped: 0 after SIGTERM or SIGINT, 2 when the server went away.
+    void wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) override;
+    std::uint64_t now() override;
+    std::time_t wallClock() override { return std::time(nullptr); }
+    void setCursorVisible(bool visible) override;
+    void warpPointer(Point p) override;
+    void topLevelsChanged(const std::vector<TopLevelInfo>& topLevels) override;
+    bool grabInput() override;
+
+    // For tests: the X windows that show the program, and a wait until the server has carried
+    // out every request made so far (another client sees the result only then).
+    ::Window coverWindow() const { return cover_ ? cover_->id() : None; }
+    void sync() { if (!connection_->lost()) XSync(connection_->display(), False); }
+    ::Window windowOf(WORD handle) const;
+    bool sharedMemory() const { return image_.shared(); }
+
+private:
+    X11Display(std::unique_ptr<X11Connection> connection, const Options& options);
+    void handle(XEvent& event, std::vector<InputEvent>& events);
+    void pointerEvent(const XEvent& event, std::vector<InputEvent>& events);
+    Point screenPoint(::Window window, unsigned long serial, int x, int y, int xRoot, int yRoot) const;
+    void exposed(const XExposeEvent& event);
+    void showOnServer(const Framebuffer& screen, const Region& area);
+    void showTopLevels(const std::vector<TopLevelInfo>& topLevels);
+    void coverScreen();
+    X11TopLevelWindow* topLevelOf(::Window window) const;
+
+    std::unique_ptr<X11Connection> connection_;
+    int width_, height_;
+    std::chrono::steady_clock::time_point opened_;
+    X11Poller poller_;
+    X11BlankCursor blank_;
+    X11Image image_;
+    GC gc_;
+    X11InputGrab grab_;
+    std::unique_ptr<X11CoverWindow> cover_;
+    std::map<WORD, std::unique_ptr<X11TopLevelWindow>> windows_;
+    std::vector<::Window> stacking_;  // the mapped top-level windows, top first, as last restacked
+    const Framebuffer* screen_ = nullptr;
+    Region exposed_;  // screen pixels the server asked for again
+    bool cursorVisible_ = true;
+    int sleepLockFd_;
+    struct Warp {
+        unsigned long serial;
+        Point to;
+    };
+    std::optional<Warp> warp_;  // a warp whose own MotionNotify has not come yet
+};
 
 }  // namespace win16

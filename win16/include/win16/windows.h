@@ -84,7 +84,7 @@ typedef BOOL (CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef LRESULT (CALLBACK* HOOKPROC)(int code, WPARAM wParam, LPARAM lParam);
 typedef UINT (CALLBACK* TIMERPROC)(HWND, UINT message, UINT idTimer, DWORD time);
 typedef UINT (CALLBACK* COMMDLGHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
-typedef int (CALLBACK* FARPROC)();  // a procedure of any kind, cast to its own type to call
+typedef void (CALLBACK* FARPROC)();  // a procedure of any kind, cast to its own type to call
 
 // ---- records ----------------------------------------------------------------------------------
 struct POINT { INT16 x, y; };

@@ -1,0 +1,161 @@
+// The executable end to end on the headless screen: scripted runs, the window tree, and the
+// platform's answer to bad input at its edges.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/process.h"
+#include "support/saver_run.h"
+#include "win16/display/png.h"
+
+using tivoran::test::readFile;
+using tivoran::test::runSaverBinary;
+using tivoran::test::TempFolder;
+
+namespace {
+
+class BinaryTest : public ::testing::Test {
+protected:
+    std::filesystem::path write(const std::string& name, const std::string& text) {
+        std::filesystem::path p = folder.path() / name;
+        std::ofstream(p, std::ios::binary) << text;
+        return p;
+    }
+    std::map<std::string, std::string> env(const std::string& script) {
+        return {{"WIN16_DISPLAY", "headless"},
+                {"WIN16_DIR", (folder.path() / "profile").string()},
+                {"WIN16_DESKTOP", "#336699"},
+                {"WIN16_SCRIPT", write("run.script", script).string()}};
+    }
+    TempFolder folder;
+};
+
+TEST_F(BinaryTest, SaverEndedByAKeyExitsZeroAndShowsTheDesktopBeforeIt) {
+    std::string shot = (folder.path() / "before.png").string();
+    auto result = runSaverBinary({"/s"}, env("at 0 shot " + shot + "\nat 100 shot " + shot + "\nat 500 key SPACE\n"));
+    EXPECT_EQ(result.status, 0) << result.errors;
+    std::string error;
+    auto picture = win16::readPngFile(shot, error);
+    ASSERT_TRUE(picture) << error;
+    EXPECT_EQ(picture->width, 640);
+    EXPECT_EQ(picture->height, 480);
+    for (std::uint32_t pixel : picture->pixels) ASSERT_EQ(pixel & 0xFFFFFF, 0x336699u);
+}
+
+TEST_F(BinaryTest, SaverEndedByTheScriptExitsThree) {
+    auto result = runSaverBinary({"/s"}, env("at 100 move 1 1\n"));
+    EXPECT_EQ(result.status, 3);
+    EXPECT_NE(result.errors.find("script"), std::string::npos) << result.errors;
+    auto ended = runSaverBinary({"/s"}, env("at 100 end\nat 200 key A\n"));
+    EXPECT_EQ(ended.status, 3);
+}
+
+TEST_F(BinaryTest, ConfigurationDialogListsItsTenControls) {
+    std::string tree = (folder.path() / "tree.txt").string();
+    auto result = runSaverBinary({"/c"}, env("at 10 windows " + tree + "\nat 20 key ESCAPE\n"));
+    EXPECT_EQ(result.status, 1) << result.errors;
+    std::string text = readFile(tree);
+    std::istringstream lines(text);
+    std::string first;
+    std::getline(lines, first);
+    EXPECT_NE(first.find(" #32770 id=0 \"Tivoran: Rav 3\" "), std::string::npos) << text;
+    EXPECT_NE(first.find(" visible"), std::string::npos) << text;
+    EXPECT_NE(first.find(" active"), std::string::npos) << text;
+    int controls = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("  0x", 0) == 0) ++controls;
+    EXPECT_EQ(controls, 10) << text;
+    for (const char* expected : {"Edit id=101 \"", "Button id=1 \"&OK\"", "Button id=2 \"&Abbruch\"",
+                                 "Button id=108 \"&Kennwortschutz\"", "Static id=-1 \"&Zeitintervall:\"",
+                                 "Button id=109 \"&Setze Kennwort...\""})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    EXPECT_NE(text.find("\"&OK\" "), std::string::npos);
+}
+
+TEST_F(BinaryTest, TheCommandLineIsTheArgumentsJoinedBySpaces) {
+    // "/s" and "x" joined is no saver text, so the dialog opens and Escape ends it with 1.
+    auto result = runSaverBinary({"/s", "x"}, env("at 10 key ESCAPE\n"));
+    EXPECT_EQ(result.status, 1) << result.errors;
+}
+
+struct BadInput {
+    const char* variable;
+    const char* value;
+    const char* mentions;
+};
+
+class BadEnvironmentTest : public BinaryTest, public ::testing::WithParamInterface<BadInput> {};
+
+TEST_P(BadEnvironmentTest, EndsWithOneClearLineAndStatusTwo) {
+    const BadInput& bad = GetParam();
+    auto e = env("at 10 key A\n");
+    e[bad.variable] = bad.value;
+    auto result = runSaverBinary({"/s"}, e);
+    EXPECT_EQ(result.status, 2) << bad.variable << "=" << bad.value;
+    EXPECT_NE(result.errors.find(bad.mentions), std::string::npos) << result.errors;
+    EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadEnvironmentTest,
+    ::testing::Values(BadInput{"WIN16_DISPLAY", "wayland", "WIN16_DISPLAY"},
+                      BadInput{"WIN16_DISPLAY", "headless:0x480", "WIN16_DISPLAY"},
+                      BadInput{"WIN16_DISPLAY", "headless:640x", "WIN16_DISPLAY"},
+                      BadInput{"WIN16_DESKTOP", "#12345", "WIN16_DESKTOP"},
+                      BadInput{"WIN16_DESKTOP", "/nonexistent/desktop.png", "WIN16_DESKTOP"},
+                      BadInput{"WIN16_TIME", "2026-13-01T00:00:00", "WIN16_TIME"},
+                      BadInput{"WIN16_TIME", "yesterday", "WIN16_TIME"},
+                      BadInput{"WIN16_FAIL", "NoSuchCall", "WIN16_FAIL"},
+                      BadInput{"WIN16_FAIL", "GetDC@0", "WIN16_FAIL"},
+                      BadInput{"WIN16_PENWINDOWS", "yes", "WIN16_PENWINDOWS"},
+                      BadInput{"WIN16_DIPSLAY", "headless", "WIN16_DIPSLAY"},
+                      BadInput{"WIN16_SCRIPT", "/nonexistent/run.script", "WIN16_SCRIPT"}));
+
+TEST_F(BinaryTest, AMalformedScriptIsRefusedNamingItsLine) {
+    auto result = runSaverBinary({"/s"}, env("at 10 key A\nat 5 key B\n"));
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.errors.find("line 2"), std::string::npos) << result.errors;
+    auto bad = runSaverBinary({"/s"}, env("# fine\n\nat 10 press A\n"));
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.errors.find("line 3"), std::string::npos) << bad.errors;
+}
+
+TEST_F(BinaryTest, ANonPngDesktopIsRefused) {
+    auto e = env("at 10 key A\n");
+    e["WIN16_DESKTOP"] = write("desktop.png", "not a picture").string();
+    auto result = runSaverBinary({"/s"}, e);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.errors.find("WIN16_DESKTOP"), std::string::npos) << result.errors;
+}
+
+TEST_F(BinaryTest, AHeadlessRunNeedsAScript) {
+    auto e = env("");
+    e.erase("WIN16_SCRIPT");
+    auto result = runSaverBinary({"/s"}, e);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.errors.find("WIN16_SCRIPT"), std::string::npos) << result.errors;
+}
+
+TEST_F(BinaryTest, TheTraceListsTheProgramsCalls) {
+    std::string trace = (folder.path() / "trace.txt").string();
+    auto e = env("at 10 key A\n");
+    e["WIN16_TRACE"] = trace;
+    auto result = runSaverBinary({"/s"}, e);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    std::string text = readFile(trace);
+    EXPECT_NE(text.find("LoadString(0x1F0E, 1007, "), std::string::npos) << text;
+    EXPECT_NE(text.find("RegisterClass(0x"), std::string::npos) << text;
+    EXPECT_NE(text.find("GetSystemMetrics(0) = 640"), std::string::npos) << text;
+    EXPECT_NE(text.find("PostQuitMessage(0)"), std::string::npos) << text;
+    // Calls that the platform makes for itself are not the program's.
+    EXPECT_EQ(text.find("WM_"), std::string::npos);
+}
+
+TEST_F(BinaryTest, AFailedCallIsTheProgramsNthOfThatName) {
+    auto e = env("at 10 key A\n");
+    e["WIN16_FAIL"] = "CreateWindowEx@1";
+    auto result = runSaverBinary({"/s"}, e);
+    EXPECT_EQ(result.status, 0) << "no window: saver mode ends at once";
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+// The saver window: its class and window, the wake-up rules (anchor, distance, nudge, re-entry)
+// and its default handling of activation and system commands.
+#include <gtest/gtest.h>
+
+#include "shell/saver_window.h"
+#include "support/saver_run.h"
+#include "win16/runtime/platform.h"
+#include "win16/user/window_manager.h"
+
+using tivoran::test::SaverRun;
+using win16::Platform;
+using win16::Script;
+using win16::ScriptHost;
+
+namespace {
+
+constexpr int kWoke = 0;         // the saver closed and the program ended
+constexpr int kStillRunning = 3;  // the script ran out first
+
+TEST(SaverWindow, CoversTheScreenTopmostWithTheClassOfItsKind) {
+    SaverRun run;
+    run.options.width = 800;
+    run.options.height = 600;
+    run.script = Script::Builder()
+                     .at(5, [](ScriptHost&) {
+                         RECT r;
+                         GetWindowRect(SaverWindow, &r);
+                         EXPECT_EQ(r.left, 0);
+                         EXPECT_EQ(r.top, 0);
+                         EXPECT_EQ(r.right, 800);
+                         EXPECT_EQ(r.bottom, 600);
+                         EXPECT_EQ(DWORD(GetWindowLong(SaverWindow, GWL_STYLE)), DWORD(WS_POPUP | WS_VISIBLE));
+                         EXPECT_EQ(GetWindowLong(SaverWindow, GWL_EXSTYLE), WS_EX_TOPMOST);
+                         EXPECT_EQ(GetActiveWindow(), SaverWindow);
+                         EXPECT_EQ(GetFocus(), SaverWindow);
+                         // The pointer shows no shape over the saver.
+                         EXPECT_FALSE(Platform::current().windows().cursor());
+                     })
+                     .at(10, "key A")
+                     .build();
+    EXPECT_EQ(run.run(), kWoke);
+    std::string trace = run.trace();
+    EXPECT_NE(trace.find("CreateWindowEx(8, \"WindowsScreenSaverClass\", \"\", 2415919104, 0, 0, 800, 600"),
+              std::string::npos)
+        << trace;
+}
+
+TEST(SaverWindow, TheFirstMoveOnlyAnchorsHoweverFar) {
+    SaverRun run;
+    run.script = Script::Builder()
+                     .at(10, "move 5 5")
+                     .at(20, [](ScriptHost&) {
+                         EXPECT_TRUE(IsWindow(SaverWindow));
+                         EXPECT_EQ(MouseAnchorSet, 1);
+                         EXPECT_EQ(MouseAnchor.x, 5);
+                         EXPECT_EQ(MouseAnchor.y, 5);
+                     })
+                     .build();
+    EXPECT_EQ(run.run(), kStillRunning);
+}
+
+struct MoveCase {
+    int dx, dy;
+    bool wakes;
+};
+
+class WakeDistanceTest : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(WakeDistanceTest, WakesOnlyBeyondThreePixelsFromTheAnchor) {
+    const MoveCase& c = GetParam();
+    SaverRun run;
+    run.script = Script::Builder()
+                     .at(10, "move 100 100")
+                     .at(20, "move " + std::to_string(100 + c.dx) + " " + std::to_string(100 + c.dy))
+                     .build();
+    EXPECT_EQ(run.run(), c.wakes ? kWoke : kStillRunning) << c.dx << "," << c.dy;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WakeDistanceTest,
+                         ::testing::Values(MoveCase{2, 1, false}, MoveCase{-3, 0, false}, MoveCase{0, 3, false},
+                                           MoveCase{2, 2, true}, MoveCase{4, 0, true}, MoveCase{-1, -3, true},
+                                           MoveCase{-2, 2, true}));
+
+TEST(SaverWindow, SmallMovesAddUpBecauseTheAnchorStays) {
+    SaverRun run;
+    bool aliveAfterThree = false;
+    run.script = Script::Builder()
+                     .at(10, "move 100 100")
+                     .at(20, "move 101 100")
+                     .at(30, "move 102 100")
+                     .at(40, "move 103 100")
+                     .at(45, [&](ScriptHost&) { aliveAfterThree = IsWindow(SaverWindow); EXPECT_TRUE(aliveAfterThree); })
+                     .at(50, "move 104 100")
+                     .at(60, "end")
+                     .build();
+    EXPECT_EQ(run.run(), kWoke);
+}
+
+TEST(SaverWindow, ADeactivationFirstAnchorsThenWakesOnlyFarFromIt) {
+    for (int far : {3, 4}) {
+        SaverRun run;
+        run.script = Script::Builder()
+                         .at(10, [](ScriptHost&) {
+                             EXPECT_EQ(SendMessage(SaverWindow, WM_ACTIVATEAPP, 0, 0), 0);
+                             EXPECT_EQ(MouseAnchorSet, 1);
+                             EXPECT_EQ(MouseAnchor.x, 320);
+                             EXPECT_EQ(MouseAnchor.y, 240);
+                         })
+                         .at(20, [far](ScriptHost&) {
+                             SetCursorPos(320 + far, 240);
+                             SendMessage(SaverWindow, WM_ACTIVATE, WA_INACTIVE, 0);
+                         })
+                         .build();
+        EXPECT_EQ(run.run(), far > 3 ? kWoke : kStillRunning) << far;
+    }
+}
+
+TEST(SaverWindow, RefusesDeactivationOnlyWhileWatching) {
+    SaverRun run;
+    run.script = Script::Builder()
+                     .at(10, [](ScriptHost&) {
+                         EXPECT_EQ(SendMessage(SaverWindow, WM_NCACTIVATE, FALSE, 0), 0);
+                         EXPECT_NE(SendMessage(SaverWindow, WM_NCACTIVATE, TRUE, 0), 0);
+                         WakePromptActive = 1;
+                         EXPECT_NE(SendMessage(SaverWindow, WM_NCACTIVATE, FALSE, 0), 0);
+                     })
+                     .build();
+    EXPECT_EQ(run.run(), kStillRunning);
+}
+
+struct SysCommandCase {
+    WPARAM command;
+    bool swallowed;
+};
+
+class SysCommandTest : public ::testing::TestWithParam<SysCommandCase> {};
+
+TEST_P(SysCommandTest, SwallowsExactlyScreenSaveAndClose) {
+    const SysCommandCase& c = GetParam();
+    SaverRun run;
+    run.script = Script::Builder()
+                     .at(10, [&](ScriptHost&) { EXPECT_EQ(SendMessage(SaverWindow, WM_SYSCOMMAND, c.command, 0), 0); })
+                     .build();
+    run.run();
+    bool passedOn = run.trace().find("DefWindowProc(0x0100, 274, " + std::to_string(c.command) + ", 0)") !=
+                    std::string::npos;
+    EXPECT_EQ(passedOn, !c.swallowed) << std::hex << c.command;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SysCommandTest,
+                         ::testing::Values(SysCommandCase{0xF140, true}, SysCommandCase{0xF060, true},
+                                           SysCommandCase{0xF130, false}, SysCommandCase{0xF141, false},
+                                           SysCommandCase{0xF14F, false}, SysCommandCase{0xF061, false},
+                                           SysCommandCase{0xF06F, false}));
+
+TEST(SaverWindow, ACloseCommandDifferingInTheLowBitsClosesThroughTheDefault) {
+    SaverRun run;
+    run.script = Script::Builder().at(10, [](ScriptHost&) { SendMessage(SaverWindow, WM_SYSCOMMAND, 0xF061, 0); }).build();
+    EXPECT_EQ(run.run(), kWoke);
+}
+
+struct NudgeCase {
+    int x, y;
+    int endX, endY;
+};
+
+class NudgeTest : public ::testing::TestWithParam<NudgeCase> {};
+
+TEST_P(NudgeTest, AButtonNudgesThePointerBeforeWaking) {
+    const NudgeCase& c = GetParam();
+    SaverRun run;
+    run.script = Script::Builder().at(10, "click " + std::to_string(c.x) + " " + std::to_string(c.y)).build();
+    run.afterMain = [&](WORD) {
+        POINT p;
+        GetCursorPos(&p);
+        EXPECT_EQ(p.x, c.endX);
+        EXPECT_EQ(p.y, c.endY);
+    };
+    EXPECT_EQ(run.run(), kWoke);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NudgeTest,
+                         ::testing::Values(NudgeCase{320, 240, 321, 239}, NudgeCase{639, 479, 638, 478},
+                                           NudgeCase{639, 100, 640 - 1, 99}, NudgeCase{10, 479, 11, 478}));
+
+TEST(SaverWindow, WakeTriggersDuringACheckStartNoSecondCheck) {
+    SaverRun run;
+    run.script = Script::Builder()
+                     .at(10, [](ScriptHost&) { WakePromptActive = 1; })
+                     .at(20, "key A")
+                     .at(30, "click 100 100")
+                     .at(40, "move 0 0")
+                     .at(50, "move 300 300")
+                     .build();
+    EXPECT_EQ(run.run(), kStillRunning);
+    EXPECT_EQ(run.trace().find("PostMessage(0x0100, 16, 0, 0)"), std::string::npos);
+}
+
+TEST(SaverWindow, KeyUpsCharactersButtonUpsAndDoubleClicksNeverWake) {
+    SaverRun run;
+    run.script = Script::Builder()
+                     .at(10, [](ScriptHost&) {
+                         for (UINT message : {WM_KEYUP, WM_CHAR, WM_SYSKEYUP, WM_LBUTTONUP, WM_RBUTTONUP,
+                                              WM_MBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK})
+                             SendMessage(SaverWindow, message, 0, 0);
+                     })
+                     .at(20, [](ScriptHost&) { EXPECT_TRUE(IsWindow(SaverWindow)); })
+                     .build();
+    EXPECT_EQ(run.run(), kStillRunning);
+}
+
+TEST(SaverWindow, EveryWakingInputEndsTheSaver) {
+    for (const char* input : {"key SPACE", "key F1", "key ALT+K", "click 10 10 right", "down 10 10 middle", "key SHIFT+TAB"}) {
+        SaverRun run;
+        run.script = Script::Builder().at(10, input).build();
+        EXPECT_EQ(run.run(), kWoke) << input;
+    }
+}
+
+TEST(SaverWindow, ClosingDestroysTheWindowAndPostsTheQuitMessage) {
+    SaverRun run;
+    run.script = Script::Builder().at(10, "key A").build();
+    EXPECT_EQ(run.run(), kWoke);
+    std::string trace = run.trace();
+    std::size_t close = trace.find("PostMessage(0x0100, 16, 0, 0) = 1");
+    std::size_t quit = trace.find("PostQuitMessage(0)");
+    ASSERT_NE(close, std::string::npos) << trace;
+    ASSERT_NE(quit, std::string::npos) << trace;
+    EXPECT_LT(close, quit);
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+// The saver's dialogs as tests see them: where their controls lie on the screen of a saver run,
+// found by building the dialogs from their templates on a fresh platform of the same size, so
+// that a script clicks where a user would; and which dialog is up while the run goes on.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "win16/runtime/geometry.h"
+#include "win16/windows.h"
+
+namespace tivoran::test {
+
+struct DialogLayout {
+    win16::Rect window;                               // screen pixels
+    std::vector<std::pair<int, win16::Rect>> items;  // id and screen rectangle, in template order
+
+    win16::Rect item(int id) const;  // the first control with that id
+    // Script commands at the centre of a control, of the caption bar's text and of the
+    // system-menu box.
+    std::string click(int id) const;
+    std::string clickCaption() const;
+    std::string clickSystemMenuBox(const char* how = "click") const;
+    win16::Point caption() const;
+    win16::Point systemMenuBox() const;
+};
+
+// Dialog `id` as it opens on a 640x480 screen, over the dialog `ownerId` (0: without owner).
+DialogLayout dialogLayout(int id, int ownerId = 0);
+
+std::string at(win16::Point p, const char* how = "click");
+
+// The active window when its caption is `caption`, else 0.
+HWND activeDialog(const char* caption);
+inline constexpr char kConfigCaption[] = "Tivoran: Rav 3";
+inline constexpr char kInfoCaption[] = "TIVORAN - Information";
+
+std::string itemText(HWND dialog, int id);
+// Whether a push button is drawn as the default one.
+bool looksDefault(HWND dialog, int id);
+
+}  // namespace tivoran::test

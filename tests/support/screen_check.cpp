@@ -1,0 +1,53 @@
+// Comparing the screen with an expected image, pixel by pixel.
+#include "support/screen_check.h"
+
+#include <cstdio>
+#include <string>
+
+#include "win16/display/png.h"
+
+namespace tivoran::test {
+
+win16::Picture coordinatePicture(int width, int height) {
+    win16::Picture picture{width, height, {}};
+    picture.pixels.reserve(std::size_t(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) picture.pixels.push_back(0xFF000000u | coordinateColor(x, y));
+    return picture;
+}
+
+::testing::AssertionResult screenMatches(const win16::Framebuffer& screen, const ExpectedPixel& expected,
+                                         const char* label) {
+    win16::Framebuffer wanted(screen.width(), screen.height());
+    int differing = 0, firstX = 0, firstY = 0;
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            wanted.at(x, y) = expected(x, y);
+            if ((screen.at(x, y) & 0xFFFFFF) == wanted.at(x, y)) continue;
+            if (differing++ == 0) firstX = x, firstY = y;
+        }
+    }
+    if (differing == 0) return ::testing::AssertionSuccess();
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string stem = std::string(test ? test->test_suite_name() : "screen") + "." +
+                       (test ? test->name() : "check") + "-" + label;
+    for (char& c : stem)
+        if (c == '/') c = '_';
+    std::string error;
+    win16::writePngFile(stem + "-actual.png", screen, error);
+    win16::writePngFile(stem + "-expected.png", wanted, error);
+    char first[96];
+    std::snprintf(first, sizeof first, "first at (%d, %d): 0x%06X, expected 0x%06X", firstX, firstY,
+                  screen.at(firstX, firstY) & 0xFFFFFF, wanted.at(firstX, firstY));
+    return ::testing::AssertionFailure() << label << ": " << differing << " pixels differ, " << first
+                                         << " (pictures: " << stem << "-*.png)";
+}
+
+int countPixels(const win16::Framebuffer& screen, std::uint32_t color) {
+    int n = 0;
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x) n += (screen.at(x, y) & 0xFFFFFF) == color;
+    return n;
+}
+
+}  // namespace tivoran::test

@@ -1,0 +1,23 @@
+// A fresh folder under the system's temporary directory for one test, removed afterwards.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace tivoran::test {
+
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace tivoran::test

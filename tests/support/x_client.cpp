@@ -1,0 +1,158 @@
+// The test's own X client, in plain Xlib.
+#include "support/x_client.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace tivoran::test {
+
+namespace {
+int ignoreErrors(::Display*, XErrorEvent*) { return 0; }
+}  // namespace
+
+XClient::XClient(const std::string& display)
+    : display_(XOpenDisplay(display.c_str())), previousHandler_(XSetErrorHandler(ignoreErrors)) {}
+
+XClient::~XClient() {
+    if (display_) XCloseDisplay(display_);
+    XSetErrorHandler(previousHandler_);
+}
+
+win16::Framebuffer XClient::picture(::Window window) {
+    XWindowAttributes a{};
+    XGetWindowAttributes(display_, window, &a);
+    win16::Framebuffer f(a.width, a.height);
+    XImage* image = XGetImage(display_, window, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+    if (!image) return f;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) f.at(x, y) = std::uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF;
+    XDestroyImage(image);
+    return f;
+}
+
+void XClient::paintRoot(const win16::Framebuffer& picture) {
+    const int screen = DefaultScreen(display_);
+    const unsigned w = unsigned(picture.width()), h = unsigned(picture.height());
+    Pixmap pixmap = XCreatePixmap(display_, root(), w, h, unsigned(DefaultDepth(display_, screen)));
+    XImage* image = XCreateImage(display_, DefaultVisual(display_, screen), unsigned(DefaultDepth(display_, screen)),
+                                 ZPixmap, 0, nullptr, w, h, 32, 0);
+    image->data = static_cast<char*>(std::malloc(std::size_t(image->bytes_per_line) * h));
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) XPutPixel(image, x, y, picture.at(x, y));
+    GC gc = XCreateGC(display_, pixmap, 0, nullptr);
+    XPutImage(display_, pixmap, gc, image, 0, 0, 0, 0, w, h);
+    XFreeGC(display_, gc);
+    XDestroyImage(image);
+    XSetWindowBackgroundPixmap(display_, root(), pixmap);
+    XClearWindow(display_, root());
+    XFreePixmap(display_, pixmap);
+    XSync(display_, False);
+}
+
+std::vector<::Window> XClient::shownWindows() {
+    ::Window rootReturn, parent, *children = nullptr;
+    unsigned count = 0;
+    std::vector<::Window> shown;
+    if (!XQueryTree(display_, root(), &rootReturn, &parent, &children, &count)) return shown;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable) shown.push_back(children[i]);
+    }
+    if (children) XFree(children);
+    return shown;
+}
+
+::Window XClient::coverWindow() {
+    const win16::Rect whole = geometry(root());
+    for (::Window w : shownWindows()) {
+        XWindowAttributes a{};
+        XGetWindowAttributes(display_, w, &a);
+        if (a.override_redirect && geometry(w) == whole) return w;
+    }
+    return None;
+}
+
+::Window XClient::windowNamed(const std::string& utf8Name) {
+    for (::Window w : shownWindows())
+        if (textProperty(w, "_NET_WM_NAME") == utf8Name) return w;
+    return None;
+}
+
+win16::Rect XClient::geometry(::Window window) {
+    ::Window rootReturn;
+    int x = 0, y = 0;
+    unsigned w = 0, h = 0, border = 0, depth = 0;
+    XGetGeometry(display_, window, &rootReturn, &x, &y, &w, &h, &border, &depth);
+    return win16::Rect::ofSize(x, y, int(w), int(h));
+}
+
+std::string XClient::textProperty(::Window window, const char* property) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, property, False), 0, 1024, False,
+                           AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+        data && format == 8)
+        text.assign(reinterpret_cast<char*>(data), count);
+    if (data) XFree(data);
+    return text;
+}
+
+std::vector<long> XClient::longProperty(::Window window, const char* property) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, property, False), 0, 1024, False,
+                           AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+        const long* v = reinterpret_cast<const long*>(data);  // Xlib hands 32-bit items as longs
+        values.assign(v, v + count);
+    }
+    if (data) XFree(data);
+    return values;
+}
+
+KeyCode XClient::bindKey(KeySym lower, KeySym upper) {
+    int low = 0, high = 0, perKey = 0;
+    XDisplayKeycodes(display_, &low, &high);
+    KeySym* map = XGetKeyboardMapping(display_, KeyCode(low), high - low + 1, &perKey);
+    KeyCode free = 0;
+    for (int k = high; k >= low && !free; --k) {
+        bool used = false;
+        for (int i = 0; i < perKey; ++i) used = used || map[(k - low) * perKey + i] != NoSymbol;
+        if (!used) free = KeyCode(k);
+    }
+    XFree(map);
+    if (!free) return 0;
+    KeySym both[2] = {lower, upper};
+    XChangeKeyboardMapping(display_, free, 2, both, 1);
+    XSync(display_, False);
+    return free;
+}
+
+bool XClient::waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+win16::Framebuffer testPattern(int width, int height, std::uint32_t seed) {
+    win16::Framebuffer f(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            f.at(x, y) = ((std::uint32_t(x * 7 + seed) & 0xFF) << 16) | ((std::uint32_t(y * 5 + seed * 3) & 0xFF) << 8) |
+                         (std::uint32_t((x ^ y) + seed * 11) & 0xFF);
+    return f;
+}
+
+}  // namespace tivoran::test

@@ -1,0 +1,61 @@
+// Another program on the test's X server: it paints the root window, looks at the screen and
+// at the windows there, and reads their properties, as a user's other programs would see them.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "win16/display/framebuffer.h"
+
+namespace tivoran::test {
+
+// Windows may vanish while it looks at them: its X errors are ignored while it exists (Xlib's
+// default handler would end the test).
+class XClient {
+public:
+    explicit XClient(const std::string& display);
+    ~XClient();
+    XClient(const XClient&) = delete;
+    XClient& operator=(const XClient&) = delete;
+
+    ::Display* display() const { return display_; }
+    ::Window root() const { return DefaultRootWindow(display_); }
+    bool connected() const { return display_ != nullptr; }
+
+    // What the window (the screen, for the root) shows, as 0x00RRGGBB pixels.
+    win16::Framebuffer picture(::Window window);
+    win16::Framebuffer screen() { return picture(root()); }
+    // Makes `picture` the root window's background, from the top-left corner.
+    void paintRoot(const win16::Framebuffer& picture);
+
+    // The viewable children of the root window, from the bottom of the stack to the top.
+    std::vector<::Window> shownWindows();
+    // The viewable override-redirect window as large as the root window, None without one.
+    ::Window coverWindow();
+    // The viewable window whose _NET_WM_NAME is `utf8Name`, None without one.
+    ::Window windowNamed(const std::string& utf8Name);
+    win16::Rect geometry(::Window window);
+    std::string textProperty(::Window window, const char* property);
+    std::vector<long> longProperty(::Window window, const char* property);
+
+    // Puts the keysyms on a key the keyboard does not use yet, as a layout that has them does
+    // (a German one for ä, say); 0 when no key is free.
+    KeyCode bindKey(KeySym lower, KeySym upper);
+
+    // Asks again every few milliseconds until `condition` holds or `limit` has passed.
+    static bool waitUntil(const std::function<bool()>& condition,
+                          std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+private:
+    ::Display* display_;
+    XErrorHandler previousHandler_;
+};
+
+// A picture with a different colour in every pixel of a small area, so any shift shows.
+win16::Framebuffer testPattern(int width, int height, std::uint32_t seed);
+
+}  // namespace tivoran::test

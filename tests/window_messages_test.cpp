@@ -1,0 +1,277 @@
+// The platform's window and message behaviour as message sequences: activation and focus,
+// refused deactivation, destruction, the queue's order, timers and keyboard translation.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/platform_run.h"
+#include "win16/runtime/platform.h"
+#include "win16/user/window_manager.h"
+
+using tivoran::test::PlatformRun;
+using win16::Script;
+
+namespace {
+
+struct Seen {
+    WORD window;
+    UINT message;
+    WPARAM wParam;
+    friend bool operator==(const Seen&, const Seen&) = default;
+};
+
+std::vector<Seen> seen;
+std::vector<UINT> watched;
+BOOL refuseDeactivation = FALSE;
+
+std::string describe(const std::vector<Seen>& list) {
+    std::ostringstream out;
+    for (const Seen& s : list) out << "  window 0x" << std::hex << s.window << " message 0x" << s.message << " wParam 0x" << s.wParam << "\n";
+    return out.str();
+}
+
+void expectSequence(const std::vector<Seen>& expected) {
+    EXPECT_EQ(seen, expected) << "expected:\n" << describe(expected) << "got:\n" << describe(seen);
+}
+
+LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (std::find(watched.begin(), watched.end(), message) != watched.end()) seen.push_back({hwnd.value, message, wParam});
+    if (message == WM_NCACTIVATE && !wParam && refuseDeactivation) return 0;
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+void registerRecorder() {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = RecordingProc;
+    wc.lpszClassName = "Recorder";
+    ASSERT_TRUE(RegisterClass(&wc));
+}
+
+HWND popup(int x) { return CreateWindowEx(0, "Recorder", "", WS_POPUP | WS_VISIBLE, x, 0, 10, 10, 0, 0, 0, nullptr); }
+
+class WindowMessages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        seen.clear();
+        watched.clear();
+        refuseDeactivation = FALSE;
+        platform.script = Script::Builder().at(60000, "end").build();
+    }
+    PlatformRun platform;
+};
+
+TEST_F(WindowMessages, ActivatingAWindowDeactivatesTheOtherFirst) {
+    EXPECT_EQ(platform.run([] {
+        registerRecorder();
+        HWND a = popup(0);
+        watched = {WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS, WM_KILLFOCUS};
+        HWND b = popup(20);
+        expectSequence({{a.value, WM_NCACTIVATE, 0}, {a.value, WM_ACTIVATE, WA_INACTIVE},
+                        {b.value, WM_NCACTIVATE, 1}, {b.value, WM_ACTIVATE, WA_ACTIVE},
+                        {a.value, WM_KILLFOCUS, b.value}, {b.value, WM_SETFOCUS, a.value}});
+        EXPECT_EQ(GetActiveWindow(), b);
+        EXPECT_EQ(GetFocus(), b);
+        return 0;
+    }), 0);
+}
+
+TEST_F(WindowMessages, AWindowThatAnswersZeroToDeactivationStaysActive) {
+    EXPECT_EQ(platform.run([] {
+        registerRecorder();
+        HWND a = popup(0);
+        refuseDeactivation = TRUE;
+        HWND b = popup(20);
+        EXPECT_EQ(GetActiveWindow(), a);
+        EXPECT_FALSE(SetActiveWindow(b));
+        EXPECT_EQ(GetActiveWindow(), a);
+        refuseDeactivation = FALSE;
+        EXPECT_EQ(SetActiveWindow(b), a);
+        EXPECT_EQ(GetActiveWindow(), b);
+        return 0;
+    }), 0);
+}
+
+TEST_F(WindowMessages, DestroyingAWindowSendsWmDestroyToItThenItsChildren) {
+    EXPECT_EQ(platform.run([] {
+        registerRecorder();
+        HWND parent = popup(0);
+        HWND child = CreateWindowEx(0, "Recorder", "", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, parent, HMENU(WORD(7)), 0, nullptr);
+        HWND grandchild = CreateWindowEx(0, "Recorder", "", WS_CHILD, 0, 0, 2, 2, child, HMENU(WORD(8)), 0, nullptr);
+        watched = {WM_DESTROY};
+        EXPECT_TRUE(DestroyWindow(parent));
+        expectSequence({{parent.value, WM_DESTROY, 0}, {child.value, WM_DESTROY, 0}, {grandchild.value, WM_DESTROY, 0}});
+        EXPECT_FALSE(IsWindow(child));
+        EXPECT_EQ(win16::Platform::current().counts().windows, 0);
+        return 0;
+    }), 0);
+}
+
+TEST_F(WindowMessages, PostedMessagesComeBeforeTimersAndQuitComesLast) {
+    EXPECT_EQ(platform.run([] {
+        registerRecorder();
+        HWND w = popup(0);
+        MSG msg;
+        while (PeekMessage(&msg, HWND{}, 0, 0, PM_REMOVE)) DispatchMessage(&msg);  // painting
+        EXPECT_TRUE(SetTimer(w, 5, 100, nullptr));
+        EXPECT_TRUE(GetMessage(&msg, HWND{}, 0, 0));
+        EXPECT_EQ(msg.message, UINT(WM_TIMER));
+        EXPECT_EQ(msg.time, 100u);
+        PostMessage(w, WM_USER + 1, 0, 0);
+        PostQuitMessage(4);
+        PostMessage(w, WM_USER + 2, 0, 0);
+        std::vector<UINT> order;
+        while (GetMessage(&msg, HWND{}, 0, 0)) order.push_back(msg.message);
+        EXPECT_EQ(order, (std::vector<UINT>{WM_USER + 1, WM_USER + 2}));
+        EXPECT_EQ(msg.message, UINT(WM_QUIT));
+        EXPECT_EQ(msg.wParam, 4);
+        KillTimer(w, 5);
+        return 0;
+    }), 0);
+}
+
+TEST_F(WindowMessages, ATimerIsPendingOnceHoweverLongNobodyLooked) {
+    platform.script = Script::Builder().at(10000, "key A").build();
+    EXPECT_EQ(platform.run([] {
+        registerRecorder();
+        HWND w = popup(0);
+        MSG msg;
+        while (PeekMessage(&msg, HWND{}, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+        SetTimer(w, 1, 100, nullptr);
+        // Wait for the key at 10 s without taking timers: the timer came due a hundred times
+        // meanwhile, but is pending once.
+        EXPECT_TRUE(GetMessage(&msg, HWND{}, WM_KEYDOWN, WM_KEYDOWN));
+        EXPECT_EQ(msg.time, 10000u);
+        EXPECT_TRUE(PeekMessage(&msg, HWND{}, WM_TIMER, WM_TIMER, PM_REMOVE)) << "the one pending";
+        EXPECT_FALSE(PeekMessage(&msg, HWND{}, WM_TIMER, WM_TIMER, PM_REMOVE)) << "no second one";
+        KillTimer(w, 1);
+        return 0;
+    }), 0);
+}
+
+TEST_F(WindowMessages, AnIntervalOfZeroIsTheSmallestTick) {
+    EXPECT_EQ(platform.run([] {
+        registerRecorder();
+        HWND w = popup(0);
+        MSG msg;
+        while (PeekMessage(&msg, HWND{}, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+        SetTimer(w, 1, 0, nullptr);
+        GetMessage(&msg, HWND{}, 0, 0);
+        EXPECT_EQ(msg.message, UINT(WM_TIMER));
+        EXPECT_EQ(msg.time, 55u);
+        GetMessage(&msg, HWND{}, 0, 0);
+        EXPECT_EQ(msg.time, 110u);
+        KillTimer(w, 1);
+        return 0;
+    }), 0);
+}
+
+UINT timerCalls = 0;
+UINT CALLBACK CountingTimer(HWND, UINT, UINT, DWORD) { return ++timerCalls, 0; }
+
+TEST_F(WindowMessages, ATimerWithAProcedureCallsItThroughDispatch) {
+    EXPECT_EQ(platform.run([] {
+        timerCalls = 0;
+        UINT id = SetTimer(HWND{}, 0, 50, CountingTimer);
+        EXPECT_NE(id, 0u);
+        MSG msg;
+        for (int i = 0; i < 3 && GetMessage(&msg, HWND{}, 0, 0); ++i) DispatchMessage(&msg);
+        EXPECT_EQ(timerCalls, 3u);
+        EXPECT_TRUE(KillTimer(HWND{}, id));
+        EXPECT_EQ(win16::Platform::current().counts().timers, 0);
+        return 0;
+    }), 0);
+}
+
+TEST_F(WindowMessages, RegisteredMessagesShareNumbersByNameIgnoringCase) {
+    EXPECT_EQ(platform.run([] {
+        UINT a = RegisterWindowMessage("Tivoran Test Message");
+        EXPECT_GE(a, 0xC000u);
+        EXPECT_EQ(RegisterWindowMessage("TIVORAN test message"), a);
+        EXPECT_NE(RegisterWindowMessage("Another One"), a);
+        return 0;
+    }), 0);
+}
+
+TEST_F(WindowMessages, KeysBecomeKeyDownCharAndKeyUpAtTheFocus) {
+    platform.script = Script::Builder().at(10, "key SHIFT+A").at(20, "key ALT+K").build();
+    EXPECT_EQ(platform.run([] {
+        registerRecorder();
+        popup(0);
+        std::vector<std::pair<UINT, WPARAM>> got;
+        MSG msg;
+        while (got.size() < 10 && GetMessage(&msg, HWND{}, 0, 0)) {
+            TranslateMessage(&msg);
+            if (msg.message >= WM_KEYDOWN && msg.message <= WM_SYSCHAR) got.push_back({msg.message, msg.wParam});
+        }
+        std::vector<std::pair<UINT, WPARAM>> expected = {
+            {WM_KEYDOWN, VK_SHIFT}, {WM_KEYDOWN, 'A'}, {WM_CHAR, 'A'}, {WM_KEYUP, 'A'}, {WM_KEYUP, VK_SHIFT},
+            {WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, 'K'}, {WM_SYSCHAR, 'k'}, {WM_SYSKEYUP, 'K'}, {WM_KEYUP, VK_MENU}};
+        EXPECT_EQ(got, expected);
+        return 0;
+    }), 0);
+}
+
+TEST_F(WindowMessages, MouseMessagesCarryClientCoordinates) {
+    platform.script = Script::Builder().at(10, "click 30 20").build();
+    EXPECT_EQ(platform.run([] {
+        registerRecorder();
+        HWND w = CreateWindowEx(0, "Recorder", "", WS_POPUP | WS_VISIBLE, 20, 10, 30, 30, 0, 0, 0, nullptr);
+        MSG msg;
+        std::vector<UINT> got;
+        while (GetMessage(&msg, HWND{}, 0, 0) && msg.message != WM_LBUTTONUP) {
+            if (msg.message == WM_LBUTTONDOWN) {
+                EXPECT_EQ(msg.hwnd, w);
+                EXPECT_EQ(LOWORD(DWORD(msg.lParam)), 10);
+                EXPECT_EQ(HIWORD(DWORD(msg.lParam)), 10);
+                EXPECT_EQ(msg.wParam & MK_LBUTTON, MK_LBUTTON);
+            }
+            if (msg.message >= WM_MOUSEMOVE && msg.message <= WM_MBUTTONDBLCLK) got.push_back(msg.message);
+        }
+        EXPECT_EQ(got, (std::vector<UINT>{WM_MOUSEMOVE, WM_LBUTTONDOWN}));
+        return 0;
+    }), 0);
+}
+
+TEST_F(WindowMessages, ThePointerIsClampedToTheScreenAndShowsByCount) {
+    EXPECT_EQ(platform.run([] {
+        SetCursorPos(1000, -5);
+        POINT p;
+        GetCursorPos(&p);
+        EXPECT_EQ(p.x, 63);
+        EXPECT_EQ(p.y, 0);
+        EXPECT_EQ(ShowCursor(FALSE), -1);
+        EXPECT_EQ(ShowCursor(FALSE), -2);
+        EXPECT_EQ(ShowCursor(TRUE), -1);
+        EXPECT_EQ(ShowCursor(TRUE), 0);
+        return 0;
+    }), 0);
+}
+
+TEST_F(WindowMessages, WindowWordsAndLongsDescribeTheWindow) {
+    EXPECT_EQ(platform.run([] {
+        registerRecorder();
+        HWND owner = popup(0);
+        HWND child = CreateWindowEx(0, "Recorder", "x", WS_CHILD | WS_VISIBLE | WS_BORDER, 1, 2, 10, 8, owner,
+                                    HMENU(WORD(77)), HINSTANCE(WORD(0x1234)), nullptr);
+        EXPECT_EQ(GetWindowWord(child, GWW_ID), 77);
+        EXPECT_EQ(GetWindowWord(child, GWW_HWNDPARENT), owner.value);
+        EXPECT_EQ(GetWindowWord(child, GWW_HINSTANCE), 0x1234);
+        EXPECT_EQ(DWORD(GetWindowLong(child, GWL_STYLE)), DWORD(WS_CHILD | WS_VISIBLE | WS_BORDER));
+        RECT r;
+        GetWindowRect(child, &r);
+        EXPECT_EQ(r.left, 1);
+        EXPECT_EQ(r.right, 11);
+        GetClientRect(child, &r);
+        EXPECT_EQ(r.right, 8);
+        EXPECT_EQ(r.bottom, 6);
+        EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 64);
+        EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 48);
+        EXPECT_EQ(GetSystemMetrics(SM_PENWINDOWS), 0);
+        DestroyWindow(owner);
+        return 0;
+    }), 0);
+}
+
+}  // namespace

@@ -1,0 +1,496 @@
+// The X11 display in this process against an Xvfb of the test's own: the desktop capture, the
+// damaged rectangles on the screen, the cover window and its grab, the configuration-mode
+// windows and their properties, input from xdotool, the wait and its ways of ending.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <future>
+#include <thread>
+
+#include "support/child_process.h"
+#include "support/x_client.h"
+#include "support/xvfb.h"
+#include "win16/display/x11/x11_display.h"
+
+using tivoran::test::runToEnd;
+using tivoran::test::testPattern;
+using tivoran::test::XClient;
+using tivoran::test::Xvfb;
+using win16::Framebuffer;
+using win16::InputEvent;
+using win16::Point;
+using win16::Rect;
+using win16::Region;
+using win16::RunStopped;
+using win16::TopLevelInfo;
+using win16::X11Display;
+
+namespace {
+
+constexpr int kWidth = 320, kHeight = 240;
+
+TopLevelInfo saverWindow() {
+    TopLevelInfo t;
+    t.handle = 0x10;
+    t.rect = {0, 0, kWidth, kHeight};
+    t.visible = t.fullScreenTopmost = t.active = true;
+    return t;
+}
+
+TopLevelInfo dialog(WORD handle, Rect rect, std::string title, WORD owner = 0, bool active = false) {
+    TopLevelInfo t;
+    t.handle = handle;
+    t.rect = rect;
+    t.title = std::move(title);
+    t.visible = true;
+    t.active = active;
+    t.owner = owner;
+    return t;
+}
+
+// Where two pictures differ, as one rectangle (empty when they are the same).
+Rect differences(const Framebuffer& a, const Framebuffer& b, const Rect& area) {
+    Rect d;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (a.at(x, y) != b.at(x - area.left, y - area.top)) d = d.unite(Rect::ofSize(x, y, 1, 1));
+    return d;
+}
+
+std::string describe(const Rect& r) {
+    return r.empty() ? "nothing" : std::to_string(r.left) + "," + std::to_string(r.top) + " to " +
+                                      std::to_string(r.right) + "," + std::to_string(r.bottom);
+}
+
+class X11DisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed";
+        server = std::make_unique<Xvfb>(kWidth, kHeight);
+        ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
+        client = std::make_unique<XClient>(server->name());
+        ASSERT_TRUE(client->connected());
+    }
+
+    std::unique_ptr<X11Display> open(X11Display::Options options = {}) {
+        std::string error;
+        std::unique_ptr<X11Display> d = X11Display::open(server->name(), options, error);
+        EXPECT_TRUE(d) << error;
+        return d;
+    }
+
+    int xdotool(std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        return runToEnd(args, {{"DISPLAY", server->name()}});
+    }
+
+    // Waits on the display until `enough` holds for what arrived, for two seconds at most.
+    std::vector<InputEvent> collect(X11Display& d, const std::function<bool(const std::vector<InputEvent>&)>& enough) {
+        std::vector<InputEvent> events;
+        const std::uint64_t end = d.now() + 2000;
+        while (!enough(events) && d.now() < end) d.wait(std::min(end, d.now() + 50), events);
+        return events;
+    }
+
+    // Lets the display answer what the server sent it (Expose, VisibilityNotify) for a moment.
+    void settle(X11Display& d, int milliseconds = 100) {
+        std::vector<InputEvent> ignored;
+        const std::uint64_t end = d.now() + std::uint64_t(milliseconds);
+        while (d.now() < end) d.wait(end, ignored);
+    }
+
+    std::unique_ptr<Xvfb> server;
+    std::unique_ptr<XClient> client;
+};
+
+TEST_F(X11DisplayTest, CaptureReadsWhatTheRootWindowShows) {
+    Framebuffer desktop = testPattern(kWidth, kHeight, 7);
+    client->paintRoot(desktop);
+    auto d = open();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->width(), kWidth);
+    EXPECT_EQ(d->height(), kHeight);
+    Framebuffer captured(kWidth, kHeight);
+    d->captureDesktop(captured);
+    EXPECT_EQ(describe(differences(desktop, captured, desktop.bounds())), "nothing");
+}
+
+class X11PresentTest : public X11DisplayTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(X11PresentTest, OnlyTheDamagedRectanglesReachTheScreen) {
+    X11Display::Options options;
+    options.sharedMemory = GetParam();
+    auto d = open(options);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->sharedMemory(), GetParam());
+    d->topLevelsChanged({saverWindow()});
+    Framebuffer first = testPattern(kWidth, kHeight, 1);
+    d->present(first, Region(first.bounds()));
+    d->sync();
+    EXPECT_EQ(describe(differences(first, client->screen(), first.bounds())), "nothing");
+
+    Framebuffer second = testPattern(kWidth, kHeight, 2);
+    Region damaged(Rect{10, 20, 50, 60});
+    damaged.add(Rect{300, 230, 320, 240});
+    d->present(second, damaged);
+    d->sync();
+    Framebuffer shown = client->screen();
+    Framebuffer expected = first;
+    for (const Rect& r : damaged.rects())
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) expected.at(x, y) = second.at(x, y);
+    EXPECT_EQ(describe(differences(expected, shown, expected.bounds())), "nothing");
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedMemoryAndPlain, X11PresentTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "SharedMemory" : "PutImage"; });
+
+TEST_F(X11DisplayTest, SaverWindowIsAnOverrideRedirectCoverThatStaysOnTop) {
+    auto d = open();
+    ASSERT_TRUE(d);
+    d->topLevelsChanged({saverWindow()});
+    d->sync();
+    ::Window cover = client->coverWindow();
+    ASSERT_NE(cover, ::Window(None));
+    EXPECT_EQ(cover, d->coverWindow());
+
+    // Another override-redirect window (a notification, say) maps over it.
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    ::Window popup = XCreateWindow(client->display(), client->root(), 10, 10, 50, 50, 0, CopyFromParent,
+                                   InputOutput, CopyFromParent, CWOverrideRedirect, &a);
+    XMapRaised(client->display(), popup);
+    XSync(client->display(), False);
+    EXPECT_TRUE(XClient::waitUntil([&] {
+        settle(*d, 20);
+        return client->shownWindows().back() == cover;
+    }, std::chrono::seconds(2)));
+}
+
+TEST_F(X11DisplayTest, SaverWindowGoneTakesCoverAndGrabWithIt) {
+    auto d = open();
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(d->grabInput());
+    d->topLevelsChanged({saverWindow()});
+    d->sync();
+    EXPECT_EQ(XGrabKeyboard(client->display(), client->root(), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+              AlreadyGrabbed);
+    d->topLevelsChanged({});
+    d->sync();
+    EXPECT_EQ(client->coverWindow(), ::Window(None));
+    EXPECT_EQ(XGrabKeyboard(client->display(), client->root(), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+              GrabSuccess);
+}
+
+TEST_F(X11DisplayTest, GrabFailsWithOneLineWhileAnotherProgramHoldsTheKeyboard) {
+    ASSERT_EQ(XGrabKeyboard(client->display(), client->root(), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+              GrabSuccess);
+    XSync(client->display(), False);
+    auto d = open();
+    ASSERT_TRUE(d);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(d->grabInput());
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("cannot grab the keyboard"), std::string::npos) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+}
+
+TEST_F(X11DisplayTest, GrabIsTriedAgainUntilTheOtherProgramLetsGo) {
+    std::promise<void> held;
+    std::thread other([&, name = server->name()] {
+        XClient holder(name);
+        XGrabKeyboard(holder.display(), holder.root(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        XSync(holder.display(), False);
+        held.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        XUngrabKeyboard(holder.display(), CurrentTime);
+        XSync(holder.display(), False);
+    });
+    held.get_future().wait();
+    auto d = open();
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->grabInput());
+    other.join();
+}
+
+struct TypedKey {
+    const char* xdotoolKey;
+    BYTE vk;
+    BYTE character;
+    bool alt;
+};
+
+class X11KeyTest : public X11DisplayTest, public ::testing::WithParamInterface<TypedKey> {};
+
+TEST_P(X11KeyTest, KeyArrivesWithItsCodeAndCharacter) {
+    // The keys a German layout adds.
+    for (auto [lower, upper] : {std::pair{XK_adiaeresis, XK_Adiaeresis}, std::pair{XK_odiaeresis, XK_Odiaeresis},
+                                std::pair{XK_udiaeresis, XK_Udiaeresis}, std::pair{XK_ssharp, XK_question}})
+        ASSERT_NE(client->bindKey(lower, upper), 0);
+    auto d = open();
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(d->grabInput());
+    d->topLevelsChanged({saverWindow()});
+    const TypedKey& key = GetParam();
+    ASSERT_EQ(xdotool({"key", key.xdotoolKey}), 0);
+    std::vector<InputEvent> events = collect(*d, [&](const std::vector<InputEvent>& e) {
+        return std::any_of(e.begin(), e.end(),
+                           [&](const InputEvent& i) { return i.kind == InputEvent::Kind::KeyUp && i.vk == key.vk; });
+    });
+    auto down = std::find_if(events.begin(), events.end(), [&](const InputEvent& i) {
+        return i.kind == InputEvent::Kind::KeyDown && i.vk == key.vk;
+    });
+    ASSERT_NE(down, events.end()) << key.xdotoolKey << ": no key down with code " << int(key.vk);
+    EXPECT_EQ(int(down->character), int(key.character)) << key.xdotoolKey;
+    EXPECT_EQ(down->alt, key.alt) << key.xdotoolKey;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, X11KeyTest,
+    ::testing::Values(TypedKey{"a", 'A', 'a', false}, TypedKey{"shift+a", 'A', 'A', false},
+                      TypedKey{"ctrl+a", 'A', 1, false}, TypedKey{"alt+k", 'K', 'k', true},
+                      TypedKey{"7", '7', '7', false}, TypedKey{"Return", VK_RETURN, '\r', false},
+                      TypedKey{"BackSpace", VK_BACK, 8, false}, TypedKey{"Delete", VK_DELETE, 0, false},
+                      TypedKey{"F5", VK_F5, 0, false}, TypedKey{"Escape", VK_ESCAPE, 27, false},
+                      TypedKey{"adiaeresis", VK_OEM_7, 0xE4, false}, TypedKey{"odiaeresis", VK_OEM_3, 0xF6, false},
+                      TypedKey{"udiaeresis", VK_OEM_1, 0xFC, false}, TypedKey{"ssharp", VK_OEM_4, 0xDF, false},
+                      TypedKey{"shift+adiaeresis", VK_OEM_7, 0xC4, false}),
+    [](const auto& info) {
+        std::string n = info.param.xdotoolKey;
+        for (char& c : n)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return n;
+    });
+
+TEST_F(X11DisplayTest, AltKeyItselfIsHeldOnItsPressAndLetGoOnItsRelease) {
+    auto d = open();
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(d->grabInput());
+    ASSERT_EQ(xdotool({"key", "Alt_L"}), 0);
+    std::vector<InputEvent> events = collect(*d, [](const std::vector<InputEvent>& e) { return e.size() >= 2; });
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, InputEvent::Kind::KeyDown);
+    EXPECT_EQ(events[0].vk, VK_MENU);
+    EXPECT_TRUE(events[0].alt);
+    EXPECT_EQ(events[1].kind, InputEvent::Kind::KeyUp);
+    EXPECT_FALSE(events[1].alt);
+}
+
+TEST_F(X11DisplayTest, SaverModePointerEventsAreInScreenPixels) {
+    auto d = open();
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(d->grabInput());
+    d->topLevelsChanged({saverWindow()});
+    ASSERT_EQ(xdotool({"mousemove", "120", "90", "click", "3"}), 0);
+    std::vector<InputEvent> events = collect(*d, [](const std::vector<InputEvent>& e) {
+        return !e.empty() && e.back().kind == InputEvent::Kind::ButtonUp;
+    });
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events[0].kind, InputEvent::Kind::MouseMove);
+    EXPECT_EQ(events[0].pos, (Point{120, 90}));
+    const InputEvent& down = events[events.size() - 2];
+    EXPECT_EQ(down.kind, InputEvent::Kind::ButtonDown);
+    EXPECT_EQ(down.button, win16::MouseButton::Right);
+    EXPECT_EQ(down.pos, (Point{120, 90}));
+}
+
+TEST_F(X11DisplayTest, WarpSendsNoMoveOfItsOwn) {
+    auto d = open();
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(d->grabInput());
+    d->topLevelsChanged({saverWindow()});
+    d->warpPointer({50, 60});
+    d->sync();
+    ASSERT_EQ(xdotool({"mousemove", "200", "100"}), 0);
+    std::vector<InputEvent> events = collect(*d, [](const std::vector<InputEvent>& e) {
+        return std::any_of(e.begin(), e.end(), [](const InputEvent& i) { return i.pos == Point{200, 100}; });
+    });
+    for (const InputEvent& e : events) EXPECT_NE(e.pos, (Point{50, 60})) << "the warp came back as a move";
+    EXPECT_FALSE(events.empty());
+    Window root, child;
+    int x, y, wx, wy;
+    unsigned mask;
+    XQueryPointer(client->display(), client->root(), &root, &child, &x, &y, &wx, &wy, &mask);
+    EXPECT_EQ((Point{x, y}), (Point{200, 100}));
+}
+
+TEST_F(X11DisplayTest, TopLevelWindowsAreUndecoratedNamedTransientWindowsAtTheirPlace) {
+    auto d = open();
+    ASSERT_TRUE(d);
+    d->topLevelsChanged({dialog(0x20, {30, 40, 230, 140}, "Schrift \xE4 \x80", 0x18, true),
+                         dialog(0x18, {0, 0, 100, 80}, "Owner")});
+    d->sync();
+    ::Window w = d->windowOf(0x20), owner = d->windowOf(0x18);
+    ASSERT_NE(w, ::Window(None));
+    ASSERT_NE(owner, ::Window(None));
+    EXPECT_EQ(client->geometry(w), (Rect{30, 40, 230, 140}));
+    XWindowAttributes a{};
+    XGetWindowAttributes(client->display(), w, &a);
+    EXPECT_FALSE(a.override_redirect);
+    EXPECT_EQ(a.map_state, IsViewable);
+    EXPECT_EQ(client->textProperty(w, "_NET_WM_NAME"), "Schrift \xC3\xA4 \xE2\x82\xAC");
+    EXPECT_EQ(client->textProperty(w, "WM_NAME"), "Schrift \xE4 ?");
+    std::vector<long> motif = client->longProperty(w, "_MOTIF_WM_HINTS");
+    ASSERT_GE(motif.size(), 3u);
+    EXPECT_EQ(motif[0] & 2, 2) << "decorations given";
+    EXPECT_EQ(motif[2], 0) << "and none of them";
+    EXPECT_EQ(client->longProperty(w, "WM_TRANSIENT_FOR"), std::vector<long>{long(owner)});
+    std::vector<long> protocols = client->longProperty(w, "WM_PROTOCOLS");
+    EXPECT_NE(std::find(protocols.begin(), protocols.end(), long(XInternAtom(client->display(), "WM_DELETE_WINDOW", False))),
+              protocols.end());
+    settle(*d);  // the focus follows once the window is shown
+    ::Window focus;
+    int revert;
+    XGetInputFocus(client->display(), &focus, &revert);
+    EXPECT_EQ(focus, w) << "the active window has the keyboard";
+
+    // Renamed, moved, then gone.
+    d->topLevelsChanged({dialog(0x20, {60, 50, 260, 150}, "Info", 0x18, true), dialog(0x18, {0, 0, 100, 80}, "Owner")});
+    d->sync();
+    EXPECT_EQ(client->textProperty(w, "_NET_WM_NAME"), "Info");
+    EXPECT_EQ(client->geometry(w), (Rect{60, 50, 260, 150}));
+    d->topLevelsChanged({dialog(0x18, {0, 0, 100, 80}, "Owner", 0, true)});
+    d->sync();
+    EXPECT_EQ(d->windowOf(0x20), ::Window(None));
+    EXPECT_EQ(client->shownWindows(), std::vector<::Window>{owner});
+}
+
+TEST_F(X11DisplayTest, EachWindowShowsItsPartOfTheScreen) {
+    auto d = open();
+    ASSERT_TRUE(d);
+    d->topLevelsChanged({dialog(0x20, {30, 40, 130, 100}, "A", 0, true), dialog(0x24, {150, 20, 300, 200}, "B")});
+    Framebuffer screen = testPattern(kWidth, kHeight, 3);
+    d->present(screen, Region(screen.bounds()));
+    settle(*d);  // the first picture may come with the Expose
+    d->sync();
+    for (WORD handle : {WORD(0x20), WORD(0x24)}) {
+        ::Window w = d->windowOf(handle);
+        Rect place = client->geometry(w);
+        EXPECT_EQ(describe(differences(screen, client->picture(w), place)), "nothing") << "window " << handle;
+    }
+}
+
+TEST_F(X11DisplayTest, ClosingAWindowFromOutsideAsksTheProgramToCloseIt) {
+    auto d = open();
+    ASSERT_TRUE(d);
+    d->topLevelsChanged({dialog(0x20, {30, 40, 130, 100}, "A", 0, true)});
+    d->sync();
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = d->windowOf(0x20);
+    e.xclient.message_type = XInternAtom(client->display(), "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(client->display(), "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(client->display(), e.xclient.window, False, NoEventMask, &e);
+    XSync(client->display(), False);
+    std::vector<InputEvent> events = collect(*d, [](const std::vector<InputEvent>& e) { return !e.empty(); });
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, InputEvent::Kind::CloseRequest);
+    EXPECT_EQ(events[0].window, 0x20);
+}
+
+TEST_F(X11DisplayTest, PointerInAWindowCountsFromItsRectangleWhereverItWasPut) {
+    auto d = open();
+    ASSERT_TRUE(d);
+    d->topLevelsChanged({dialog(0x20, {30, 40, 130, 100}, "A", 0, true)});
+    d->sync();
+    // A window manager may put the window elsewhere: the pixel under the pointer is still the
+    // screen's pixel at the window's own rectangle.
+    XMoveWindow(client->display(), d->windowOf(0x20), 100, 120);
+    XSync(client->display(), False);
+    ASSERT_EQ(xdotool({"mousemove", "110", "125", "click", "1"}), 0);
+    std::vector<InputEvent> events = collect(*d, [](const std::vector<InputEvent>& e) {
+        return !e.empty() && e.back().kind == InputEvent::Kind::ButtonUp;
+    });
+    auto down = std::find_if(events.begin(), events.end(),
+                             [](const InputEvent& i) { return i.kind == InputEvent::Kind::ButtonDown; });
+    ASSERT_NE(down, events.end());
+    EXPECT_EQ(down->pos, (Point{40, 45}));
+    EXPECT_EQ(down->button, win16::MouseButton::Left);
+}
+
+TEST_F(X11DisplayTest, WaitSleepsUntilTheDeadlineWithoutSpinning) {
+    auto d = open();
+    ASSERT_TRUE(d);
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    const std::uint64_t deadline = d->now() + 300;
+    std::vector<InputEvent> events;
+    while (d->now() < deadline) d->wait(deadline, events);
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_TRUE(events.empty());
+    auto ms = [](const rusage& r) {
+        return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000.0 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000.0;
+    };
+    EXPECT_LT(ms(after) - ms(before), 50.0) << "CPU time spent waiting 300 ms";
+}
+
+class X11SignalTest : public X11DisplayTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(X11SignalTest, TerminationSignalEndsTheWaitAsAClosedSaver) {
+    {
+        auto d = open();
+        ASSERT_TRUE(d);
+        std::raise(GetParam());
+        std::vector<InputEvent> events;
+        try {
+            d->wait(std::nullopt, events);
+            ADD_FAILURE() << "the wait went on after the signal";
+        } catch (const RunStopped& stop) {
+            EXPECT_EQ(stop.status, 0);
+            EXPECT_EQ(stop.message, "");
+        }
+    }
+    struct sigaction now{};
+    sigaction(GetParam(), nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL) << "the handler outlived the display";
+}
+
+INSTANTIATE_TEST_SUITE_P(TermAndInt, X11SignalTest, ::testing::Values(SIGTERM, SIGINT),
+                         [](const auto& info) { return info.param == SIGTERM ? "SIGTERM" : "SIGINT"; });
+
+TEST_F(X11DisplayTest, SleepLockClosesOnceTheCoverShowsThePicture) {
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    X11Display::Options options;
+    options.sleepLockFd = fds[1];
+    auto d = open(options);
+    ASSERT_TRUE(d);
+    auto closed = [&] {
+        pollfd p{fds[0], POLLIN, 0};
+        return ::poll(&p, 1, 0) == 1 && (p.revents & POLLHUP);
+    };
+    Framebuffer screen = testPattern(kWidth, kHeight, 4);
+    d->present(screen, Region(screen.bounds()));
+    EXPECT_FALSE(closed()) << "no cover yet";
+    d->topLevelsChanged({saverWindow()});
+    EXPECT_FALSE(closed()) << "covered, but not yet with the picture";
+    d->present(screen, Region(screen.bounds()));
+    EXPECT_TRUE(closed());
+    ::close(fds[0]);
+}
+
+TEST_F(X11DisplayTest, AnXErrorIsLoggedOnceAndTheConnectionGoesOn) {
+    std::string error;
+    auto connection = win16::X11Connection::open(server->name(), error);
+    ASSERT_TRUE(connection) << error;
+    testing::internal::CaptureStderr();
+    XMapWindow(connection->display(), 0x7FFFFF);
+    XMapWindow(connection->display(), 0x7FFFFE);
+    XSync(connection->display(), False);
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_NE(errors.find("BadWindow"), std::string::npos) << errors;
+    EXPECT_FALSE(connection->succeeds([&] { XMapWindow(connection->display(), 0x7FFFFD); }));
+    EXPECT_TRUE(connection->succeeds([&] { XNoOp(connection->display()); }));
+}
+
+}  // namespace

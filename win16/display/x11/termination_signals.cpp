@@ -1,0 +1,62 @@
+// The self-pipe: a signal handler may do little more than write(2), so it does just that, and
+// the byte stays in the pipe until the run ends.
+#include "win16/display/x11/termination_signals.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+namespace win16 {
+namespace {
+
+int signalPipe = -1;
+struct sigaction previousTerm, previousInt, previousPipe;
+
+void onTermination(int) {
+    const int saved = errno;
+    const char byte = 1;
+    if (signalPipe >= 0 && ::write(signalPipe, &byte, 1) < 0) {
+        // A full pipe already holds the news.
+    }
+    errno = saved;
+}
+
+}  // namespace
+
+TerminationSignals::TerminationSignals() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    readEnd_ = fds[0], writeEnd_ = fds[1];
+    signalPipe = writeEnd_;
+    struct sigaction a{};
+    a.sa_handler = onTermination;
+    sigemptyset(&a.sa_mask);
+    a.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &a, &previousTerm);
+    sigaction(SIGINT, &a, &previousInt);
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &previousPipe);
+}
+
+TerminationSignals::~TerminationSignals() {
+    if (readEnd_ < 0) return;
+    sigaction(SIGTERM, &previousTerm, nullptr);
+    sigaction(SIGINT, &previousInt, nullptr);
+    sigaction(SIGPIPE, &previousPipe, nullptr);
+    signalPipe = -1;
+    ::close(readEnd_);
+    ::close(writeEnd_);
+}
+
+bool TerminationSignals::arrived() const {
+    if (readEnd_ < 0) return false;
+    pollfd p{readEnd_, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+}
+
+}  // namespace win16

@@ -1,0 +1,83 @@
+// Opening the X connection and the process-wide Xlib error handlers. An X error is a fault of
+// one request, not of the run: it is logged once per kind and the program goes on. A lost
+// connection cannot be recovered: it ends the run with status 2.
+#include "win16/display/x11/x11_connection.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <set>
+#include <utility>
+
+namespace win16 {
+namespace {
+
+bool trapping = false;
+bool trapped = false;
+std::set<std::pair<int, int>> loggedErrors;  // (error code, request code)
+
+int onXError(::Display* display, XErrorEvent* event) {
+    if (trapping) {
+        trapped = true;
+        return 0;
+    }
+    if (!loggedErrors.insert({event->error_code, event->request_code}).second) return 0;
+    char text[160] = "";
+    XGetErrorText(display, event->error_code, text, sizeof text);
+    char request[80] = "";
+    std::string number = std::to_string(event->request_code);
+    XGetErrorDatabaseText(display, "XRequest", number.c_str(), number.c_str(), request, sizeof request);
+    std::fprintf(stderr, "win16: X error %s in request %s (the program goes on)\n", text, request);
+    return 0;
+}
+
+// Xlib ends the process when this returns, so it ends it itself, with the run's status for a
+// lost display. The server has already dropped our windows and grabs with the connection.
+int onXIOError(::Display* display) {
+    std::fprintf(stderr, "win16: lost the connection to the X display %s\n", DisplayString(display));
+    std::fflush(stderr);
+    ::_exit(2);
+}
+
+}  // namespace
+
+std::unique_ptr<X11Connection> X11Connection::open(const std::string& name, std::string& error) {
+    XSetErrorHandler(onXError);
+    XSetIOErrorHandler(onXIOError);
+    ::Display* display = XOpenDisplay(name.c_str());
+    if (!display) {
+        error = "cannot open the X display '" + name + "'";
+        return nullptr;
+    }
+    std::unique_ptr<X11Connection> connection(new X11Connection(display, name));
+    if (connection->visual_->c_class != TrueColor || connection->depth_ < 15) {
+        error = "the X display '" + name + "' has no TrueColor screen";
+        return nullptr;
+    }
+    return connection;
+}
+
+X11Connection::X11Connection(::Display* display, std::string name)
+    : display_(display),
+      name_(std::move(name)),
+      screen_(DefaultScreen(display)),
+      root_(RootWindow(display, screen_)),
+      visual_(DefaultVisual(display, screen_)),
+      depth_(DefaultDepth(display, screen_)) {}
+
+X11Connection::~X11Connection() {
+    // Closing flushes; on a lost connection that would end in the IO error handler.
+    if (!lost_) XCloseDisplay(display_);
+}
+
+void X11Connection::beginTrap() {
+    trapping = true;
+    trapped = false;
+}
+
+bool X11Connection::endTrap() {
+    trapping = false;
+    return !std::exchange(trapped, false);
+}
+
+}  // namespace win16

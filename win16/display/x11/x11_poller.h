@@ -1,0 +1,31 @@
+// Sleeping in poll() until the X connection has something to read, a termination signal came
+// or a deadline passed: no busy waiting and no fixed frame rate.
+#pragma once
+
+#include <optional>
+
+#include "win16/display/x11/termination_signals.h"
+#include "win16/display/x11/x11_connection.h"
+
+namespace win16 {
+
+class X11Poller {
+public:
+    enum class Wake { Readable, Timeout, Signal, Hangup };
+
+    explicit X11Poller(X11Connection& connection) : connection_(connection) {}
+
+    // Sends what Xlib has buffered, then sleeps for at most `milliseconds` (none: until
+    // something happens). A hangup means the server is gone.
+    Wake sleep(std::optional<int> milliseconds);
+    // Sleeps `milliseconds` whatever the connection does; false when a signal or a hangup
+    // came, which the next sleep reports again.
+    bool pause(int milliseconds);
+    bool signalled() const { return signals_.arrived(); }
+
+private:
+    X11Connection& connection_;
+    TerminationSignals signals_;
+};
+
+}  // namespace win16

@@ -1,0 +1,148 @@
+// Configuration-mode windows and the properties that tell a window manager how to treat them
+// (ICCCM and EWMH): place and fixed size, names, owner, no decorations, the close protocol.
+#include "win16/display/x11/x11_top_level_window.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <cerrno>
+
+#include "win16/kernel/ansi.h"
+
+namespace win16 {
+namespace {
+
+constexpr std::size_t kPlacesKept = 8;
+
+// WM_NAME is Latin-1, which code page 1252 matches except in 0x80 to 0x9F.
+std::string latin1FromAnsi(const std::string& ansi) {
+    std::string s = ansi;
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) < 0xA0) c = '?';
+    return s;
+}
+
+}  // namespace
+
+X11TopLevelWindow::X11TopLevelWindow(X11Connection& connection) : connection_(connection) {
+    ::Display* d = connection_.display();
+    XSetWindowAttributes a{};
+    a.background_pixmap = None;  // the program's picture comes with the first Expose
+    a.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                   ButtonReleaseMask | PointerMotionMask;
+    window_ = XCreateWindow(d, connection_.root(), 0, 0, 1, 1, 0, CopyFromParent, InputOutput, CopyFromParent,
+                            CWBackPixmap | CWEventMask, &a);
+
+    Atom deleteWindow = connection_.atom("WM_DELETE_WINDOW");
+    XSetWMProtocols(d, window_, &deleteWindow, 1);
+    // Motif hints: decorations given (flag 2), none of them.
+    long motif[5] = {2, 0, 0, 0, 0};
+    Atom motifHints = connection_.atom("_MOTIF_WM_HINTS");
+    XChangeProperty(d, window_, motifHints, motifHints, 32, PropModeReplace, reinterpret_cast<unsigned char*>(motif), 5);
+    Atom dialog = connection_.atom("_NET_WM_WINDOW_TYPE_DIALOG");
+    XChangeProperty(d, window_, connection_.atom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&dialog), 1);
+    XWMHints hints{};
+    hints.flags = InputHint | StateHint;
+    hints.input = True;
+    hints.initial_state = NormalState;
+    XSetWMHints(d, window_, &hints);
+    XClassHint cls{const_cast<char*>(program_invocation_short_name), const_cast<char*>("Win16")};
+    XSetClassHint(d, window_, &cls);
+}
+
+X11TopLevelWindow::~X11TopLevelWindow() {
+    if (!connection_.lost()) XDestroyWindow(connection_.display(), window_);
+}
+
+void X11TopLevelWindow::update(const TopLevelInfo& info, ::Window owner) {
+    ::Display* d = connection_.display();
+    if (places_.empty() || places_.back().rect != info.rect) {
+        places_.push_back({NextRequest(d), info.rect});
+        if (places_.size() > kPlacesKept) places_.pop_front();
+        setFixedSize(info.rect);
+        XMoveResizeWindow(d, window_, info.rect.left, info.rect.top, unsigned(std::max(info.rect.width(), 1)),
+                          unsigned(std::max(info.rect.height(), 1)));
+    }
+    if (places_.size() == 1 || info.title != title_) setNames(info.title);
+    if (owner != owner_) {
+        if (owner)
+            XSetTransientForHint(d, window_, owner);
+        else
+            XDeleteProperty(d, window_, XA_WM_TRANSIENT_FOR);
+        owner_ = owner;
+    }
+    if (info.visible != visible_) {
+        if (info.visible) {
+            XMapRaised(d, window_);
+        } else {
+            XUnmapWindow(d, window_);
+            mapped_ = false;
+        }
+        visible_ = info.visible;
+    }
+    if (info.active && !active_) {
+        focusWanted_ = true;
+        takeFocusIfWanted();
+    }
+    active_ = info.active;
+}
+
+Point X11TopLevelWindow::originAt(unsigned long serial) const {
+    for (auto p = places_.rbegin(); p != places_.rend(); ++p)
+        if (p->serial <= serial) return {p->rect.left, p->rect.top};
+    return {places_.front().rect.left, places_.front().rect.top};
+}
+
+void X11TopLevelWindow::mapped() {
+    mapped_ = visible_;
+    takeFocusIfWanted();
+}
+
+void X11TopLevelWindow::setCursor(Cursor cursor) {
+    if (cursor)
+        XDefineCursor(connection_.display(), window_, cursor);
+    else
+        XUndefineCursor(connection_.display(), window_);
+}
+
+bool X11TopLevelWindow::isCloseRequest(const XEvent& event) const {
+    return event.type == ClientMessage && event.xclient.window == window_ &&
+           event.xclient.message_type == connection_.atom("WM_PROTOCOLS") && event.xclient.format == 32 &&
+           Atom(event.xclient.data.l[0]) == connection_.atom("WM_DELETE_WINDOW");
+}
+
+void X11TopLevelWindow::setNames(const std::string& ansiTitle) {
+    ::Display* d = connection_.display();
+    title_ = ansiTitle;
+    std::string latin1 = latin1FromAnsi(ansiTitle), utf8 = utf8FromAnsi(ansiTitle);
+    auto set = [&](Atom property, Atom type, const std::string& text) {
+        XChangeProperty(d, window_, property, type, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
+    };
+    Atom utf8String = connection_.atom("UTF8_STRING");
+    set(XA_WM_NAME, XA_STRING, latin1);
+    set(XA_WM_ICON_NAME, XA_STRING, latin1);
+    set(connection_.atom("_NET_WM_NAME"), utf8String, utf8);
+    set(connection_.atom("_NET_WM_ICON_NAME"), utf8String, utf8);
+}
+
+// The platform decides where the window is and how large: the window manager is asked to keep
+// both (a dialog is not resized by the user).
+void X11TopLevelWindow::setFixedSize(const Rect& r) {
+    XSizeHints* size = XAllocSizeHints();
+    size->flags = USPosition | PPosition | PSize | PMinSize | PMaxSize;
+    size->x = r.left, size->y = r.top;
+    size->width = size->min_width = size->max_width = std::max(r.width(), 1);
+    size->height = size->min_height = size->max_height = std::max(r.height(), 1);
+    XSetWMNormalHints(connection_.display(), window_, size);
+    XFree(size);
+}
+
+void X11TopLevelWindow::takeFocusIfWanted() {
+    if (!focusWanted_ || !mapped_) return;
+    XSetInputFocus(connection_.display(), window_, RevertToParent, CurrentTime);
+    focusWanted_ = false;
+}
+
+}  // namespace win16

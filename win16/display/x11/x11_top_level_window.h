@@ -1,0 +1,59 @@
+// One top-level window of the program in configuration mode, as an ordinary X window at its
+// place: no window-manager decorations (the platform draws its caption), transient for its
+// owner, named after its caption, and a close button that asks the program to close it.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <deque>
+#include <string>
+
+#include "win16/display/display.h"
+#include "win16/display/x11/x11_connection.h"
+
+namespace win16 {
+
+class X11TopLevelWindow {
+public:
+    // Created unmapped; `update` gives it its place, name and visibility.
+    explicit X11TopLevelWindow(X11Connection& connection);
+    ~X11TopLevelWindow();
+    X11TopLevelWindow(const X11TopLevelWindow&) = delete;
+    X11TopLevelWindow& operator=(const X11TopLevelWindow&) = delete;
+
+    ::Window id() const { return window_; }
+    // `owner` is the owner's X window, None without one.
+    void update(const TopLevelInfo& info, ::Window owner);
+    const Rect& rect() const { return places_.back().rect; }
+    // Where the window was on the screen when the server sent an event with this serial: a
+    // pointer event made before our latest move reached the server still belongs to the old
+    // place, or a dragged window would run away from the pointer.
+    Point originAt(unsigned long serial) const;
+    // The window manager (or the server) has shown it: only now can it take the focus, which
+    // it takes when it becomes the active window.
+    void mapped();
+    void setCursor(Cursor cursor);
+    bool isCloseRequest(const XEvent& event) const;
+
+private:
+    void setNames(const std::string& ansiTitle);
+    void setFixedSize(const Rect& r);
+    void takeFocusIfWanted();
+
+    struct Place {
+        unsigned long serial;  // the first request made with the window there
+        Rect rect;
+    };
+
+    X11Connection& connection_;
+    ::Window window_;
+    std::deque<Place> places_;
+    std::string title_;
+    ::Window owner_ = None;
+    bool visible_ = false;
+    bool active_ = false;
+    bool mapped_ = false;
+    bool focusWanted_ = false;
+};
+
+}  // namespace win16

@@ -1,0 +1,48 @@
+// Pattern fills: a constant fill, an XOR and the general AND/XOR loop.
+#include "win16/gdi/span_painter.h"
+
+#include "win16/gdi/pixel_rows.h"
+
+namespace win16 {
+
+namespace {
+
+constexpr std::uint32_t kColorBits = 0x00FFFFFF;
+
+}  // namespace
+
+Rect SpanPainter::fill(const Rect& area, const Region& clip, RasterOp rop, std::uint32_t pattern) {
+    Rect bounded = area.intersect(screen_.bounds());
+    Rect painted;
+    if (bounded.empty()) return painted;
+    for (const Rect& c : clip.rects()) {
+        Rect r = bounded.intersect(c);
+        if (r.empty()) continue;
+        fillClipped(r, rop, pattern);
+        painted = painted.unite(r);
+    }
+    return painted;
+}
+
+void SpanPainter::fillClipped(const Rect& r, RasterOp rop, std::uint32_t pattern) {
+    RopMasks m = rop.masks(pattern & kColorBits);
+    int width = r.width();
+    if (!fastPaths_) {
+        for (int y = r.top; y < r.bottom; ++y) {
+            std::uint32_t* row = screen_.row(y) + r.left;
+            for (int x = 0; x < width; ++x) row[x] = m.apply(row[x], 0);
+        }
+        return;
+    }
+    std::uint32_t keep = m.andBase & kColorBits;
+    if (keep == kColorBits && m.xorBase == 0) return;
+    for (int y = r.top; y < r.bottom; ++y) {
+        std::uint32_t* row = screen_.row(y) + r.left;
+        if (keep == 0)
+            fillRow(row, width, m.xorBase);
+        else
+            maskRow(row, width, m.andBase, m.xorBase);
+    }
+}
+
+}  // namespace win16

@@ -1,0 +1,30 @@
+// Fills rectangles of the screen with a solid pattern under a raster operation that takes no
+// source: FillRect, PatBlt, the insides and pen strokes of shapes.
+#pragma once
+
+#include <cstdint>
+
+#include "win16/display/framebuffer.h"
+#include "win16/gdi/raster_op.h"
+
+namespace win16 {
+
+class SpanPainter {
+public:
+    explicit SpanPainter(Framebuffer& screen) : screen_(screen) {}
+
+    // Off: every fill takes the general per-pixel loop (the reference of the fast paths).
+    void setFastPaths(bool on) { fastPaths_ = on; }
+
+    // Paints `area` (screen pixels) cut to `clip` and the screen; the source of `rop` reads 0.
+    // Returns the bounds of what it painted.
+    Rect fill(const Rect& area, const Region& clip, RasterOp rop, std::uint32_t pattern);
+    // The same for an area already inside the screen and the clip.
+    void fillClipped(const Rect& area, RasterOp rop, std::uint32_t pattern);
+
+private:
+    Framebuffer& screen_;
+    bool fastPaths_ = true;
+};
+
+}  // namespace win16

@@ -1,0 +1,103 @@
+// KERNEL's profile calls on real files: a bare name lives in the platform's profile folder, a
+// name with a folder is taken as given. Each call reads the file afresh, so hand edits show.
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "win16/kernel/profile_file.h"
+#include "win16/kernel/text_buffer.h"
+#include "win16/runtime/platform.h"
+
+using win16::ApiCall;
+using win16::ProfileFile;
+
+namespace {
+
+bool hasFolder(std::string_view name) { return name.find('/') != std::string_view::npos; }
+
+std::filesystem::path profilePath(std::string_view name) {
+    if (hasFolder(name)) return std::filesystem::path(name);
+    return win16::Platform::current().options().profileDirectory / name;
+}
+
+std::optional<ProfileFile> loadProfile(LPCSTR file) {
+    if (!file || !*file) return std::nullopt;
+    return ProfileFile::load(profilePath(file));
+}
+
+// Optional sign, decimal digits, then anything; the 16-bit value of what was read.
+UINT parseProfileInt(std::string_view text) {
+    bool negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+    UINT value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') break;
+        value = UINT(value * 10 + (c - '0'));
+    }
+    return negative ? UINT(-value) : value;
+}
+
+// The keys, each terminated, and one more terminator; when they do not fit, the last one that
+// does is cut and doubly terminated, as the platform does.
+int copyKeyList(const std::vector<std::string>& keys, LPSTR buffer, int size) {
+    std::string list;
+    for (const std::string& key : keys) list += key + '\0';
+    if (list.size() < std::size_t(size)) {
+        list.copy(buffer, list.size());
+        buffer[list.size()] = '\0';
+        return int(list.size());
+    }
+    if (size < 2) return win16::copyToBuffer("", buffer, size);
+    list.copy(buffer, std::size_t(size - 2));
+    buffer[size - 2] = buffer[size - 1] = '\0';
+    return size - 2;
+}
+
+}  // namespace
+
+UINT WINAPI GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file) {
+    ApiCall call("GetPrivateProfileInt", section, key, defaultValue, file);
+    std::optional<ProfileFile> profile = loadProfile(file);
+    std::optional<std::string> value;
+    if (profile && section && key) value = profile->value(section, key);
+    return call.result(value ? parseProfileInt(*value) : UINT(defaultValue));
+}
+
+int WINAPI GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
+                                   int size, LPCSTR file) {
+    ApiCall call("GetPrivateProfileString", section, key, defaultValue, size, file);
+    if (!buffer || size <= 0) return call.result(0);
+    std::optional<ProfileFile> profile = loadProfile(file);
+    std::string_view fallback = defaultValue ? defaultValue : "";
+    if (!profile || !section) return call.result(win16::copyToBuffer(fallback, buffer, size));
+    if (!key) {
+        std::vector<std::string> keys = profile->keys(section);
+        if (keys.empty()) return call.result(win16::copyToBuffer(fallback, buffer, size));
+        return call.result(copyKeyList(keys, buffer, size));
+    }
+    std::optional<std::string> value = profile->value(section, key);
+    return call.result(win16::copyToBuffer(value ? std::string_view(*value) : fallback, buffer, size));
+}
+
+BOOL WINAPI WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
+    ApiCall call("WritePrivateProfileString", section, key, value, file);
+    if (call.failed() || !section || !file || !*file) return call.result(BOOL(FALSE));
+    std::filesystem::path path = profilePath(file);
+    std::optional<ProfileFile> profile = ProfileFile::load(path);
+    if (!profile) return call.result(BOOL(FALSE));  // writing would lose what cannot be read
+    const std::string before = profile->text();
+    if (!key) {
+        profile->removeSection(section);
+    } else if (!value) {
+        profile->removeKey(section, key);
+    } else if (!profile->setValue(section, key, value)) {
+        return call.result(BOOL(FALSE));
+    }
+    if (profile->text() == before) return call.result(BOOL(TRUE));
+
+    std::error_code error;
+    if (!hasFolder(file) && !path.parent_path().empty())
+        std::filesystem::create_directories(path.parent_path(), error);
+    if (error) return call.result(BOOL(FALSE));
+    return call.result(BOOL(profile->save(path)));
+}

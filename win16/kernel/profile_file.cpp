@@ -1,0 +1,271 @@
+// Reading, editing and atomically replacing profile files. A damaged file is read as far as it
+// makes sense: each line for what it looks like up to any NUL byte, and kept byte for byte.
+#include "win16/kernel/profile_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+#include <system_error>
+#include <utility>
+
+#include "win16/kernel/ansi.h"
+
+namespace win16 {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool sameName(std::string_view a, std::string_view b) { return ansiCompareIgnoringCase(a, b) == 0; }
+
+// What one line is, read the way the platform reads it.
+struct LineMeaning {
+    enum class Kind { Other, Section, Entry } kind = Kind::Other;
+    std::string_view name;   // the section's or the key's
+    std::string_view value;  // entries
+    std::size_t valueStart = 0;  // entries: where the value begins in the line's text
+};
+
+LineMeaning meaningOf(std::string_view text) {
+    text = text.substr(0, text.find('\0'));
+    std::string_view body = trim(text);
+    LineMeaning m;
+    if (body.empty() || body.front() == ';') return m;
+    if (body.front() == '[') {
+        body.remove_prefix(1);
+        m.kind = LineMeaning::Kind::Section;
+        m.name = trim(body.substr(0, body.find(']')));
+        return m;
+    }
+    std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos) return m;
+    m.kind = LineMeaning::Kind::Entry;
+    m.name = trim(text.substr(0, equals));
+    std::size_t start = equals + 1;
+    while (start < text.size() && isBlank(text[start])) ++start;
+    m.valueStart = start;
+    m.value = trim(text.substr(start));
+    return m;
+}
+
+bool hasLineBreakOrNul(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; }
+
+// An open file descriptor, closed when it goes.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return fd_; }
+    bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+private:
+    int fd_;
+};
+
+bool writeAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data.remove_prefix(std::size_t(n));
+    }
+    return true;
+}
+
+// Creates a new file beside `target` that no one else has; -1 when the folder refuses.
+int createTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& temporary) {
+    static std::minstd_rand names{std::random_device{}()};
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temporary = target;
+        temporary.replace_filename("." + target.filename().string() + "." + std::to_string(names()) + ".tmp");
+        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+void syncFolder(const std::filesystem::path& folder) {
+    FileDescriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) ::fsync(dir.get());
+}
+
+}  // namespace
+
+ProfileFile::ProfileFile(std::string_view text) {
+    while (!text.empty()) {
+        std::size_t newline = text.find('\n');
+        if (newline == std::string_view::npos) {
+            lines_.push_back({std::string(text), ""});
+            break;
+        }
+        std::string_view line = text.substr(0, newline);
+        bool crlf = !line.empty() && line.back() == '\r';
+        if (crlf) line.remove_suffix(1);
+        lines_.push_back({std::string(line), crlf ? "\r\n" : "\n"});
+        text.remove_prefix(newline + 1);
+    }
+}
+
+std::optional<ProfileFile> ProfileFile::load(const std::filesystem::path& path) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return ProfileFile{};
+        return std::nullopt;
+    }
+    std::string content;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;  // a folder, a failing disk
+        if (n == 0) break;
+        content.append(buffer, std::size_t(n));
+    }
+    return ProfileFile(content);
+}
+
+std::optional<std::size_t> ProfileFile::findSection(std::string_view name) const {
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        LineMeaning m = meaningOf(lines_[i].text);
+        if (m.kind == LineMeaning::Kind::Section && sameName(m.name, name)) return i;
+    }
+    return std::nullopt;
+}
+
+std::size_t ProfileFile::sectionEnd(std::size_t header) const {
+    std::size_t i = header + 1;
+    while (i < lines_.size() && meaningOf(lines_[i].text).kind != LineMeaning::Kind::Section) ++i;
+    return i;
+}
+
+std::optional<std::size_t> ProfileFile::findEntry(std::size_t header, std::string_view key) const {
+    for (std::size_t i = header + 1, end = sectionEnd(header); i < end; ++i) {
+        LineMeaning m = meaningOf(lines_[i].text);
+        if (m.kind == LineMeaning::Kind::Entry && sameName(m.name, key)) return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ProfileFile::value(std::string_view section, std::string_view key) const {
+    std::optional<std::size_t> header = findSection(trim(section));
+    if (!header) return std::nullopt;
+    std::optional<std::size_t> entry = findEntry(*header, trim(key));
+    if (!entry) return std::nullopt;
+    return std::string(meaningOf(lines_[*entry].text).value);
+}
+
+std::vector<std::string> ProfileFile::keys(std::string_view section) const {
+    std::vector<std::string> keys;
+    std::optional<std::size_t> header = findSection(trim(section));
+    if (!header) return keys;
+    for (std::size_t i = *header + 1, end = sectionEnd(*header); i < end; ++i) {
+        LineMeaning m = meaningOf(lines_[i].text);
+        if (m.kind != LineMeaning::Kind::Entry || m.name.empty()) continue;
+        bool seen = false;
+        for (const std::string& k : keys) seen = seen || sameName(k, m.name);
+        if (!seen) keys.emplace_back(m.name);
+    }
+    return keys;
+}
+
+bool ProfileFile::setValue(std::string_view section, std::string_view key, std::string_view value) {
+    section = trim(section);
+    key = trim(key);
+    if (hasLineBreakOrNul(section) || section.find(']') != std::string_view::npos) return false;
+    if (key.empty() || hasLineBreakOrNul(key) || key.find('=') != std::string_view::npos ||
+        key.front() == '[' || key.front() == ';')
+        return false;
+    if (hasLineBreakOrNul(value)) return false;
+
+    std::optional<std::size_t> header = findSection(section);
+    if (!header) {
+        if (!lines_.empty() && !trim(lines_.back().text).empty()) insertLine(lines_.size(), "");
+        insertLine(lines_.size(), "[" + std::string(section) + "]");
+        insertLine(lines_.size(), std::string(key) + "=" + std::string(value));
+        return true;
+    }
+    if (std::optional<std::size_t> entry = findEntry(*header, key)) {
+        std::string& text = lines_[*entry].text;
+        text = text.substr(0, meaningOf(text).valueStart) + std::string(value);
+        return true;
+    }
+    std::size_t after = *header;
+    for (std::size_t i = *header + 1, end = sectionEnd(*header); i < end; ++i)
+        if (meaningOf(lines_[i].text).kind == LineMeaning::Kind::Entry) after = i;
+    insertLine(after + 1, std::string(key) + "=" + std::string(value));
+    return true;
+}
+
+void ProfileFile::removeKey(std::string_view section, std::string_view key) {
+    std::optional<std::size_t> header = findSection(trim(section));
+    if (!header) return;
+    while (std::optional<std::size_t> entry = findEntry(*header, trim(key)))
+        lines_.erase(lines_.begin() + std::ptrdiff_t(*entry));
+}
+
+void ProfileFile::removeSection(std::string_view section) {
+    while (std::optional<std::size_t> header = findSection(trim(section)))
+        lines_.erase(lines_.begin() + std::ptrdiff_t(*header), lines_.begin() + std::ptrdiff_t(sectionEnd(*header)));
+}
+
+std::string ProfileFile::newLineEnd() const {
+    for (const Line& line : lines_)
+        if (!line.end.empty()) return line.end;
+    return "\n";
+}
+
+void ProfileFile::insertLine(std::size_t at, std::string text) {
+    Line line{std::move(text), newLineEnd()};
+    // A last line without its line end stays the last line without one.
+    if (at == lines_.size() && at > 0 && lines_.back().end.empty()) std::swap(line.end, lines_.back().end);
+    lines_.insert(lines_.begin() + std::ptrdiff_t(at), std::move(line));
+}
+
+std::string ProfileFile::text() const {
+    std::string out;
+    for (const Line& line : lines_) out += line.text + line.end;
+    return out;
+}
+
+bool ProfileFile::save(const std::filesystem::path& path) const {
+    std::filesystem::path target = path;
+    // Through a link to where the file really lives, so the link stays a link.
+    struct stat link;
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        std::error_code error;
+        target = std::filesystem::weakly_canonical(path, error);
+        if (error) return false;
+    }
+
+    std::filesystem::path temporary;
+    FileDescriptor file(createTemporaryBeside(target, temporary));
+    if (file.get() < 0) return false;
+    struct stat old;
+    bool ok = writeAll(file.get(), text());
+    if (ok && ::stat(target.c_str(), &old) == 0) ok = ::fchmod(file.get(), old.st_mode & 07777) == 0;
+    ok = ok && ::fsync(file.get()) == 0;
+    ok = file.close() && ok;
+    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    syncFolder(target.parent_path());
+    return true;
+}
+
+}  // namespace win16
