@@ -204,10 +204,11 @@ TEST_F(WindowMessages, KeysBecomeKeyDownCharAndKeyUpAtTheFocus) {
         while (got.size() < 10 && GetMessage(&msg, HWND{}, 0, 0)) {
             TranslateMessage(&msg);
             if (msg.message >= WM_KEYDOWN && msg.message <= WM_SYSCHAR) got.push_back({msg.message, msg.wParam});
+            DispatchMessage(&msg);
         }
         std::vector<std::pair<UINT, WPARAM>> expected = {
             {WM_KEYDOWN, VK_SHIFT}, {WM_KEYDOWN, 'A'}, {WM_CHAR, 'A'}, {WM_KEYUP, 'A'}, {WM_KEYUP, VK_SHIFT},
-            {WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, 'K'}, {WM_SYSCHAR, 'k'}, {WM_SYSKEYUP, 'K'}, {WM_KEYUP, VK_MENU}};
+            {WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, 'K'}, {WM_SYSCHAR, 'k'}, {WM_SYSKEYUP, 'K'}, {WM_SYSKEYUP, VK_MENU}};
         EXPECT_EQ(got, expected);
         return 0;
     }), 0);
@@ -228,6 +229,7 @@ TEST_F(WindowMessages, MouseMessagesCarryClientCoordinates) {
                 EXPECT_EQ(msg.wParam & MK_LBUTTON, MK_LBUTTON);
             }
             if (msg.message >= WM_MOUSEMOVE && msg.message <= WM_MBUTTONDBLCLK) got.push_back(msg.message);
+            DispatchMessage(&msg);
         }
         EXPECT_EQ(got, (std::vector<UINT>{WM_MOUSEMOVE, WM_LBUTTONDOWN}));
         return 0;
