@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "bench/frame_size.h"
 #include "win16/display/framebuffer.h"
 #include "win16/gdi/block_transfer.h"
 #include "win16/gdi/span_painter.h"
@@ -33,7 +34,7 @@ void frameBytes(benchmark::State& state, int w, int h) {
 }
 
 void BM_FrameMemmove(benchmark::State& state) {
-    int w = int(state.range(0)), h = int(state.range(1));
+    int w = int(state.range(0)), h = bench::frameHeight(w);
     Framebuffer fb = testFrame(w, h);
     for (auto _ : state) {
         std::memmove(fb.row(4), fb.row(0), std::size_t(w) * (h - 4) * 4);
@@ -43,7 +44,7 @@ void BM_FrameMemmove(benchmark::State& state) {
 }
 
 void BM_PixmanScale(benchmark::State& state) {
-    int w = int(state.range(0)), h = int(state.range(1));
+    int w = int(state.range(0)), h = bench::frameHeight(w);
     Framebuffer src = testFrame(w, h);
     Framebuffer dst(w - 64, h - 64);
     pixman_image_t* from = pixman_image_create_bits(PIXMAN_x8r8g8b8, w, h, src.data(), w * 4);
@@ -64,7 +65,7 @@ void BM_PixmanScale(benchmark::State& state) {
 
 // SRCCOPY of the whole frame onto itself, 4 rows down, as a slide step moves the picture.
 void BM_BitBltFrameDown(benchmark::State& state) {
-    int w = int(state.range(0)), h = int(state.range(1));
+    int w = int(state.range(0)), h = bench::frameHeight(w);
     Framebuffer fb = testFrame(w, h);
     BlockTransfer blocks(fb);
     Region clip(fb.bounds());
@@ -77,7 +78,7 @@ void BM_BitBltFrameDown(benchmark::State& state) {
 
 // One slide step: the picture below the black band moves down and the band grows by 4 rows.
 void BM_SlideStep(benchmark::State& state) {
-    int w = int(state.range(0)), h = int(state.range(1));
+    int w = int(state.range(0)), h = bench::frameHeight(w);
     Framebuffer fb = testFrame(w, h);
     BlockTransfer blocks(fb);
     SpanPainter painter(fb);
@@ -92,7 +93,7 @@ void BM_SlideStep(benchmark::State& state) {
 }
 
 void BM_FillRectFrame(benchmark::State& state) {
-    int w = int(state.range(0)), h = int(state.range(1));
+    int w = int(state.range(0)), h = bench::frameHeight(w);
     Framebuffer fb = testFrame(w, h);
     SpanPainter painter(fb);
     Region clip(fb.bounds());
@@ -106,7 +107,7 @@ void BM_FillRectFrame(benchmark::State& state) {
 // The intro's shrink: the frame onto itself, 32 pixels smaller on every side, in the default
 // stretch mode.
 void BM_StretchShrink(benchmark::State& state) {
-    int w = int(state.range(0)), h = int(state.range(1));
+    int w = int(state.range(0)), h = bench::frameHeight(w);
     Framebuffer fb = testFrame(w, h);
     StretchTransfer stretches(fb);
     Region clip(fb.bounds());
@@ -118,7 +119,7 @@ void BM_StretchShrink(benchmark::State& state) {
     frameBytes(state, w, h);
 }
 
-void frameSizes(benchmark::internal::Benchmark* b) { b->Args({1920, 1080})->Args({3840, 2160}); }
+void frameSizes(benchmark::internal::Benchmark* b) { b->Arg(1920)->Arg(3840); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // BM_ClockTick/W one clock tick in a 200-pixel font, with the allocations it makes.
 #include <benchmark/benchmark.h>
 
+#include "bench/frame_size.h"
 #include "bench/allocation_counter.h"
 #include "bench/saver_screen.h"
 #include "clock/clock_window.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-int heightFor(int width) { return width * 9 / 16; }
 
 // Puts the intro where a step does the most work of its kind: the first step of each (a
 // melt step is random and is timed on average).
@@ -19,7 +19,7 @@ void startIntro(INT16 effect) { IntroState = IntroStateRecord{effect, 1, 0, 0}; 
 void BM_IntroStep(benchmark::State& state) {
     const INT16 effect = INT16(state.range(0));
     const int width = int(state.range(1));
-    bench::SaverScreen screen(width, heightFor(width));
+    bench::SaverScreen screen(width, bench::frameHeight(width));
     const HWND window = screen.window();
     if (effect == BlackAtOnce) {
         for (auto _ : state) {
@@ -40,7 +40,7 @@ void BM_IntroStep(benchmark::State& state) {
 
 void BM_ClockTick(benchmark::State& state) {
     const int width = int(state.range(0));
-    bench::SaverScreen screen(width, heightFor(width), -200);
+    bench::SaverScreen screen(width, bench::frameHeight(width), -200);
     IntroState = IntroStateRecord{0, 0, 0, 0};  // the intro is over
     DrawClockTick(screen.window());              // warm-up: glyphs rendered and cached
     const std::uint64_t before = bench::allocationCount();

@@ -15,10 +15,11 @@ constexpr int InfoId = 111;
 constexpr int FontId = 112;
 constexpr int InfoDialog = 150;
 
-}  // namespace
-
+// Kept while the dialog is open: the focus goes back to OK after the change-password dialog.
 HWND ConfigOkButton;
 HWND SetPasswordButton;
+
+}  // namespace
 
 BOOL ChooseClockFont(HWND owner) {
     LOGFONT font = ClockSettings.font;

@@ -82,6 +82,7 @@ struct BadInput {
     const char* variable;
     const char* value;
     const char* mentions;
+    friend void PrintTo(const BadInput& b, std::ostream* os) { *os << b.variable << '=' << b.value; }
 };
 
 class BadEnvironmentTest : public BinaryTest, public ::testing::WithParamInterface<BadInput> {};

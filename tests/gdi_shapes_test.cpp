@@ -292,7 +292,8 @@ TEST(Shapes, DrawingRecordsWhatItChanged) {
     DeviceContext& dc = t.dc();
     t.gdi.shapes().rectangle(dc, {2, 3, 7, 9});
     EXPECT_EQ(t.screen.pendingDamage().bounds(), (Rect{2, 3, 7, 9}));
-    t.screen.takeDamage();
+    win16::Region presented;
+    t.screen.takeDamage(presented);
     t.gdi.shapes().moveTo(dc, {20, 20});
     t.gdi.shapes().lineTo(dc, {30, 20});
     EXPECT_TRUE(t.screen.pendingDamage().empty()) << "nothing on the screen changed";
@@ -317,4 +318,14 @@ TEST(Shapes, TheArrowControlsPictureScalesWithTheMapping) {
     EXPECT_EQ(t.screen.at(22, 10), 0u) << "base";
     EXPECT_EQ(t.screen.at(14, 12), 0xC0C0C0u) << "below the base";
     EXPECT_EQ(t.screen.at(5, 5), 0xC0C0C0u) << "beside";
+}
+
+TEST(Shapes, AClipBeyondTheScreenIsCutToIt) {
+    TestScreen t(4, 4, kGrey);
+    DeviceContext& dc = t.dc({0, 0}, Region(Rect{-50, -50, 50, 50}));
+    EXPECT_EQ(t.gdi.shapes().setPixel(dc, {10, 1}, 0), win16::ShapeDrawer::kInvalidColor);
+    EXPECT_EQ(t.gdi.shapes().getPixel(dc, {-1, 0}), win16::ShapeDrawer::kInvalidColor);
+    t.gdi.select(dc, t.gdi.stockObject(BLACK_BRUSH));
+    t.gdi.shapes().rectangle(dc, {-10, 2, 10, 30});
+    expectPicture(t.screen, {"oooo", "oooo", "####", "####"});
 }

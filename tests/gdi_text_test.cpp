@@ -65,14 +65,15 @@ int countPixels(const Framebuffer& fb, const Rect& r, std::uint32_t color) {
 
 }  // namespace
 
-// Counts the allocations of the code under test while a test asks for it.
-void* operator new(std::size_t size) {
+// Counts the allocations of the code under test while a test asks for it. Kept out of line,
+// where the compiler cannot pair a new it inlined with a delete it did not.
+[[gnu::noinline]] void* operator new(std::size_t size) {
     if (countingAllocations) ++allocations;
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 TEST(Text, TheSystemFontIsABoldSansSerifSixteenPixelsHigh) {
     TestScreen t;
@@ -97,8 +98,12 @@ TEST(Text, HeightsMeanWhatThePlatformMeansByThem) {
         DeviceContext& dc = t.dc();
         useFont(t, dc, logFont(c.lfHeight, "Arial"));
         TEXTMETRIC tm = metrics(t, dc);
-        if (c.cell) EXPECT_EQ(tm.tmHeight, c.cell) << c.lfHeight;
-        if (c.em) EXPECT_NEAR(tm.tmHeight - tm.tmInternalLeading, c.em, 1) << c.lfHeight;
+        if (c.cell) {
+            EXPECT_EQ(tm.tmHeight, c.cell) << c.lfHeight;
+        }
+        if (c.em) {
+            EXPECT_NEAR(tm.tmHeight - tm.tmInternalLeading, c.em, 1) << c.lfHeight;
+        }
         EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight) << c.lfHeight;
         EXPECT_GT(tm.tmAveCharWidth, 0) << c.lfHeight;
     }

@@ -62,6 +62,7 @@ TEST(SaverWindow, TheFirstMoveOnlyAnchorsHoweverFar) {
 struct MoveCase {
     int dx, dy;
     bool wakes;
+    friend void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.dx << ',' << c.dy; }
 };
 
 class WakeDistanceTest : public ::testing::TestWithParam<MoveCase> {};
@@ -131,6 +132,7 @@ TEST(SaverWindow, RefusesDeactivationOnlyWhileWatching) {
 struct SysCommandCase {
     WPARAM command;
     bool swallowed;
+    friend void PrintTo(const SysCommandCase& c, std::ostream* os) { *os << std::hex << "0x" << c.command; }
 };
 
 class SysCommandTest : public ::testing::TestWithParam<SysCommandCase> {};
@@ -162,6 +164,7 @@ TEST(SaverWindow, ACloseCommandDifferingInTheLowBitsClosesThroughTheDefault) {
 struct NudgeCase {
     int x, y;
     int endX, endY;
+    friend void PrintTo(const NudgeCase& c, std::ostream* os) { *os << c.x << ',' << c.y; }
 };
 
 class NudgeTest : public ::testing::TestWithParam<NudgeCase> {};

@@ -27,6 +27,7 @@ HWND configDialog() {
 struct ModeCase {
     const char* commandLine;
     bool saver;
+    friend void PrintTo(const ModeCase& c, std::ostream* os) { *os << '"' << c.commandLine << '"'; }
 };
 
 class CommandLineTest : public ::testing::TestWithParam<ModeCase> {};
@@ -162,6 +163,7 @@ struct FailureCase {
     const char* commandLine;
     int exitCode;
     const char* note;
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.faults << ' ' << c.commandLine; }
 };
 
 class StartUpFailureTest : public ::testing::TestWithParam<FailureCase> {};

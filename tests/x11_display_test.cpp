@@ -174,6 +174,25 @@ TEST_F(X11DisplayTest, SaverWindowIsAnOverrideRedirectCoverThatStaysOnTop) {
     }, std::chrono::seconds(2)));
 }
 
+TEST_F(X11DisplayTest, CoverFollowsTheRootWindowsSize) {
+    auto d = open();
+    ASSERT_TRUE(d);
+    d->topLevelsChanged({saverWindow()});
+    d->sync();
+    // What the server tells its clients when the screen changes size (a monitor plugged in).
+    XEvent e{};
+    e.xconfigure.type = ConfigureNotify;
+    e.xconfigure.event = e.xconfigure.window = client->root();
+    e.xconfigure.width = 200;
+    e.xconfigure.height = 150;
+    XSendEvent(client->display(), client->root(), False, StructureNotifyMask, &e);
+    XSync(client->display(), False);
+    EXPECT_TRUE(XClient::waitUntil([&] {
+        settle(*d, 20);
+        return client->geometry(d->coverWindow()) == Rect{0, 0, 200, 150};
+    }, std::chrono::seconds(2)));
+}
+
 TEST_F(X11DisplayTest, SaverWindowGoneTakesCoverAndGrabWithIt) {
     auto d = open();
     ASSERT_TRUE(d);
@@ -226,6 +245,8 @@ struct TypedKey {
     BYTE character;
     bool alt;
 };
+
+void PrintTo(const TypedKey& k, std::ostream* os) { *os << k.xdotoolKey; }
 
 class X11KeyTest : public X11DisplayTest, public ::testing::WithParamInterface<TypedKey> {};
 
@@ -415,6 +436,21 @@ TEST_F(X11DisplayTest, PointerInAWindowCountsFromItsRectangleWhereverItWasPut) {
     ASSERT_NE(down, events.end());
     EXPECT_EQ(down->pos, (Point{40, 45}));
     EXPECT_EQ(down->button, win16::MouseButton::Left);
+}
+
+TEST_F(X11DisplayTest, PointerEventsMadeBeforeAMoveBelongToTheOldPlace) {
+    std::string error;
+    auto connection = win16::X11Connection::open(server->name(), error);
+    ASSERT_TRUE(connection) << error;
+    win16::X11TopLevelWindow w(*connection);
+    w.update(dialog(0x20, {10, 20, 110, 120}, "A"), None);
+    // An event carries the serial of the last request the server had done when it made it.
+    const unsigned long beforeTheMove = NextRequest(connection->display()) - 1;
+    w.update(dialog(0x20, {200, 100, 300, 200}, "A"), None);
+    const unsigned long afterTheMove = NextRequest(connection->display());
+    EXPECT_EQ(w.originAt(beforeTheMove), (Point{10, 20}));
+    EXPECT_EQ(w.originAt(afterTheMove), (Point{200, 100}));
+    EXPECT_EQ(w.rect(), (Rect{200, 100, 300, 200}));
 }
 
 TEST_F(X11DisplayTest, WaitSleepsUntilTheDeadlineWithoutSpinning) {

@@ -16,6 +16,8 @@ struct KeyCase {
     BYTE vk;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
 class VirtualKeyTest : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(VirtualKeyTest, NamesTheKey) {
@@ -58,6 +60,8 @@ struct CharacterCase {
     bool ctrl;
     BYTE character;
 };
+
+void PrintTo(const CharacterCase& c, std::ostream* os) { *os << c.name; }
 
 class CharacterTest : public ::testing::TestWithParam<CharacterCase> {};
 

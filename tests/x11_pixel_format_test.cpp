@@ -20,6 +20,8 @@ struct Layout {
     int byteOrder;
 };
 
+void PrintTo(const Layout& l, std::ostream* os) { *os << l.name; }
+
 // An image made by hand, so no server is needed.
 struct TestImage {
     explicit TestImage(const Layout& l, int width, int height)

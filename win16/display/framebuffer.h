@@ -27,7 +27,11 @@ public:
 
     // Drawing records what it changed; the display takes the damage when it presents.
     void damage(const Rect& r) { damage_.add(r.intersect(bounds())); }
-    Region takeDamage() { return std::exchange(damage_, Region{}); }
+    // Hands the pending damage over to `into` and starts afresh, keeping both regions' storage.
+    void takeDamage(Region& into) {
+        into.swap(damage_);
+        damage_.clear();
+    }
     const Region& pendingDamage() const { return damage_; }
 
     static std::uint32_t fromColorref(COLORREF c) {

@@ -42,7 +42,8 @@ HDC Gdi::openDc(HWND window, const DcGeometry& geometry) {
     dc.window = window;
     dc.origin = geometry.origin;
     dc.clip = geometry.clip;  // keeps the slot's storage
-    dc.clip.intersect(screen_.bounds());
+    Rect bounds = dc.clip.bounds();
+    if (bounds.intersect(screen_.bounds()) != bounds) dc.clip.intersect(screen_.bounds());
     dc.pen = HPEN(stock_.handle(BLACK_PEN));
     dc.brush = HBRUSH(stock_.handle(WHITE_BRUSH));
     dc.font = HFONT(stock_.handle(SYSTEM_FONT));

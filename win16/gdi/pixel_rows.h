@@ -17,13 +17,6 @@ inline void fillRow(std::uint32_t* dest, int count, std::uint32_t value) {
     std::wmemset(reinterpret_cast<wchar_t*>(dest), wchar_t(value), std::size_t(count));
 }
 
-// A short copy without the cost of a call, for the runs of a stretch.
-inline void copyPixels(std::uint32_t* dest, const std::uint32_t* source, int count) {
-    int i = 0;
-    for (; i + kPixelsPerVector <= count; i += kPixelsPerVector) storePixels(dest + i, loadPixels(source + i));
-    for (; i < count; ++i) dest[i] = source[i];
-}
-
 // dest := (dest & andMask) ^ xorMask, the operations that ignore the source.
 inline void maskRow(std::uint32_t* dest, int count, std::uint32_t andMask, std::uint32_t xorMask) {
     PixelVector a = splatPixel(andMask), x = splatPixel(xorMask);

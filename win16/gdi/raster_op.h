@@ -22,8 +22,7 @@ struct RopMasks {
 class RasterOp {
 public:
     // The common operations, by their truth-table byte.
-    static constexpr std::uint8_t kBlackness = 0x00, kSrcCopy = 0xCC, kPatCopy = 0xF0,
-                                  kDstInvert = 0x55, kWhiteness = 0xFF, kNop = 0xAA;
+    static constexpr std::uint8_t kSrcCopy = 0xCC, kPatCopy = 0xF0, kDstInvert = 0x55, kNop = 0xAA;
 
     // `code` is the truth table: bit pattern*4 + source*2 + dest holds the result's bit.
     constexpr explicit RasterOp(std::uint8_t code) : code_(code) {}

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "win16/gdi/ansi_code_page.h"
+#include "win16/kernel/ansi.h"
 #include "win16/gdi/free_type_library.h"
 
 namespace win16 {
@@ -95,7 +95,7 @@ void RealizedFont::measure(const LOGFONT& font, int deviceHeight) {
 }
 
 bool RealizedFont::loadGlyph(BYTE c) {
-    char32_t code = unicodeFromAnsi(c);
+    char32_t code = codePointFromAnsi(char(c));
     FT_UInt index = FT_Get_Char_Index(face_, symbolMap_ ? 0xF000 + c : code);
     if (!index && symbolMap_) index = FT_Get_Char_Index(face_, c);
     if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP)) return false;

@@ -1,7 +1,7 @@
 // Scaled transfers. The fast path builds the column mapping once per transfer as runs of
-// copied, repeated and combined pixels, and walks the dest rows in an order in which no row is
-// written before every row that reads it has been read; the general path copies the source
-// first and reduces pixel by pixel.
+// copied, repeated and combined pixels and writes the dest rows top-down, keeping a copy of each
+// overlapped source row that it overwrites before its last reader; the general path copies the
+// whole source first and reduces pixel by pixel.
 #include "win16/gdi/stretch_transfer.h"
 
 #include <algorithm>
@@ -27,7 +27,7 @@ namespace {
 
 // sourceSpan for every index of an axis, without a division per index.
 void sourceSpans(std::vector<StretchTransfer::Span>& out, int destLength, int sourceStart,
-                        int sourceLength, int screenLength, bool combine) {
+                 int sourceLength, int screenLength, bool combine) {
     out.resize(std::size_t(destLength));
     int step = sourceLength / destLength, rest = sourceLength % destLength;
     int start = 0, remainder = 0;  // start * destLength + remainder = index * sourceLength
@@ -70,10 +70,12 @@ inline void copyRun(std::uint32_t* dest, const std::uint32_t* source, int count)
     if (i < count) copy8(count - 8);
 }
 
-// Dest columns `from` to `to` of one row: out[0] is dest column `from`, src[c] source column c.
-// Built for the machine's widest vectors where it has them.
+// Dest columns `from` to `to` of one row: out[0] is dest column `from`, src[c - srcOffset]
+// source column c. Built for the machine's widest vectors where it has them.
+#if defined(__x86_64__)
 __attribute__((target_clones("avx2", "default")))
-void scaleRow(std::uint32_t* out, const std::uint32_t* src, int from, int to,
+#endif
+void scaleRow(std::uint32_t* out, const std::uint32_t* src, int srcOffset, int from, int to,
               std::span<const Segment> segments, bool andMode) {
     for (const Segment& g : segments) {
         if (g.dest >= to) break;
@@ -81,7 +83,7 @@ void scaleRow(std::uint32_t* out, const std::uint32_t* src, int from, int to,
         int a = std::max(from, g.dest), b = std::min(to, end);
         if (a >= b) continue;
         std::uint32_t* o = out + (a - from);
-        const std::uint32_t* s = src + g.source;
+        const std::uint32_t* s = src + (g.source - srcOffset);
         if (g.repeat) {
             std::fill(o, o + (b - a), *s);
         } else if (g.extra && b == end) {
@@ -136,14 +138,16 @@ void StretchTransfer::transferGeneral(const RopMasks& m) {
     for (int y = src.top; y < src.bottom; ++y)
         std::memcpy(&snapshot_[std::size_t(y - src.top) * w], screen_.row(y) + src.left, std::size_t(w) * 4);
     auto at = [&](int x, int y) { return snapshot_[std::size_t(y - src.top) * w + (x - src.left)]; };
+    generalColumns_.resize(std::size_t(dest_.width()));
+    for (int i = 0; i < dest_.width(); ++i)
+        generalColumns_[i] = sourceSpan(i, dest_.width(), source_.left, source_.width(), screen_.width(), combine_);
     for (const Rect& r : pieces_)
         for (int y = r.top; y < r.bottom; ++y) {
             Span rs = sourceSpan(y - dest_.top, dest_.height(), source_.top, source_.height(),
                                  screen_.height(), combine_);
             std::uint32_t* row = screen_.row(y);
             for (int x = r.left; x < r.right; ++x) {
-                Span cs = sourceSpan(x - dest_.left, dest_.width(), source_.left, source_.width(),
-                                     screen_.width(), combine_);
+                Span cs = generalColumns_[x - dest_.left];
                 std::uint32_t s = at(cs.first, rs.first);
                 for (int sy = rs.first; sy < rs.first + rs.count; ++sy)
                     for (int sx = cs.first; sx < cs.first + cs.count; ++sx)
@@ -156,24 +160,37 @@ void StretchTransfer::transferGeneral(const RopMasks& m) {
 bool StretchTransfer::transferRows(RasterOp rop, const RopMasks& m) {
     buildSegments();
     int first = bounds_.top - dest_.top, last = bounds_.bottom - dest_.top;
-    Rect src = source_.intersect(screen_.bounds());
-    if (src.intersect(bounds_).empty()) {
-        for (int j = first; j < last; ++j) transferRow(j, rop, m);
-        return true;
+    keptRows_ = 0;
+    if (!source_.intersect(screen_.bounds()).intersect(bounds_).empty()) {
+        // The rows go top-down. Where the source overlaps the dest, a source row about to be
+        // written while a later row still reads it is kept first: at most as many rows as the
+        // widest gap between a row and the first source row it reads.
+        for (int j = first; j < last; ++j)
+            keptRows_ = std::max(keptRows_, dest_.top + j - std::max(rows_[j].first, bounds_.top) + 1);
+        keptFrom_ = columns_[bounds_.left - dest_.left].first;
+        const Span& right = columns_[bounds_.right - 1 - dest_.left];
+        keptWidth_ = right.first + right.count - keptFrom_;
+        if ((long long)keptRows_ * keptWidth_ > kMaxKeptPixels) return false;
+        kept_.resize(std::size_t(keptRows_) * keptWidth_);
     }
-    // Rows whose source lies wholly above them go first, lowest first; then rows whose
-    // source starts at or below them, highest first. A row whose source lies on both sides
-    // of it has no such order: the general path takes the transfer.
-    auto readsAbove = [&](int j) { return rows_[j].first < dest_.top + j; };
+    const Span& lastRead = rows_[last - 1];
     for (int j = first; j < last; ++j) {
-        int d = dest_.top + j;
-        if (readsAbove(j) && rows_[j].first + rows_[j].count - 1 > d) return false;
+        int y = dest_.top + j;
+        if (keptRows_ && j + 1 < last && y >= rows_[j + 1].first && y < lastRead.first + lastRead.count)
+            std::memcpy(&kept_[std::size_t(y % keptRows_) * keptWidth_], screen_.row(y) + keptFrom_,
+                        std::size_t(keptWidth_) * 4);
+        transferRow(j, rop, m);
     }
-    for (int j = last - 1; j >= first; --j)
-        if (readsAbove(j)) transferRow(j, rop, m);
-    for (int j = first; j < last; ++j)
-        if (!readsAbove(j)) transferRow(j, rop, m);
     return true;
+}
+
+const std::uint32_t* StretchTransfer::sourceRow(int r, int y, int& offset) const {
+    if (keptRows_ && r >= bounds_.top && r < y) {  // written already: its kept copy
+        offset = keptFrom_;
+        return &kept_[std::size_t(r % keptRows_) * keptWidth_];
+    }
+    offset = 0;
+    return screen_.row(r);
 }
 
 void StretchTransfer::transferRow(int j, RasterOp rop, const RopMasks& m) {
@@ -187,16 +204,17 @@ void StretchTransfer::transferRow(int j, RasterOp rop, const RopMasks& m) {
     // The source row, with the dropped rows combined into it: src[c - srcOffset] is source
     // column c.
     Span rs = rows_[j];
-    const std::uint32_t* src = screen_.row(rs.first);
-    int srcOffset = 0;
+    int srcOffset;
+    const std::uint32_t* src = sourceRow(rs.first, y, srcOffset);
     if (rs.count > 1) {
         int c0 = columns_[from].first;
         int c1 = columns_[to - 1].first + columns_[to - 1].count;
         int n = c1 - c0;
         rowLine_.resize(std::size_t(n));
-        std::memcpy(rowLine_.data(), src + c0, std::size_t(n) * 4);
+        std::memcpy(rowLine_.data(), src + (c0 - srcOffset), std::size_t(n) * 4);
         for (int k = 1; k < rs.count; ++k) {
-            const std::uint32_t* other = screen_.row(rs.first + k) + c0;
+            int otherOffset;
+            const std::uint32_t* other = sourceRow(rs.first + k, y, otherOffset) + (c0 - otherOffset);
             if (mode_ == BLACKONWHITE)
                 andRow(rowLine_.data(), other, n);
             else
@@ -261,7 +279,7 @@ void StretchTransfer::scaleColumns(std::uint32_t* out, const std::uint32_t* src,
     auto first = std::upper_bound(segments_.begin(), segments_.end(), from,
                                   [](int x, const Segment& s) { return x < s.dest; });
     if (first != segments_.begin()) --first;
-    scaleRow(out, src - srcOffset, from, to, {&*first, std::size_t(segments_.end() - first)}, mode_ == BLACKONWHITE);
+    scaleRow(out, src, srcOffset, from, to, {&*first, std::size_t(segments_.end() - first)}, mode_ == BLACKONWHITE);
 }
 
 }  // namespace win16

@@ -32,8 +32,6 @@ public:
     static Span sourceSpan(int index, int destLength, int sourceStart, int sourceLength,
                            int screenLength, bool combine);
 
-private:
-public:
     // Dest columns that take their source alike: a run copies `count` source columns from
     // `source` and combines the `extra` columns after them into its last one; a repeat copies
     // one source column `count` times.
@@ -45,11 +43,13 @@ public:
     };
 
 private:
-
     bool prepare(const Rect& dest, const Rect& source, const Region& clip, bool combine);
     void transferGeneral(const RopMasks& m);
     bool transferRows(RasterOp rop, const RopMasks& m);
     void transferRow(int j, RasterOp rop, const RopMasks& m);
+    // Source row r as it stood before the transfer, while dest row y is written; src[c - offset]
+    // is source column c.
+    const std::uint32_t* sourceRow(int r, int y, int& offset) const;
     void buildSegments();
     void scaleColumns(std::uint32_t* out, const std::uint32_t* src, int srcOffset, int from, int to) const;
 
@@ -63,8 +63,13 @@ private:
     Rect bounds_;
     std::vector<Rect> pieces_;
     std::vector<Span> columns_, rows_;  // per dest column / row
+    std::vector<Span> generalColumns_;  // the same by the definition, for the general path
     std::vector<Segment> segments_;
     std::vector<std::uint32_t> snapshot_, columnLine_, rowLine_;
+    // Overwritten source rows still to be read, row r at r % keptRows_, columns from keptFrom_.
+    static constexpr long long kMaxKeptPixels = 1 << 21;
+    std::vector<std::uint32_t> kept_;
+    int keptRows_ = 0, keptFrom_ = 0, keptWidth_ = 0;
 };
 
 }  // namespace win16

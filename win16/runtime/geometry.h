@@ -40,7 +40,8 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-// A set of disjoint rectangles.
+// A set of disjoint rectangles. Its operations reuse storage, so that a region kept from one
+// use to the next (a DC's clip, the screen's damage) costs no allocation once it has grown.
 class Region {
 public:
     Region() = default;
@@ -49,6 +50,11 @@ public:
     const std::vector<Rect>& rects() const { return rects_; }
     bool empty() const { return rects_.empty(); }
     void clear() { rects_.clear(); }
+    void swap(Region& other) { rects_.swap(other.rects_); }
+    void assign(const Rect& r) {
+        rects_.clear();
+        if (!r.empty()) rects_.push_back(r);
+    }
     Rect bounds() const {
         Rect b;
         for (const Rect& r : rects_) b = b.unite(r);
@@ -57,7 +63,18 @@ public:
 
     void add(const Rect& r) {
         if (r.empty()) return;
-        Region pieces(r, 0);
+        bool overlaps = false;
+        for (const Rect& existing : rects_) {
+            Rect common = existing.intersect(r);
+            if (common == r) return;
+            overlaps = overlaps || !common.empty();
+        }
+        if (!overlaps) {
+            rects_.push_back(r);
+            return;
+        }
+        Region pieces;
+        pieces.rects_.push_back(r);
         for (const Rect& existing : rects_) pieces.subtract(existing);
         rects_.insert(rects_.end(), pieces.rects_.begin(), pieces.rects_.end());
     }
@@ -66,8 +83,8 @@ public:
     }
     void subtract(const Rect& cut) {
         if (cut.empty()) return;
-        std::vector<Rect> out;
-        out.reserve(rects_.size() + 4);
+        std::vector<Rect>& out = scratch();
+        out.clear();
         for (const Rect& r : rects_) {
             Rect i = r.intersect(cut);
             if (i.empty()) {
@@ -79,31 +96,38 @@ public:
             if (r.left < i.left) out.push_back({r.left, i.top, i.left, i.bottom});
             if (i.right < r.right) out.push_back({i.right, i.top, r.right, i.bottom});
         }
-        rects_ = std::move(out);
+        rects_.swap(out);
     }
     void intersect(const Rect& clip) {
-        std::vector<Rect> out;
+        std::vector<Rect>& out = scratch();
+        out.clear();
         for (const Rect& r : rects_) {
             Rect i = r.intersect(clip);
             if (!i.empty()) out.push_back(i);
         }
-        rects_ = std::move(out);
+        rects_.swap(out);
     }
     void intersect(const Region& clip) {
-        std::vector<Rect> out;
+        std::vector<Rect>& out = scratch();
+        out.clear();
         for (const Rect& r : rects_)
             for (const Rect& c : clip.rects_) {
                 Rect i = r.intersect(c);
                 if (!i.empty()) out.push_back(i);
             }
-        rects_ = std::move(out);
+        rects_.swap(out);
     }
     void offset(int dx, int dy) {
         for (Rect& r : rects_) r = r.offset(dx, dy);
     }
 
 private:
-    Region(const Rect& r, int) : rects_{r} {}
+    // The working storage of subtract and intersect, traded with the region's own.
+    static std::vector<Rect>& scratch() {
+        thread_local std::vector<Rect> storage;
+        return storage;
+    }
+
     std::vector<Rect> rects_;
 };
 

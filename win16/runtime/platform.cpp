@@ -72,8 +72,8 @@ ResourceCounts Platform::counts() const {
 }
 
 void Platform::present() {
-    Region damaged = screen_.takeDamage();
-    if (!damaged.empty()) display_.present(screen_, damaged);
+    screen_.takeDamage(presenting_);
+    if (!presenting_.empty()) display_.present(screen_, presenting_);
 }
 
 }  // namespace win16

@@ -72,6 +72,7 @@ private:
     PlatformOptions options_;
     Framebuffer screen_;
     Framebuffer desktop_;
+    Region presenting_;
     std::unique_ptr<Kernel> kernel_;
     std::unique_ptr<Resources> resources_;
     std::unique_ptr<Gdi> gdi_;

@@ -17,8 +17,13 @@ constexpr std::array kFailableCalls = {
     "WinHelp", "WritePrivateProfileString",
 };
 
-Tracer defaultTracer;
-Tracer* activeTracer = &defaultTracer;
+// Made on first use, so that a call during static initialisation finds it ready.
+Tracer& quietTracer() {
+    static Tracer quiet;
+    return quiet;
+}
+
+Tracer* activeTracer = nullptr;
 
 }  // namespace
 
@@ -26,9 +31,9 @@ bool isFailableCall(std::string_view name) {
     return std::find(kFailableCalls.begin(), kFailableCalls.end(), name) != kFailableCalls.end();
 }
 
-Tracer& tracer() { return *activeTracer; }
+Tracer& tracer() { return activeTracer ? *activeTracer : quietTracer(); }
 
-void setActiveTracer(Tracer* t) { activeTracer = t ? t : &defaultTracer; }
+void setActiveTracer(Tracer* t) { activeTracer = t; }
 
 void formatTraceValue(std::string& out, long long v) { out += std::to_string(v); }
 void formatTraceValue(std::string& out, unsigned long long v) { out += std::to_string(v); }

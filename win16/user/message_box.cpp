@@ -15,13 +15,13 @@ constexpr int kTextId = 0xFFFF;
 constexpr int kIconSize = 32;
 constexpr int kButtonGap = 8;
 
-struct ButtonSpec {
+struct BoxButton {
     int id;
     const char* text;
 };
 
 struct Buttons {
-    std::vector<ButtonSpec> buttons;
+    std::vector<BoxButton> buttons;
     int escape;  // what Escape and Close stand for; 0 when they do nothing
 };
 
@@ -88,12 +88,14 @@ int WINAPI MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     if (icon) tpl.items.push_back({"", kIconId, "Static", WS_CHILD | WS_VISIBLE | SS_ICON, 0, 0, 0, 0});
     tpl.items.push_back({body, kTextId, "Static", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0});
     for (std::size_t i = 0; i < set.buttons.size(); ++i) {
-        DWORD kind = i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-        tpl.items.push_back({set.buttons[i].text, set.buttons[i].id, "Button", WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind, 0, 0, 0, 0});
+        DWORD style = DWORD(WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON));
+        tpl.items.push_back({set.buttons[i].text, set.buttons[i].id, "Button", style, 0, 0, 0, 0});
     }
     LPARAM init = MAKELPARAM(icon.value, WORD(set.escape));
     HWND dialog = createDialog(tpl, HINSTANCE{}, owner, messageBoxProc, init, false);
     if (!dialog) return call.result(0);
+    // Without an answer for Escape, Close has none either.
+    if (!set.escape) EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
 
     // The layout, in pixels of the system font's dialog units.
     const DialogState& s = *dialogState(dialog);
@@ -112,7 +114,7 @@ int WINAPI MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     if (icon) MoveWindow(GetDlgItem(dialog, kIconId), marginX, marginY, kIconSize, kIconSize, FALSE);
     MoveWindow(GetDlgItem(dialog, kTextId), textLeft, textTop, textSize.width(), textSize.height(), FALSE);
     int x = (clientWidth - buttonsWidth) / 2;
-    for (const ButtonSpec& b : set.buttons) {
+    for (const BoxButton& b : set.buttons) {
         MoveWindow(GetDlgItem(dialog, b.id), x, buttonTop, buttonWidth, buttonHeight, FALSE);
         x += buttonWidth + kButtonGap;
     }

@@ -162,6 +162,16 @@ void MessageQueue::translateInput(const InputEvent& event) {
     switch (event.kind) {
         case InputEvent::Kind::KeyDown:
         case InputEvent::Kind::KeyUp: translateKey(event); break;
+        case InputEvent::Kind::CloseRequest: {
+            // Closing a window from outside acts like its system menu's Close.
+            MSG close{};
+            close.hwnd = HWND(event.window);
+            close.message = WM_SYSCOMMAND;
+            close.wParam = SC_CLOSE;
+            stamp(close);
+            if (platform_.windows().find(close.hwnd)) input_.push_back(close);
+            break;
+        }
         default: translateMouse(event); break;
     }
 }

@@ -3,6 +3,7 @@
 // whose menu it is keeps the capture, so that a click in the menu activates nothing.
 #include "win16/user/system_menu_popup.h"
 
+#include <algorithm>
 #include <array>
 
 #include "win16/kernel/ansi.h"

@@ -3,9 +3,6 @@
 // passes every message to the message-filter hook with MSGF_MENU.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "win16/runtime/geometry.h"
 #include "win16/windows.h"
 

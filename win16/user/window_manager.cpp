@@ -189,10 +189,10 @@ bool WindowManager::isVisible(const Window& w) const {
 
 bool WindowManager::isEnabled(const Window& w) const { return !(w.style & WS_DISABLED); }
 
-Region WindowManager::visibleRegion(const Window& w, bool clientArea) const {
-    if (!isVisible(w)) return {};
-    Region region(clientArea ? clientScreenRect(w) : windowScreenRect(w));
-    region.intersect(platform_.screen().bounds());
+void WindowManager::visibleRegion(const Window& w, bool clientArea, Region& region) const {
+    region.clear();
+    if (!isVisible(w)) return;
+    region.assign((clientArea ? clientScreenRect(w) : windowScreenRect(w)).intersect(platform_.screen().bounds()));
     if (clientArea && (w.style & WS_CLIPCHILDREN))
         for (HWND c : w.children)
             if (const Window* child = find(c); child && isVisible(*child))
@@ -212,15 +212,25 @@ Region WindowManager::visibleRegion(const Window& w, bool clientArea) const {
         }
         level = parent;
     }
-    return region;
 }
 
-DcGeometry WindowManager::dcGeometry(HWND hwnd, bool clientArea) const {
-    if (!hwnd) return {{0, 0}, Region(platform_.screen().bounds())};
+const DcGeometry& WindowManager::dcGeometry(HWND hwnd, bool clientArea) {
+    DcGeometry& g = geometry_;
+    if (!hwnd) {
+        g.origin = {0, 0};
+        g.clip.assign(platform_.screen().bounds());
+        return g;
+    }
     const Window* w = find(hwnd);
-    if (!w) return {};
+    if (!w) {
+        g.origin = {0, 0};
+        g.clip.clear();
+        return g;
+    }
     Rect r = clientArea ? clientScreenRect(*w) : windowScreenRect(*w);
-    return {{r.left, r.top}, visibleRegion(*w, clientArea)};
+    g.origin = {r.left, r.top};
+    visibleRegion(*w, clientArea, g.clip);
+    return g;
 }
 
 HWND WindowManager::windowFromPoint(Point p) const {
@@ -233,7 +243,9 @@ HWND WindowManager::windowFromPoint(Point p) const {
             if (clientScreenRect(*w).contains(p))
                 for (HWND c : w->children) {
                     const Window* child = find(c);
-                    if (child && isVisible(*child) && windowScreenRect(*child).contains(p)) {
+                    // A group box answers HTTRANSPARENT: the point goes to the controls inside it.
+                    if (child && isVisible(*child) && windowScreenRect(*child).contains(p) &&
+                        sendTo(c, WM_NCHITTEST, 0, MAKELPARAM(WORD(p.x), WORD(p.y))) != HTTRANSPARENT) {
                         hit = child;
                         break;
                     }

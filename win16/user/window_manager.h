@@ -96,8 +96,10 @@ public:
     Point clientOrigin(const Window& w) const;
     bool isVisible(const Window& w) const;  // it and all its ancestors
     bool isEnabled(const Window& w) const;
-    Region visibleRegion(const Window& w, bool clientArea) const;
-    DcGeometry dcGeometry(HWND hwnd, bool clientArea) const;
+    void visibleRegion(const Window& w, bool clientArea, Region& region) const;
+    // Where a DC of the window draws (hwnd 0: the whole screen); valid until the next call.
+    // The region's storage is kept from call to call, so taking a DC allocates nothing.
+    const DcGeometry& dcGeometry(HWND hwnd, bool clientArea);
     HWND windowFromPoint(Point p) const;  // the deepest visible window there, enabled or not
     int hitTest(const Window& w, Point p) const;
 
@@ -136,6 +138,7 @@ private:
     void updateCursorVisibility();
 
     Platform& platform_;
+    DcGeometry geometry_;
     std::map<WORD, std::unique_ptr<Window>> windows_;
     std::vector<std::unique_ptr<WindowClass>> classes_;
     std::vector<HWND> topLevels_;  // z-order, top first; topmost windows lead

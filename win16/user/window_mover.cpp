@@ -2,6 +2,8 @@
 // message-filter hook with MSGF_MOVE and hands what is not input on to its window.
 #include "win16/user/window_mover.h"
 
+#include <algorithm>
+
 #include "win16/runtime/platform.h"
 #include "win16/user/window_manager.h"
 

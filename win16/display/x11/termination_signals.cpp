@@ -1,9 +1,8 @@
-// The self-pipe: a signal handler may do little more than write(2), so it does just that, and
-// the byte stays in the pipe until the run ends.
+// The self-pipe: a signal handler may do little more than set a flag and write(2), so it does
+// just that; the flag answers without a system call, the byte wakes a sleeping poll().
 #include "win16/display/x11/termination_signals.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,9 +12,11 @@ namespace win16 {
 namespace {
 
 int signalPipe = -1;
+volatile std::sig_atomic_t signalled = 0;
 struct sigaction previousTerm, previousInt, previousPipe;
 
 void onTermination(int) {
+    signalled = 1;
     const int saved = errno;
     const char byte = 1;
     if (signalPipe >= 0 && ::write(signalPipe, &byte, 1) < 0) {
@@ -31,6 +32,7 @@ TerminationSignals::TerminationSignals() {
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
     readEnd_ = fds[0], writeEnd_ = fds[1];
     signalPipe = writeEnd_;
+    signalled = 0;
     struct sigaction a{};
     a.sa_handler = onTermination;
     sigemptyset(&a.sa_mask);
@@ -53,10 +55,6 @@ TerminationSignals::~TerminationSignals() {
     ::close(writeEnd_);
 }
 
-bool TerminationSignals::arrived() const {
-    if (readEnd_ < 0) return false;
-    pollfd p{readEnd_, POLLIN, 0};
-    return ::poll(&p, 1, 0) > 0;
-}
+bool TerminationSignals::arrived() const { return signalled != 0; }
 
 }  // namespace win16

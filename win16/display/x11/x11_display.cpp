@@ -44,6 +44,10 @@ std::unique_ptr<Display> openX11Display(std::string& error) {
 }
 
 std::unique_ptr<X11Display> X11Display::open(const std::string& name, const Options& options, std::string& error) {
+    if (name.empty()) {
+        error = "cannot open the X display: DISPLAY is not set";
+        return nullptr;
+    }
     std::unique_ptr<X11Connection> connection = X11Connection::open(name, error);
     if (!connection) return nullptr;
     return std::unique_ptr<X11Display>(new X11Display(std::move(connection), options));
@@ -54,7 +58,7 @@ X11Display::X11Display(std::unique_ptr<X11Connection> connection, const Options&
       width_(DisplayWidth(connection_->display(), connection_->screen())),
       height_(DisplayHeight(connection_->display(), connection_->screen())),
       opened_(std::chrono::steady_clock::now()),
-      poller_(*connection_),
+      poller_(*connection_, signals_),
       blank_(*connection_),
       image_(*connection_, width_, height_, options.sharedMemory),
       gc_(XCreateGC(connection_->display(), connection_->root(), 0, nullptr)),
@@ -68,15 +72,13 @@ X11Display::~X11Display() {
     windows_.clear();
     cover_.reset();
     grab_.release();
-    if (!connection_->lost()) XFreeGC(connection_->display(), gc_);
+    // Freed also after the connection is lost: the request only lands in Xlib's buffer, and the
+    // memory is ours. Should Xlib try to flush it, its lost-connection handler ends the run with 2.
+    XFreeGC(connection_->display(), gc_);
 }
 
 void X11Display::captureDesktop(Framebuffer& screen) {
-    ::Display* d = connection_->display();
-    XImage* image = XGetImage(d, connection_->root(), 0, 0, unsigned(width_), unsigned(height_), AllPlanes, ZPixmap);
-    if (!image) return;
-    X11PixelFormat(*image).load(*image, screen);
-    XDestroyImage(image);
+    if (!connection_->lost()) image_.read(connection_->root(), screen);
 }
 
 void X11Display::present(const Framebuffer& screen, const Region& damaged) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "win16/display/display.h"
+#include "win16/display/x11/termination_signals.h"
 #include "win16/display/x11/x11_blank_cursor.h"
 #include "win16/display/x11/x11_connection.h"
 #include "win16/display/x11/x11_cover_window.h"
@@ -67,6 +68,8 @@ private:
     void coverScreen();
     X11TopLevelWindow* topLevelOf(::Window window) const;
 
+    // First made, last gone: SIGPIPE stays ignored until the connection is closed.
+    TerminationSignals signals_;
     std::unique_ptr<X11Connection> connection_;
     int width_, height_;
     std::chrono::steady_clock::time_point opened_;

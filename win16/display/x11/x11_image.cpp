@@ -13,18 +13,13 @@ namespace win16 {
 X11Image::X11Image(X11Connection& connection, int width, int height, bool sharedMemory)
     : connection_(connection) {
     if (sharedMemory && XShmQueryExtension(connection_.display()) && attachSharedMemory(width, height)) return;
-    ::Display* d = connection_.display();
-    const int bytesPerLine = width * 4;
-    auto* data = static_cast<char*>(std::calloc(std::size_t(bytesPerLine) * height, 1));
-    image_.reset(XCreateImage(d, connection_.visual(), unsigned(connection_.depth()), ZPixmap, 0, data,
-                              unsigned(width), unsigned(height), 32, bytesPerLine));
-    if (!image_) std::free(data);
-    if (image_) format_ = std::make_unique<X11PixelFormat>(*image_);
-    // The framebuffer itself serves as the image; the converted copy is not needed.
-    if (format_ && format_->sameAsFramebuffer()) {
-        std::free(image_->data);
-        image_->data = nullptr;
-    }
+    image_.reset(XCreateImage(connection_.display(), connection_.visual(), unsigned(connection_.depth()), ZPixmap, 0,
+                              nullptr, unsigned(width), unsigned(height), 32, 0));
+    if (!image_) return;
+    format_ = std::make_unique<X11PixelFormat>(*image_);
+    // With the usual layout the framebuffer itself is sent; another one needs a converted copy.
+    if (!format_->sameAsFramebuffer())
+        image_->data = static_cast<char*>(std::calloc(std::size_t(image_->bytes_per_line) * height, 1));
 }
 
 X11Image::~X11Image() {
@@ -62,6 +57,17 @@ bool X11Image::attachSharedMemory(int width, int height) {
     return false;
 }
 
+void X11Image::read(::Drawable drawable, Framebuffer& screen) {
+    ::Display* d = connection_.display();
+    if (shared() && XShmGetImage(d, drawable, image_.get(), 0, 0, AllPlanes)) {
+        format_->load(*image_, screen);
+        return;
+    }
+    std::unique_ptr<XImage, void (*)(XImage*)> image(
+        XGetImage(d, drawable, 0, 0, unsigned(screen.width()), unsigned(screen.height()), AllPlanes, ZPixmap), destroy);
+    if (image) X11PixelFormat(*image).load(*image, screen);
+}
+
 // XDestroyImage also frees the data: shared memory and the framebuffer are taken out of the
 // image before it goes, only a converted copy is freed with it.
 void X11Image::destroy(XImage* image) {
@@ -75,7 +81,10 @@ void X11Image::put(::Drawable drawable, GC gc, const Framebuffer& screen, const 
     target = {target.x + area.left - wanted.left, target.y + area.top - wanted.top};
     ::Display* d = connection_.display();
     const unsigned w = unsigned(area.width()), h = unsigned(area.height());
-    if (shared()) {
+    // A small area (a clock tick's text) is cheaper sent in the request than through shared
+    // memory, which needs a round trip before the memory may be written again.
+    const bool small = std::size_t(w) * h * 4 <= kSmallBytes;
+    if (shared() && !(small && format_->sameAsFramebuffer())) {
         format_->store(screen, area, *image_);
         XShmPutImage(d, drawable, gc, image_.get(), area.left, area.top, target.x, target.y, w, h, False);
         pending_ = true;
@@ -83,11 +92,12 @@ void X11Image::put(::Drawable drawable, GC gc, const Framebuffer& screen, const 
     }
     if (format_->sameAsFramebuffer()) {
         // Sent from the framebuffer as it is; Xlib copies it into the request at once.
-        image_->data = reinterpret_cast<char*>(const_cast<std::uint32_t*>(screen.data()));
-        image_->width = screen.width(), image_->height = screen.height();
-        image_->bytes_per_line = screen.width() * 4;
-        XPutImage(d, drawable, gc, image_.get(), area.left, area.top, target.x, target.y, w, h);
-        image_->data = nullptr;
+        XImage view = *image_;
+        view.data = reinterpret_cast<char*>(const_cast<std::uint32_t*>(screen.data()));
+        view.width = screen.width(), view.height = screen.height();
+        view.bytes_per_line = screen.width() * 4;
+        view.obdata = nullptr;  // not the shared segment
+        XPutImage(d, drawable, gc, &view, area.left, area.top, target.x, target.y, w, h);
         return;
     }
     format_->store(screen, area, *image_);

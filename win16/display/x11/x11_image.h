@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 
+#include <cstddef>
 #include <memory>
 
 #include "win16/display/framebuffer.h"
@@ -23,11 +24,17 @@ public:
     X11Image& operator=(const X11Image&) = delete;
 
     bool shared() const { return shm_.shmaddr != nullptr; }
+    // Reads what `drawable` shows into the framebuffer, from the top-left corner: through shared
+    // memory when there is some, which spares the socket the whole screen's pixels.
+    void read(::Drawable drawable, Framebuffer& screen);
     // Sends `area` of the screen to `target` in `drawable`.
     void put(::Drawable drawable, GC gc, const Framebuffer& screen, const Rect& area, Point target);
     // Sends what was put; with shared memory also waits until the server has read it, so the
     // next put may reuse the memory.
     void finish();
+
+    // Areas up to this size go through XPutImage also when shared memory is there.
+    static constexpr std::size_t kSmallBytes = 256 * 1024;
 
 private:
     bool attachSharedMemory(int width, int height);

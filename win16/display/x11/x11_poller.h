@@ -13,7 +13,8 @@ class X11Poller {
 public:
     enum class Wake { Readable, Timeout, Signal, Hangup };
 
-    explicit X11Poller(X11Connection& connection) : connection_(connection) {}
+    X11Poller(X11Connection& connection, const TerminationSignals& signals)
+        : connection_(connection), signals_(signals) {}
 
     // Sends what Xlib has buffered, then sleeps for at most `milliseconds` (none: until
     // something happens). A hangup means the server is gone.
@@ -25,7 +26,7 @@ public:
 
 private:
     X11Connection& connection_;
-    TerminationSignals signals_;
+    const TerminationSignals& signals_;
 };
 
 }  // namespace win16

@@ -58,13 +58,13 @@ X11TopLevelWindow::~X11TopLevelWindow() {
 void X11TopLevelWindow::update(const TopLevelInfo& info, ::Window owner) {
     ::Display* d = connection_.display();
     if (places_.empty() || places_.back().rect != info.rect) {
-        places_.push_back({NextRequest(d), info.rect});
-        if (places_.size() > kPlacesKept) places_.pop_front();
         setFixedSize(info.rect);
+        places_.push_back({NextRequest(d), info.rect});  // the serial of the move itself
+        if (places_.size() > kPlacesKept) places_.pop_front();
         XMoveResizeWindow(d, window_, info.rect.left, info.rect.top, unsigned(std::max(info.rect.width(), 1)),
                           unsigned(std::max(info.rect.height(), 1)));
     }
-    if (places_.size() == 1 || info.title != title_) setNames(info.title);
+    if (info.title != title_) setNames(info.title);
     if (owner != owner_) {
         if (owner)
             XSetTransientForHint(d, window_, owner);

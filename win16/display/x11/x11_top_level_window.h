@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 
 #include <deque>
+#include <optional>
 #include <string>
 
 #include "win16/display/display.h"
@@ -48,7 +49,7 @@ private:
     X11Connection& connection_;
     ::Window window_;
     std::deque<Place> places_;
-    std::string title_;
+    std::optional<std::string> title_;
     ::Window owner_ = None;
     bool visible_ = false;
     bool active_ = false;

@@ -83,8 +83,8 @@ void paintPushButton(HDC hdc, const Window& w, const ButtonState& s, const Rect&
     DrawText(hdc, w.text.c_str(), -1, &text, format);
     if (focused) {
         Rect t = textBox(hdc, w.text, face2, format);
-        Rect around{t.left - 2, t.top, t.right + 2, t.bottom};
-        drawFocusRect(hdc, around.intersect({inner.left + 2, inner.top + 2, inner.right - 2, inner.bottom - 2}));
+        Rect around{t.left - 2, t.top - 1, t.right + 2, t.bottom + 1};
+        drawFocusRect(hdc, around.intersect({inner.left + 1, inner.top + 1, inner.right - 2, inner.bottom - 2}));
     }
 }
 
@@ -115,7 +115,7 @@ void paintCheckBox(HDC hdc, const Window& w, const ButtonState& s, const Rect& r
     DrawText(hdc, w.text.c_str(), -1, &text, format);
     if (focused) {
         Rect t = textBox(hdc, w.text, textArea, format);
-        drawFocusRect(hdc, Rect{t.left - 1, t.top, t.right + 1, t.bottom}.intersect(rc));
+        drawFocusRect(hdc, Rect{t.left - 1, t.top - 1, t.right + 1, t.bottom + 1}.intersect(rc));
     }
 }
 
@@ -200,6 +200,9 @@ LRESULT CALLBACK ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
             if (k == BS_GROUPBOX) return DLGC_STATIC;
             return DLGC_BUTTON;
         }
+        case WM_NCHITTEST:
+            if (kind(hwnd) == BS_GROUPBOX) return HTTRANSPARENT;
+            return DefWindowProc(hwnd, message, wParam, lParam);
         case BM_GETCHECK: return state(hwnd).check;
         case BM_SETCHECK:
             if (isCheck(kind(hwnd))) {
