@@ -125,12 +125,7 @@ bool MessageQueue::takeTimer(MSG& msg, HWND filter, UINT first, UINT last, bool 
     msg.wParam = due->id;
     msg.lParam = LPARAM(due->proc);
     stamp(msg);
-    if (remove) {
-        due->due = t + due->interval;
-        due->pending = false;
-    } else {
-        due->pending = true;
-    }
+    if (remove) due->due = t + due->interval;
     return true;
 }
 
@@ -302,10 +297,10 @@ UINT MessageQueue::setTimer(HWND hwnd, UINT id, UINT interval, TIMERPROC proc) {
     for (Timer& t : timers_)
         if (t.hwnd == hwnd && t.id == id) {
             // Setting a running timer again restarts it with the new interval.
-            t.interval = interval, t.proc = proc, t.due = due, t.pending = false;
+            t.interval = interval, t.proc = proc, t.due = due;
             return hwnd ? 1 : id;
         }
-    timers_.push_back(Timer{hwnd, id, interval, proc, due, false});
+    timers_.push_back(Timer{hwnd, id, interval, proc, due});
     return hwnd ? 1 : id;
 }
 
@@ -315,12 +310,6 @@ bool MessageQueue::killTimer(HWND hwnd, UINT id) {
     if (it == timers_.end()) return false;
     timers_.erase(it);
     return true;
-}
-
-const Timer* MessageQueue::findTimer(HWND hwnd, UINT id) const {
-    for (const Timer& t : timers_)
-        if (t.hwnd == hwnd && t.id == id) return &t;
-    return nullptr;
 }
 
 // ---- hooks --------------------------------------------------------------------------------------
@@ -336,12 +325,6 @@ bool MessageQueue::unhook(HOOKPROC proc) {
     if (it == hooks_.end()) return false;
     hooks_.erase(it);
     return true;
-}
-
-HOOKPROC MessageQueue::hookAfter(HOOKPROC proc) const {
-    auto it = std::find(hooks_.begin(), hooks_.end(), proc);
-    if (it == hooks_.end() || it + 1 == hooks_.end()) return nullptr;
-    return *(it + 1);
 }
 
 bool MessageQueue::callMessageFilter(MSG& msg, int code) {

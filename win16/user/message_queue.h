@@ -17,8 +17,7 @@ struct Timer {
     UINT id = 0;
     UINT interval = 0;
     TIMERPROC proc = nullptr;
-    std::uint64_t due = 0;
-    bool pending = false;  // a WM_TIMER of it is in the queue and not yet taken
+    std::uint64_t due = 0;  // a WM_TIMER is pending from then on, one at a time
 };
 
 class MessageQueue {
@@ -36,11 +35,9 @@ public:
     UINT setTimer(HWND hwnd, UINT id, UINT interval, TIMERPROC proc);
     bool killTimer(HWND hwnd, UINT id);
     int timerCount() const { return int(timers_.size()); }
-    const Timer* findTimer(HWND hwnd, UINT id) const;
 
     HOOKPROC setHook(HOOKPROC proc);
     bool unhook(HOOKPROC proc);
-    HOOKPROC hookAfter(HOOKPROC proc) const;  // the next hook in the chain, or null
     int hookCount() const { return int(hooks_.size()); }
     // Passes a message to the message-filter hook chain; true when a hook took it.
     bool callMessageFilter(MSG& msg, int code);

@@ -286,7 +286,7 @@ void WindowManager::invalidate(Window& w, const Region& screenArea, bool erase, 
         w.update.add(client);
         w.erasePending = w.erasePending || erase;
     }
-    if (!(Region(windowScreenRect(w)).empty()) && client.rects() != area.rects()) w.ncPaintPending = true;
+    if (client.rects() != area.rects()) w.ncPaintPending = true;  // some of it is frame
     if (withChildren)
         for (HWND c : w.children)
             if (Window* child = find(c)) invalidate(*child, area, erase, true);

@@ -84,7 +84,6 @@ public:
     int windowCount() const { return int(windows_.size()); }
     const std::vector<HWND>& topLevels() const { return topLevels_; }
     const std::vector<HWND>& siblingsOf(const Window& w) const;
-    Window* parentOf(const Window& w) { return find(w.parent); }
     HWND topLevelOf(HWND hwnd) const;
     bool isAncestor(HWND ancestor, HWND hwnd) const;  // or the same window
     void bringToTop(Window& w);
@@ -124,7 +123,6 @@ public:
     // ---- the pointer
     Point cursorPos() const { return cursorPos_; }
     void moveCursor(Point p);  // clamped to the screen
-    int cursorShowCount() const { return cursorCount_; }
     int showCursor(bool show);
     HCURSOR cursor() const { return cursor_; }
     HCURSOR setCursor(HCURSOR c);
