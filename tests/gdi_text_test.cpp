@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <random>
+#include <vector>
 
 #include "gdi_test_screen.h"
+#include "win16/gdi/glyph_blend.h"
 #include "win16/gdi/realized_font.h"
 #include "win16/gdi/text_drawer.h"
 
@@ -289,4 +292,40 @@ TEST(Text, AFontMadeAgainFromTheSameLogFontFindsItsGlyphs) {
     win16::RealizedFont* first = t.gdi.text().realize(dc);
     useFont(t, dc, lf);
     EXPECT_EQ(t.gdi.text().realize(dc), first);
+}
+
+TEST(Text, TheFastGlyphRowBlendsAsThePixelLoop) {
+    std::mt19937 random(gdi_test::testSeed());
+    for (int round = 0; round < 300; ++round) {
+        int count = int(random() % 40);
+        // Runs of no, full and partial coverage, as at a glyph's edges and inside its strokes.
+        std::vector<std::uint8_t> coverage(std::size_t(count) + 1);
+        for (int x = 0; x < count;) {
+            int run = 1 + int(random() % 9), kind = int(random() % 3);
+            for (; run > 0 && x < count; --run, ++x)
+                coverage[x] = kind == 0 ? 0 : kind == 1 ? 255 : std::uint8_t(random());
+        }
+        std::vector<std::uint32_t> fast(std::size_t(count) + 1);
+        for (std::uint32_t& p : fast) p = random();  // top bytes set too: untouched pixels keep them
+        std::vector<std::uint32_t> reference = fast;
+        std::uint32_t color = random() & 0xFFFFFF;
+        int offset = count ? int(random() % 2) : 0;  // rows start anywhere in memory
+        win16::blendRow(fast.data() + offset, coverage.data() + offset, count - offset, color);
+        win16::blendRowReference(reference.data() + offset, coverage.data() + offset, count - offset, color);
+        ASSERT_EQ(fast, reference) << "round " << round;
+    }
+}
+
+TEST(Text, LargeGlyphsDrawTheSameWithAndWithoutTheFastPaths) {
+    TestScreen fast(260, 120, kGrey), reference(260, 120, kGrey);
+    reference.gdi.setFastPaths(false);
+    for (TestScreen* t : {&fast, &reference}) {
+        DeviceContext& dc = t->dc();
+        useFont(*t, dc, logFont(-90, "Arial"));
+        dc.textColor = RGB(250, 20, 130);
+        dc.bkColor = RGB(10, 200, 40);
+        Rect client{0, 0, 260, 120};
+        t->gdi.text().drawText(dc, "12:47", client, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    }
+    EXPECT_TRUE(gdi_test::samePixels(fast.screen, reference.screen));
 }

@@ -114,6 +114,7 @@ void Gdi::setFastPaths(bool on) {
     painter_->setFastPaths(on);
     blocks_->setFastPaths(on);
     stretches_->setFastPaths(on);
+    text_->setFastPaths(on);
 }
 
 }  // namespace win16

@@ -8,6 +8,8 @@ namespace win16 {
 namespace {
 
 constexpr std::uint32_t kColorBits = 0x00FFFFFF;
+// Below this width a row's stores are cheaper than a call of the library's fill.
+constexpr int kNarrowFill = 8;
 
 }  // namespace
 
@@ -36,6 +38,14 @@ void SpanPainter::fillClipped(const Rect& r, RasterOp rop, std::uint32_t pattern
     }
     std::uint32_t keep = m.andBase & kColorBits;
     if (keep == kColorBits && m.xorBase == 0) return;
+    if (keep == 0 && width < kNarrowFill) {
+        // A pen's vertical edge: a library fill call per row would cost more than the stores.
+        std::size_t stride = std::size_t(screen_.width());
+        std::uint32_t* row = screen_.row(r.top) + r.left;
+        for (int y = r.top; y < r.bottom; ++y, row += stride)
+            for (int x = 0; x < width; ++x) row[x] = m.xorBase;
+        return;
+    }
     for (int y = r.top; y < r.bottom; ++y) {
         std::uint32_t* row = screen_.row(y) + r.left;
         if (keep == 0)

@@ -5,23 +5,12 @@
 
 #include "win16/gdi/font_engine.h"
 #include "win16/gdi/gdi.h"
+#include "win16/gdi/glyph_blend.h"
 #include "win16/gdi/span_painter.h"
 
 namespace win16 {
 
 namespace {
-
-std::uint32_t blendChannel(std::uint32_t under, std::uint32_t over, std::uint32_t alpha) {
-    std::uint32_t v = under * (255 - alpha) + over * alpha + 128;
-    return (v + (v >> 8)) >> 8;  // v / 255, rounded
-}
-
-std::uint32_t blendPixel(std::uint32_t under, std::uint32_t over, std::uint32_t alpha) {
-    if (alpha == 255) return over;
-    return blendChannel(under >> 16 & 0xFF, over >> 16 & 0xFF, alpha) << 16 |
-           blendChannel(under >> 8 & 0xFF, over >> 8 & 0xFF, alpha) << 8 |
-           blendChannel(under & 0xFF, over & 0xFF, alpha);
-}
 
 constexpr Rect kUnlimited{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
 
@@ -54,8 +43,10 @@ Rect TextDrawer::blendGlyph(const DeviceContext& dc, const Glyph& g, Point at, s
         for (int y = r.top; y < r.bottom; ++y) {
             std::uint32_t* row = gdi_.screen().row(y) + r.left;
             const std::uint8_t* coverage = &g.coverage[std::size_t(y - at.y) * g.width + (r.left - at.x)];
-            for (int x = 0; x < r.width(); ++x)
-                if (coverage[x]) row[x] = blendPixel(row[x], color, coverage[x]);
+            if (fastPaths_)
+                blendRow(row, coverage, r.width(), color);
+            else
+                blendRowReference(row, coverage, r.width(), color);
         }
     }
     return touched;

@@ -19,6 +19,9 @@ class TextDrawer {
 public:
     explicit TextDrawer(Gdi& gdi) : gdi_(gdi) {}
 
+    // Off: glyphs are blended pixel by pixel (the reference of the fast row).
+    void setFastPaths(bool on) { fastPaths_ = on; }
+
     // False when the context's font has no face.
     bool textOut(DeviceContext& dc, Point logical, std::string_view text);
     // The height of the text in logical units, 0 for no text or no face. With DT_CALCRECT it
@@ -40,6 +43,7 @@ private:
     Rect paintBar(const DeviceContext& dc, const Rect& bar, std::uint32_t color, const Rect& limit);
 
     Gdi& gdi_;
+    bool fastPaths_ = true;
 };
 
 }  // namespace win16
