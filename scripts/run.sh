@@ -16,6 +16,11 @@ out=${DEMO_DIR:-$build/demo}
 mkdir -p "$out"
 cd "$out"
 export WIN16_DISPLAY=headless WIN16_SCRIPT="$here/docs/demo.script" WIN16_DIR="$out/profile"
+# The saver's own default font is small; the demo asks for a clock the size of a screen's middle.
+if [ ! -e "$WIN16_DIR/control.ini" ]; then
+  mkdir -p "$WIN16_DIR"
+  printf '[Screen Saver.Tivoran Rav3]\r\nFontHeight=-160\r\nFontWeight=700\r\nFontFaceName=Arial\r\n' > "$WIN16_DIR/control.ini"
+fi
 status=0
 "$build/tivoran-rav3" "${args[@]}" || status=$?
 echo "demo: the saver ran on the headless screen (exit status $status); screenshots are in $out:"
