@@ -5,31 +5,18 @@
 
 #include <vector>
 
+#include "support/notice_parent.h"
 #include "support/platform_run.h"
 #include "win16/runtime/platform.h"
 
-using tivoran::test::PlatformRun;
+using namespace tivoran::test;
 using win16::Script;
 using win16::ScriptHost;
 
 namespace {
 
 constexpr int kPushId = 1, kCheckId = 2, kGroupId = 3, kThreeStateId = 4;
-constexpr int kParentX = 10, kParentY = 10;
-
-struct Notice {
-    WPARAM id;
-    WORD code;
-    WORD from;
-    friend bool operator==(const Notice&, const Notice&) = default;
-};
-std::vector<Notice> notices;
 HWND parent;
-
-LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_COMMAND) notices.push_back({wParam, HIWORD(DWORD(lParam)), LOWORD(DWORD(lParam))});
-    return DefWindowProc(hwnd, message, wParam, lParam);
-}
 
 // Child rectangles in the parent's client area, which is at (10, 10) on the screen.
 struct Place {
@@ -47,25 +34,13 @@ HWND child(const char* text, DWORD style, const Place& p, int id) {
 }
 
 int runButtons() {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = ParentProc;
-    wc.lpszClassName = "Parent";
-    wc.hbrBackground = HBRUSH(WORD(COLOR_BTNFACE + 1));
-    RegisterClass(&wc);
-    parent = CreateWindowEx(0, "Parent", "", WS_POPUP | WS_VISIBLE, kParentX, kParentY, 300, 100, HWND{}, HMENU{},
-                            HINSTANCE{}, nullptr);
+    parent = createNoticeParent();
     child("&Los", BS_PUSHBUTTON | WS_TABSTOP, kPush, kPushId);
     // The group box comes first, so it lies above the check box in it.
     child("Gruppe", BS_GROUPBOX, kGroup, kGroupId);
     child("&Haken", BS_AUTOCHECKBOX | WS_TABSTOP, kCheck, kCheckId);
     child("Drei", BS_AUTO3STATE, kThreeState, kThreeStateId);
-    notices.clear();
-    MSG msg;
-    while (GetMessage(&msg, HWND{}, 0, 0)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
-    return 0;
+    return runMessageLoop();
 }
 
 PlatformRun screen() {

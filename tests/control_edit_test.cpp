@@ -6,52 +6,27 @@
 #include <string>
 #include <vector>
 
+#include "support/notice_parent.h"
 #include "support/platform_run.h"
 #include "win16/runtime/platform.h"
 
-using tivoran::test::PlatformRun;
+using namespace tivoran::test;
 using win16::Script;
 using win16::ScriptHost;
 
 namespace {
 
 constexpr int kEditId = 7;
-constexpr int kParentX = 10, kParentY = 10;
-
-struct Notice {
-    WPARAM id;
-    WORD code;
-    WORD from;
-    friend bool operator==(const Notice&, const Notice&) = default;
-};
-std::vector<Notice> notices;
 HWND edit;
-
-LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_COMMAND) notices.push_back({wParam, HIWORD(DWORD(lParam)), LOWORD(DWORD(lParam))});
-    return DefWindowProc(hwnd, message, wParam, lParam);
-}
 
 // A parent at (10, 10) with one edit field at (10, 10) in it, `width` pixels wide, focused;
 // then the ordinary message loop until the script is done.
 int runField(DWORD style, int width, const char* text = "") {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = ParentProc;
-    wc.lpszClassName = "Parent";
-    wc.hbrBackground = HBRUSH(WORD(COLOR_BTNFACE + 1));
-    RegisterClass(&wc);
-    HWND parent = CreateWindowEx(0, "Parent", "", WS_POPUP | WS_VISIBLE, kParentX, kParentY, 300, 100, HWND{}, HMENU{},
-                                 HINSTANCE{}, nullptr);
+    HWND parent = createNoticeParent();
     edit = CreateWindowEx(0, "Edit", text, WS_CHILD | WS_VISIBLE | WS_BORDER | style, 10, 10, width, 20, parent,
                           HMENU(WORD(kEditId)), HINSTANCE{}, nullptr);
     SetFocus(edit);
-    notices.clear();
-    MSG msg;
-    while (GetMessage(&msg, HWND{}, 0, 0)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
-    return 0;
+    return runMessageLoop();
 }
 
 std::string fieldText() {

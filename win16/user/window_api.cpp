@@ -127,10 +127,7 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
     w->destroying = true;
     if (visible) {
         w->style &= ~WS_VISIBLE;
-        if (Window* p = wm().find(parent); child && p)
-            wm().invalidate(*p, Region(area), true, true);
-        else
-            wm().expose(area);
+        wm().uncover(*w, area);
     }
     HWND focus = wm().focus();
     if (!child) wm().activateNextAfter(hwnd);
@@ -177,10 +174,7 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmdShow) {
             wm().invalidate(*w, Region(area), true, true);
         } else {
             w->style &= ~WS_VISIBLE;
-            if (Window* p = wm().find(w->parent); w->isChild() && p)
-                wm().invalidate(*p, Region(area), true, true);
-            else
-                wm().expose(area);
+            wm().uncover(*w, area);
             if (!w->isChild()) wm().activateNextAfter(hwnd);
             if (wm().focus() && wm().isAncestor(hwnd, wm().focus()))
                 wm().setFocus(w->isChild() ? w->parent : HWND{});
@@ -222,10 +216,7 @@ void WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repa
     bool visible = wm().isVisible(*w);
     w->rect = next;
     if (visible) {
-        if (Window* p = wm().find(w->parent); w->isChild() && p)
-            wm().invalidate(*p, Region(before), true, true);
-        else
-            wm().expose(before);
+        wm().uncover(*w, before);
         Rect after = wm().windowScreenRect(*w);
         w->ncPaintPending = true;
         // Without repainting, the window keeps what the screen showed at its new place

@@ -314,6 +314,13 @@ void WindowManager::expose(const Rect& area) {
     }
 }
 
+void WindowManager::uncover(const Window& w, const Rect& area) {
+    if (Window* p = w.isChild() ? find(w.parent) : nullptr)
+        invalidate(*p, Region(area), true, true);
+    else
+        expose(area);
+}
+
 HWND WindowManager::nextWindowToPaint() const {
     // Parents before their children, top windows first.
     std::vector<HWND> stack(topLevels_.rbegin(), topLevels_.rend());

@@ -106,6 +106,9 @@ public:
     void invalidate(Window& w, const Region& screenArea, bool erase, bool withChildren);
     // Something that covered `area` went away: what lies beneath repaints there.
     void expose(const Rect& area);
+    // A window no longer covers `area` (hidden, destroyed, moved away): a child's parent
+    // repaints there, a top-level window's area is exposed.
+    void uncover(const Window& w, const Rect& area);
     HWND nextWindowToPaint() const;
 
     // ---- activation and focus

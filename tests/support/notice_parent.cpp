@@ -1,0 +1,37 @@
+// The recording parent window of control tests.
+#include "support/notice_parent.h"
+
+namespace tivoran::test {
+
+std::vector<Notice> notices;
+
+namespace {
+
+LRESULT CALLBACK NoticeParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND) notices.push_back({wParam, HIWORD(DWORD(lParam)), LOWORD(DWORD(lParam))});
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+HWND createNoticeParent() {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = NoticeParentProc;
+    wc.lpszClassName = "Parent";
+    wc.hbrBackground = HBRUSH(WORD(COLOR_BTNFACE + 1));
+    RegisterClass(&wc);
+    return CreateWindowEx(0, "Parent", "", WS_POPUP | WS_VISIBLE, kParentX, kParentY, 300, 100, HWND{}, HMENU{},
+                          HINSTANCE{}, nullptr);
+}
+
+int runMessageLoop() {
+    notices.clear();
+    MSG msg;
+    while (GetMessage(&msg, HWND{}, 0, 0)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    return 0;
+}
+
+}  // namespace tivoran::test
