@@ -259,3 +259,29 @@ TEST(StretchTransfer, TheIntroShrinkStepsMatchTheGeneralLoop) {
         }
     }
 }
+
+TEST(StretchTransfer, GentleShrinksMatchTheGeneralLoop) {
+    // One column dropped in 9 to 40, as the intro's shrink does on real screens (long runs,
+    // a few combined rows), onto itself and elsewhere, in every mode.
+    struct Case {
+        int width, height;
+        Rect dest, source;
+    };
+    const Case cases[] = {
+        {300, 200, Rect::ofSize(4, 4, 291, 191), Rect::ofSize(0, 0, 299, 199)},
+        {643, 97, Rect::ofSize(8, 8, 626, 80), Rect::ofSize(0, 0, 642, 96)},
+        {161, 161, Rect::ofSize(2, 2, 156, 156), Rect::ofSize(0, 0, 160, 160)},
+        {300, 120, Rect::ofSize(150, 10, 136, 95), Rect::ofSize(0, 0, 140, 100)},
+    };
+    std::mt19937 random(gdi_test::testSeed());
+    for (const Case& c : cases)
+        for (int mode : {BLACKONWHITE, WHITEONBLACK, COLORONCOLOR}) {
+            Framebuffer fast = randomScreen(random, c.width, c.height);
+            Framebuffer general = fast;
+            StretchTransfer(fast).transfer(c.dest, c.source, Region(fast.bounds()), kCopy, 0, mode);
+            StretchTransfer slow(general);
+            slow.setFastPaths(false);
+            slow.transfer(c.dest, c.source, Region(general.bounds()), kCopy, 0, mode);
+            ASSERT_TRUE(gdi_test::samePixels(fast, general)) << c.width << "x" << c.height << " mode " << mode;
+        }
+}
