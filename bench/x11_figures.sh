@@ -2,7 +2,8 @@
 # The X11 display's figures, beside `xclock -digital -update 1` as the reference, both under
 # one Xvfb at 1920x1080 in one run: time from start to the first frame (for the saver: the
 # covered screen), CPU time per second and resident memory while the clock runs at the default
-# interval. Prints a Markdown table for docs/PERFORMANCE.md.
+# interval, and beside them the floor: a client that only puts one small image every 250 ms.
+# Prints a Markdown table for docs/PERFORMANCE.md.
 #
 #   bench/x11_figures.sh [BUILD_FOLDER] [SECONDS] [STARTS]
 #
@@ -30,6 +31,7 @@ cleanup() {
 trap cleanup EXIT
 
 c++ -O2 -std=c++20 "$here/x11_figures/measure_run.cpp" -o "$work/measure_run" -lX11
+c++ -O2 -std=c++20 "$here/x11_figures/least_client.cpp" -o "$work/least_client" -lX11
 
 # Xvfb picks a free display and names it on the descriptor once it accepts clients.
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
@@ -70,6 +72,9 @@ beside_reference() {
 }
 beside_reference saver reference "${saver[@]}"
 beside_reference saver_second reference_second "${saver_second[@]}"
+# The floor: the least a client spends to show a change four times a second.
+"$work/measure_run" window "$seconds" -- "$work/least_client" >"$work/least.run"
+echo "-" >"$work/least.first"
 cp "$work/reference.reference" "$work/reference.run"
 cp "$work/reference_second.reference" "$work/reference_second.run"
 echo "-" >"$work/reference_second.first"
@@ -88,5 +93,6 @@ row "tivoran-rav3 /s, clock at the default 250 ms" saver
 row "xclock -digital -update 1, at the same time" reference
 row "tivoran-rav3 /s, clock at 1000 ms" saver_second
 row "xclock -digital -update 1, at the same time" reference_second
+row "least client: one 18x18 image every 250 ms" least
 echo
 echo "Resident memory goal: at most $(mb $((framebuffer_kb + 32 * 1024))) MB (framebuffer $(mb $framebuffer_kb) MB + 32 MB)."

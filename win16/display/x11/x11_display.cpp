@@ -111,16 +111,28 @@ void X11Display::showOnServer(const Framebuffer& screen, const Region& area) {
 
 void X11Display::wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) {
     ::Display* d = connection_->display();
+    // After a sleep that timed out nothing has come in or gone out: what Xlib holds is all
+    // there is, and asking the connection would cost system calls on every timer tick.
+    bool quiet = false;
     for (;;) {
         if (connection_->lost()) throw RunStopped{2, "lost the connection to the X display " + connection_->name()};
         if (poller_.signalled()) throw RunStopped{0, ""};
-        while (XPending(d)) {
+        // Otherwise the first question sends what is buffered and reads what has come.
+        bool handled = false;
+        for (int n = XEventsQueued(d, quiet ? QueuedAlready : QueuedAfterFlush); n > 0;
+             n = XEventsQueued(d, QueuedAlready)) {
             XEvent event;
             XNextEvent(d, &event);
             handle(event, events);
+            handled = true;
         }
-        if (!exposed_.empty() && screen_) showOnServer(*screen_, std::exchange(exposed_, Region{}));
+        if (!exposed_.empty() && screen_) {
+            showOnServer(*screen_, std::exchange(exposed_, Region{}));
+            handled = true;
+        }
         if (!events.empty()) return;
+        quiet = false;
+        if (handled) continue;  // what handling them sent goes out before the sleep
         std::optional<int> timeout;
         if (deadline) {
             const std::uint64_t t = now();
@@ -130,8 +142,8 @@ void X11Display::wait(std::optional<std::uint64_t> deadline, std::vector<InputEv
         switch (poller_.sleep(timeout)) {
         case X11Poller::Wake::Signal: throw RunStopped{0, ""};
         case X11Poller::Wake::Hangup: connection_->markLost(); break;
-        case X11Poller::Wake::Readable:
-        case X11Poller::Wake::Timeout: break;
+        case X11Poller::Wake::Readable: break;
+        case X11Poller::Wake::Timeout: quiet = true; break;
         }
     }
 }

@@ -105,10 +105,7 @@ void X11Image::put(::Drawable drawable, GC gc, const Framebuffer& screen, const 
 }
 
 void X11Image::finish() {
-    if (pending_)
-        XSync(connection_.display(), False);
-    else
-        XFlush(connection_.display());
+    if (pending_) XSync(connection_.display(), False);
     pending_ = false;
 }
 

@@ -29,8 +29,8 @@ public:
     void read(::Drawable drawable, Framebuffer& screen);
     // Sends `area` of the screen to `target` in `drawable`.
     void put(::Drawable drawable, GC gc, const Framebuffer& screen, const Rect& area, Point target);
-    // Sends what was put; with shared memory also waits until the server has read it, so the
-    // next put may reuse the memory.
+    // With shared memory, waits until the server has read what was put, so the next put may
+    // reuse the memory; plain puts stay in Xlib's buffer until the display next waits.
     void finish();
 
     // Areas up to this size go through XPutImage also when shared memory is there.

@@ -11,7 +11,6 @@ namespace win16 {
 
 X11Poller::Wake X11Poller::sleep(std::optional<int> milliseconds) {
     if (signals_.arrived()) return Wake::Signal;
-    XFlush(connection_.display());
     pollfd fds[2] = {{connection_.fd(), POLLIN, 0}, {signals_.fd(), POLLIN, 0}};
     const int n = ::poll(fds, signals_.fd() >= 0 ? 2 : 1, milliseconds ? std::max(*milliseconds, 0) : -1);
     if (n < 0) return errno == EINTR && signals_.arrived() ? Wake::Signal : Wake::Timeout;

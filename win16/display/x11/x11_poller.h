@@ -16,8 +16,8 @@ public:
     X11Poller(X11Connection& connection, const TerminationSignals& signals)
         : connection_(connection), signals_(signals) {}
 
-    // Sends what Xlib has buffered, then sleeps for at most `milliseconds` (none: until
-    // something happens). A hangup means the server is gone.
+    // Sleeps for at most `milliseconds` (none: until something happens); the caller has sent
+    // what Xlib buffered. A hangup means the server is gone.
     Wake sleep(std::optional<int> milliseconds);
     // Sleeps `milliseconds` whatever the connection does; false when a signal or a hangup
     // came, which the next sleep reports again.
