@@ -8,6 +8,10 @@
 namespace win16 {
 
 struct DeviceContext {
+    // Room for the clip of a window that a few others overlap, so a pooled context takes a
+    // window's clip without allocating.
+    DeviceContext() { clip.reserve(8); }
+
     HWND window;
     Point origin;  // screen position of device (0, 0)
     Region clip;   // screen pixels the context may change

@@ -1,10 +1,11 @@
 // A table of objects behind 16-bit handles: even values from a base, one slot each. The table
-// grows to a small pool before it reuses slots, and then reuses them round-robin, so a handle
-// just freed is not handed out again at once; a slot keeps its storage when reused, so a warm
-// table allocates nothing; growing keeps every object in place, so a pointer to one stays good
-// while it lives.
+// starts with a small pool of slots and reuses them round-robin, so a handle just freed is not
+// handed out again at once, growing only when every slot is live; a slot keeps its storage when
+// reused, so handing out and freeing objects allocates nothing from the start; growing keeps
+// every object in place, so a pointer to one stays good while it lives.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 
 #include "win16/windows.h"
@@ -14,17 +15,17 @@ namespace win16 {
 template <class T>
 class HandleTable {
 public:
-    HandleTable(WORD first, int capacity) : first_(first), capacity_(capacity) {}
+    HandleTable(WORD first, int capacity)
+        : first_(first), capacity_(capacity), slots_(std::size_t(std::min(kPool, capacity))) {}
 
     // A live slot for a new object, left as its last user left it; 0 when the table is full.
     WORD allocate() {
         int index;
         int size = int(slots_.size());
-        if (size < capacity_ && (count_ == size || size < kPool)) {
+        if (count_ == size) {
+            if (size >= capacity_) return 0;
             slots_.emplace_back();
             index = size;
-        } else if (count_ == size) {
-            return 0;
         } else {
             index = next_;
             while (slots_[index].live) index = (index + 1) % int(slots_.size());

@@ -51,6 +51,7 @@ public:
     bool empty() const { return rects_.empty(); }
     void clear() { rects_.clear(); }
     void swap(Region& other) { rects_.swap(other.rects_); }
+    void reserve(std::size_t rects) { rects_.reserve(rects); }
     void assign(const Rect& r) {
         rects_.clear();
         if (!r.empty()) rects_.push_back(r);
