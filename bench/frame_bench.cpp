@@ -5,6 +5,7 @@
 #include <pixman.h>
 
 #include <cstring>
+#include <vector>
 
 #include "bench/frame_size.h"
 #include "win16/display/framebuffer.h"
@@ -22,11 +23,21 @@ using win16::StretchTransfer;
 
 namespace {
 
+std::uint32_t testPixel(int x, int y) { return std::uint32_t(x * 2654435761u ^ y * 40503u) & 0xFFFFFF; }
+
 Framebuffer testFrame(int w, int h) {
     Framebuffer fb(w, h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) fb.at(x, y) = std::uint32_t(x * 2654435761u ^ y * 40503u) & 0xFFFFFF;
+        for (int x = 0; x < w; ++x) fb.at(x, y) = testPixel(x, y);
     return fb;
+}
+
+// The same picture with its rows end to end, for the platform-free baselines.
+std::vector<std::uint32_t> testPixels(int w, int h) {
+    std::vector<std::uint32_t> pixels(std::size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) pixels[std::size_t(y) * w + x] = testPixel(x, y);
+    return pixels;
 }
 
 void frameBytes(benchmark::State& state, int w, int h) {
@@ -35,9 +46,9 @@ void frameBytes(benchmark::State& state, int w, int h) {
 
 void BM_FrameMemmove(benchmark::State& state) {
     int w = int(state.range(0)), h = bench::frameHeight(w);
-    Framebuffer fb = testFrame(w, h);
+    std::vector<std::uint32_t> frame = testPixels(w, h);
     for (auto _ : state) {
-        std::memmove(fb.row(4), fb.row(0), std::size_t(w) * (h - 4) * 4);
+        std::memmove(frame.data() + std::size_t(w) * 4, frame.data(), std::size_t(w) * (h - 4) * 4);
         benchmark::ClobberMemory();
     }
     frameBytes(state, w, h);
@@ -45,8 +56,7 @@ void BM_FrameMemmove(benchmark::State& state) {
 
 void BM_PixmanScale(benchmark::State& state) {
     int w = int(state.range(0)), h = bench::frameHeight(w);
-    Framebuffer src = testFrame(w, h);
-    Framebuffer dst(w - 64, h - 64);
+    std::vector<std::uint32_t> src = testPixels(w, h), dst(std::size_t(w - 64) * (h - 64));
     pixman_image_t* from = pixman_image_create_bits(PIXMAN_x8r8g8b8, w, h, src.data(), w * 4);
     pixman_image_t* to = pixman_image_create_bits(PIXMAN_x8r8g8b8, w - 64, h - 64, dst.data(), (w - 64) * 4);
     pixman_transform_t scale;

@@ -87,7 +87,8 @@ TEST(Desktop, APictureLargerThanTheScreenIsCut) {
 TEST(Desktop, TheBuiltInPictureHasDetailEverywhere) {
     for (auto [w, h] : {std::pair{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}, {320, 200}}) {
         const Framebuffer fb = makeDesktop(w, h, BuiltInDesktop{});
-        std::set<std::uint32_t> colours(fb.data(), fb.data() + std::size_t(w) * h);
+        std::set<std::uint32_t> colours;
+        for (int y = 0; y < h; ++y) colours.insert(fb.row(y), fb.row(y) + w);
         EXPECT_GE(colours.size(), 1000u) << w << "x" << h;
 
         std::map<std::vector<std::uint32_t>, std::pair<int, int>> tiles;
@@ -112,7 +113,9 @@ TEST(Desktop, TheBuiltInPictureHasDetailEverywhere) {
 
 TEST(Desktop, TheBuiltInPictureIsTheSameOnEveryRunAndFitsAnySize) {
     auto pixels = [](const Framebuffer& fb) {
-        return std::vector(fb.data(), fb.data() + std::size_t(fb.width()) * fb.height());
+        std::vector<std::uint32_t> all;
+        for (int y = 0; y < fb.height(); ++y) all.insert(all.end(), fb.row(y), fb.row(y) + fb.width());
+        return all;
     };
     EXPECT_EQ(pixels(makeDesktop(64, 48, BuiltInDesktop{})), pixels(makeDesktop(64, 48, BuiltInDesktop{})));
     for (auto [w, h] : {std::pair{1, 1}, {7, 3}, {16, 16}, {3, 900}, {900, 3}}) {

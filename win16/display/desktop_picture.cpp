@@ -266,12 +266,11 @@ std::optional<DesktopSource> parseDesktopSource(std::string_view value, std::str
 }
 
 Framebuffer makeDesktop(int width, int height, const DesktopSource& source) {
-    Framebuffer fb(width, height, kDesktopColor);
+    const auto* colour = std::get_if<DesktopColor>(&source);
+    Framebuffer fb(width, height, colour ? colour->rgb : kDesktopColor);
     if (std::holds_alternative<BuiltInDesktop>(source)) {
         drawBuiltIn(fb);
-    } else if (const auto* colour = std::get_if<DesktopColor>(&source)) {
-        std::fill(fb.data(), fb.data() + std::size_t(width) * height, colour->rgb);
-    } else {
+    } else if (!colour) {
         const Picture& picture = std::get<Picture>(source);
         for (int y = 0; y < std::min(height, picture.height); ++y)
             for (int x = 0; x < std::min(width, picture.width); ++x)

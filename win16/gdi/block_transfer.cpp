@@ -59,9 +59,9 @@ void BlockTransfer::transferRows(int dx, int dy, RasterOp rop, const RopMasks& m
     bool backwards = sameRows && copy && pieces_.size() == 1 && dx < 0;
     int w = bounds.width();
     if (copy && dx == 0 && pieces_.size() == 1 && w == screen_.width()) {
-        // Whole rows lie end to end: one move of them all.
+        // Whole rows, with the padding between them: one move of them all.
         std::memmove(screen_.row(bounds.top), screen_.row(bounds.top + dy),
-                     std::size_t(w) * bounds.height() * 4);
+                     (std::size_t(screen_.stride()) * (bounds.height() - 1) + w) * 4);
         return;
     }
     if (sameRows) line_.resize(std::size_t(w));

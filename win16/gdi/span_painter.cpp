@@ -40,7 +40,7 @@ void SpanPainter::fillClipped(const Rect& r, RasterOp rop, std::uint32_t pattern
     if (keep == kColorBits && m.xorBase == 0) return;
     if (keep == 0 && width < kNarrowFill) {
         // A pen's vertical edge: a library fill call per row would cost more than the stores.
-        std::size_t stride = std::size_t(screen_.width());
+        std::size_t stride = std::size_t(screen_.stride());
         std::uint32_t* row = screen_.row(r.top) + r.left;
         for (int y = r.top; y < r.bottom; ++y, row += stride)
             for (int x = 0; x < width; ++x) row[x] = m.xorBase;

@@ -93,9 +93,9 @@ void X11Image::put(::Drawable drawable, GC gc, const Framebuffer& screen, const 
     if (format_->sameAsFramebuffer()) {
         // Sent from the framebuffer as it is; Xlib copies it into the request at once.
         XImage view = *image_;
-        view.data = reinterpret_cast<char*>(const_cast<std::uint32_t*>(screen.data()));
+        view.data = reinterpret_cast<char*>(const_cast<std::uint32_t*>(screen.row(0)));
         view.width = screen.width(), view.height = screen.height();
-        view.bytes_per_line = screen.width() * 4;
+        view.bytes_per_line = screen.stride() * 4;
         view.obdata = nullptr;  // not the shared segment
         XPutImage(d, drawable, gc, &view, area.left, area.top, target.x, target.y, w, h);
         return;
