@@ -128,6 +128,7 @@ void Tracer::write(const std::string& line) {
 }
 
 bool Tracer::countCall(std::string_view name) {
+    if (faults_.empty()) return false;
     auto it = counts_.find(name);
     if (it == counts_.end()) it = counts_.emplace(std::string(name), 0).first;
     unsigned n = ++it->second;

@@ -46,6 +46,7 @@ public:
     // Parses a WIN16_FAIL list; false and a message for an unknown name or a bad count.
     bool parse(std::string_view list, std::string& error);
     bool shouldFail(std::string_view name, unsigned callNumber) const;
+    bool empty() const { return always_.empty() && nth_.empty(); }
     void failAlways(const std::string& name) { always_.insert(name); }
     void failOnce(const std::string& name, unsigned n) { nth_.emplace(name, n); }
 
@@ -70,7 +71,8 @@ public:
     void write(const std::string& line);
 
     FaultPlan& faults() { return faults_; }
-    // Counts one call of the program's own code; true when it is to fail.
+    // Counts one call of the program's own code; true when it is to fail. Without a fault plan
+    // nothing needs the count, and every call of the program would pay for the lookup.
     bool countCall(std::string_view name);
 
     // Depth of platform calls under way; 0 while the program's own code runs.
