@@ -329,3 +329,33 @@ TEST(Shapes, AClipBeyondTheScreenIsCutToIt) {
     t.gdi.shapes().rectangle(dc, {-10, 2, 10, 30});
     expectPicture(t.screen, {"oooo", "oooo", "####", "####"});
 }
+
+TEST(Shapes, RectanglesMatchTheGeneralLoops) {
+    // Rectangle with the pens and brushes the saver and the dialogs use, on a context that a
+    // partly covered window would have, fast paths against the general loops.
+    std::mt19937 random(gdi_test::testSeed());
+    auto between = [&](int low, int high) { return low + int(random() % unsigned(high - low + 1)); };
+    for (int round = 0; round < 300; ++round) {
+        TestScreen fast(27, 21), general(27, 21);
+        general.gdi.setFastPaths(false);
+        for (int y = 0; y < 21; ++y)
+            for (int x = 0; x < 27; ++x) fast.screen.at(x, y) = general.screen.at(x, y) = random() & 0xFFFFFF;
+        Region clip(Rect{0, 0, 27, 21});
+        if (random() % 2) clip.subtract(Rect::ofSize(between(0, 26), between(0, 20), between(1, 9), between(1, 9)));
+        Point origin{between(-2, 3), between(-2, 3)};
+        const int styles[] = {PS_SOLID, PS_SOLID, PS_INSIDEFRAME, PS_DOT, PS_NULL};
+        Pen pen{styles[random() % 5], random() % 4 ? between(0, 1) : 3, COLORREF(random() & 0xFFFFFF)};
+        Brush brush{random() % 2 ? UINT(BS_NULL) : UINT(BS_SOLID), COLORREF(random() & 0xFFFFFF)};
+        int rop2 = random() % 2 ? R2_COPYPEN : between(1, 16);
+        Rect r = Rect::ofSize(between(-4, 26), between(-4, 20), between(-2, 30), between(-2, 24));
+        for (TestScreen* t : {&fast, &general}) {
+            DeviceContext& dc = t->dc(origin, clip);
+            t->gdi.select(dc, t->gdi.addObject(pen));
+            t->gdi.select(dc, t->gdi.addObject(brush));
+            dc.rop2 = rop2;
+            t->gdi.shapes().rectangle(dc, r);
+        }
+        ASSERT_TRUE(gdi_test::samePixels(fast.screen, general.screen)) << "round " << round;
+        ASSERT_EQ(fast.screen.pendingDamage().bounds(), general.screen.pendingDamage().bounds()) << "round " << round;
+    }
+}

@@ -90,6 +90,32 @@ TEST(SpanPainter, FastPathsMatchTheGeneralLoop) {
     }
 }
 
+TEST(SpanPainter, FramesMatchTheGeneralLoop) {
+    // One-pixel frames mostly, whose side edges go down together, under clips that cut one
+    // edge or both, and every kind of operation.
+    std::mt19937 random(gdi_test::testSeed());
+    for (int round = 0; round < 400; ++round) {
+        const int w = 29, h = 19;
+        Framebuffer start = randomScreen(random, w, h);
+        Rect r = randomRect(random, w, h);
+        int pen = random() % 4 ? 1 : between(random, 2, 3);
+        Rect top{r.left, r.top, r.right, std::min(r.top + pen, r.bottom)};
+        Rect bottom{r.left, std::max(r.bottom - pen, top.bottom), r.right, r.bottom};
+        Rect left{r.left, top.bottom, std::min(r.left + pen, r.right), bottom.top};
+        Rect right{std::max(r.right - pen, left.right), top.bottom, r.right, bottom.top};
+        Region clip = randomClip(random, w, h);
+        RasterOp op = random() % 2 ? RasterOp::fromRop2(R2_COPYPEN) : RasterOp::fromRop2(between(random, 1, 16));
+        std::uint32_t pattern = random() & 0xFFFFFF;
+        Framebuffer fast = start, general = start;
+        SpanPainter::FrameEdges fastPainted = SpanPainter(fast).frame({top, bottom, left, right}, clip, op, pattern);
+        SpanPainter slow(general);
+        slow.setFastPaths(false);
+        SpanPainter::FrameEdges generalPainted = slow.frame({top, bottom, left, right}, clip, op, pattern);
+        ASSERT_TRUE(gdi_test::samePixels(fast, general)) << "round " << round << " rop " << int(op.code());
+        ASSERT_EQ(fastPainted, generalPainted) << "round " << round;
+    }
+}
+
 TEST(BlockTransfer, MovesAnOverlappingAreaAsItStoodBefore) {
     struct Case {
         const char* name;

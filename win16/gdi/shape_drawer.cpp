@@ -129,7 +129,9 @@ void ShapeDrawer::rectangle(DeviceContext& dc, const Rect& logical) {
             Point corners[] = {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}};
             for (int i = 0; i < 4; ++i) strokeLine(dc, pen, corners[i], corners[(i + 1) % 4]);
         } else {
-            for (const Rect& edge : {top, bottom, left, right}) paint(dc, edge, pen.color);
+            SpanPainter::FrameEdges painted = gdi_.painter().frame(
+                {top, bottom, left, right}, dc.clip, RasterOp::fromRop2(dc.rop2), Framebuffer::fromColorref(pen.color));
+            for (const Rect& edge : painted) gdi_.damage(edge);
         }
     }
     if (brush.style != BS_NULL) paint(dc, inside, brush.color);

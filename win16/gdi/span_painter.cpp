@@ -1,4 +1,5 @@
-// Pattern fills: a constant fill, an XOR and the general AND/XOR loop.
+// Pattern fills: a constant fill, an XOR and the general AND/XOR loop; one-pixel columns,
+// a frame's two side edges at once.
 #include "win16/gdi/span_painter.h"
 
 #include "win16/gdi/pixel_rows.h"
@@ -10,6 +11,20 @@ namespace {
 constexpr std::uint32_t kColorBits = 0x00FFFFFF;
 // Below this width a row's stores are cheaper than a call of the library's fill.
 constexpr int kNarrowFill = 8;
+
+// A pen's vertical edge: one store per row, each a cache line of its own, so the loop holds
+// nothing but the store and the step (a general loop over the width keeps fewer misses in flight).
+void storeColumn(std::uint32_t* pixel, int rows, std::size_t stride, std::uint32_t value) {
+    for (; rows > 0; --rows, pixel += stride) *pixel = value;
+}
+
+// Two columns `gap` pixels apart on the same rows: a frame's side edges.
+void storeColumns(std::uint32_t* pixel, std::ptrdiff_t gap, int rows, std::size_t stride, std::uint32_t value) {
+    for (; rows > 0; --rows, pixel += stride) {
+        pixel[0] = value;
+        pixel[gap] = value;
+    }
+}
 
 }  // namespace
 
@@ -38,9 +53,13 @@ void SpanPainter::fillClipped(const Rect& r, RasterOp rop, std::uint32_t pattern
     }
     std::uint32_t keep = m.andBase & kColorBits;
     if (keep == kColorBits && m.xorBase == 0) return;
+    std::size_t stride = std::size_t(screen_.stride());
+    if (keep == 0 && width == 1) {
+        storeColumn(screen_.row(r.top) + r.left, r.height(), stride, m.xorBase);
+        return;
+    }
     if (keep == 0 && width < kNarrowFill) {
-        // A pen's vertical edge: a library fill call per row would cost more than the stores.
-        std::size_t stride = std::size_t(screen_.stride());
+        // A library fill call per row would cost more than the stores.
         std::uint32_t* row = screen_.row(r.top) + r.left;
         for (int y = r.top; y < r.bottom; ++y, row += stride)
             for (int x = 0; x < width; ++x) row[x] = m.xorBase;
@@ -53,6 +72,35 @@ void SpanPainter::fillClipped(const Rect& r, RasterOp rop, std::uint32_t pattern
         else
             maskRow(row, width, m.andBase, m.xorBase);
     }
+}
+
+SpanPainter::FrameEdges SpanPainter::frame(const FrameEdges& edges, const Region& clip, RasterOp rop,
+                                           std::uint32_t pattern) {
+    const Rect &left = edges[2], &right = edges[3];
+    RopMasks m = rop.masks(pattern & kColorBits);
+    bool paired = fastPaths_ && (m.andBase & kColorBits) == 0 && left.width() == 1 && right.width() == 1 &&
+                  left.top == right.top && left.bottom == right.bottom && left.left < right.left;
+    if (!paired) {
+        FrameEdges painted;
+        for (int i = 0; i < 4; ++i) painted[i] = fill(edges[i], clip, rop, pattern);
+        return painted;
+    }
+    FrameEdges painted{fill(edges[0], clip, rop, pattern), fill(edges[1], clip, rop, pattern)};
+    Rect screen = screen_.bounds();
+    std::size_t stride = std::size_t(screen_.stride());
+    for (const Rect& c : clip.rects()) {
+        Rect a = left.intersect(screen).intersect(c), b = right.intersect(screen).intersect(c);
+        // Both cut by the same rows of the clip and the screen: the same rows remain.
+        if (!a.empty() && !b.empty())
+            storeColumns(screen_.row(a.top) + a.left, b.left - a.left, a.height(), stride, m.xorBase);
+        else if (!a.empty())
+            fillClipped(a, rop, pattern);
+        else if (!b.empty())
+            fillClipped(b, rop, pattern);
+        painted[2] = painted[2].unite(a);
+        painted[3] = painted[3].unite(b);
+    }
+    return painted;
 }
 
 }  // namespace win16

@@ -2,6 +2,7 @@
 // source: FillRect, PatBlt, the insides and pen strokes of shapes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "win16/display/framebuffer.h"
@@ -21,6 +22,12 @@ public:
     Rect fill(const Rect& area, const Region& clip, RasterOp rop, std::uint32_t pattern);
     // The same for an area already inside the screen and the clip.
     void fillClipped(const Rect& area, RasterOp rop, std::uint32_t pattern);
+
+    // The four edges of a frame, top, bottom, left and right, which do not overlap: each is
+    // painted as `fill` paints it, and the bounds of what each painted come back in that order.
+    // One-pixel side edges on the same rows go down the screen in one pass.
+    using FrameEdges = std::array<Rect, 4>;
+    FrameEdges frame(const FrameEdges& edges, const Region& clip, RasterOp rop, std::uint32_t pattern);
 
 private:
     Framebuffer& screen_;
