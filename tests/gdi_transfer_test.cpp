@@ -256,34 +256,42 @@ TEST(StretchTransfer, FastPathMatchesTheGeneralLoop) {
         RasterOp op = randomRop(random);
         int mode = between(random, BLACKONWHITE, COLORONCOLOR);
         std::uint32_t pattern = random() & 0xFFFFFF;
-        Framebuffer fast = start, general = start;
-        StretchTransfer(fast).transfer(dest, source, clip, op, pattern, mode);
+        Framebuffer general = start;
         StretchTransfer slow(general);
         slow.setFastPaths(false);
         slow.transfer(dest, source, clip, op, pattern, mode);
-        ASSERT_TRUE(gdi_test::samePixels(fast, general))
-            << "round " << round << " dest " << dest.left << "," << dest.top << " " << dest.width() << "x"
-            << dest.height() << " source " << source.left << "," << source.top << " " << source.width() << "x"
-            << source.height() << " mode " << mode;
+        for (long long centreOutLimit : {1LL << 40, 0LL}) {
+            Framebuffer fast = start;
+            StretchTransfer stretch(fast);
+            stretch.setCentreOutLimit(centreOutLimit);
+            stretch.transfer(dest, source, clip, op, pattern, mode);
+            ASSERT_TRUE(gdi_test::samePixels(fast, general))
+                << "round " << round << " dest " << dest.left << "," << dest.top << " " << dest.width() << "x"
+                << dest.height() << " source " << source.left << "," << source.top << " " << source.width()
+                << "x" << source.height() << " mode " << mode << (centreOutLimit ? " centre-out" : " top-down");
+        }
     }
 }
 
 TEST(StretchTransfer, TheIntroShrinkStepsMatchTheGeneralLoop) {
     // Each step shrinks the last one's picture by 8 pixels on every side, in every mode.
     std::mt19937 random(gdi_test::testSeed());
-    for (int mode : {BLACKONWHITE, WHITEONBLACK, COLORONCOLOR}) {
-        Framebuffer fast = randomScreen(random, 97, 67);
-        Framebuffer general = fast;
-        StretchTransfer fastStretch(fast), slowStretch(general);
-        slowStretch.setFastPaths(false);
-        for (int s = 8; s < 33; s += 8) {
-            Rect dest = Rect::ofSize(s, s, 97 - 2 * s - 1, 67 - 2 * s - 1);
-            Rect source = Rect::ofSize(s - 8, s - 8, 97 - 2 * s + 15, 67 - 2 * s + 15);
-            fastStretch.transfer(dest, source, Region(fast.bounds()), kCopy, 0, mode);
-            slowStretch.transfer(dest, source, Region(general.bounds()), kCopy, 0, mode);
-            ASSERT_TRUE(gdi_test::samePixels(fast, general)) << "mode " << mode << " step " << s;
+    for (long long centreOutLimit : {1LL << 40, 0LL})
+        for (int mode : {BLACKONWHITE, WHITEONBLACK, COLORONCOLOR}) {
+            Framebuffer fast = randomScreen(random, 97, 67);
+            Framebuffer general = fast;
+            StretchTransfer fastStretch(fast), slowStretch(general);
+            fastStretch.setCentreOutLimit(centreOutLimit);
+            slowStretch.setFastPaths(false);
+            for (int s = 8; s < 33; s += 8) {
+                Rect dest = Rect::ofSize(s, s, 97 - 2 * s - 1, 67 - 2 * s - 1);
+                Rect source = Rect::ofSize(s - 8, s - 8, 97 - 2 * s + 15, 67 - 2 * s + 15);
+                fastStretch.transfer(dest, source, Region(fast.bounds()), kCopy, 0, mode);
+                slowStretch.transfer(dest, source, Region(general.bounds()), kCopy, 0, mode);
+                ASSERT_TRUE(gdi_test::samePixels(fast, general))
+                    << "mode " << mode << " step " << s << (centreOutLimit ? " centre-out" : " top-down");
+            }
         }
-    }
 }
 
 TEST(StretchTransfer, GentleShrinksMatchTheGeneralLoop) {
@@ -302,12 +310,18 @@ TEST(StretchTransfer, GentleShrinksMatchTheGeneralLoop) {
     std::mt19937 random(gdi_test::testSeed());
     for (const Case& c : cases)
         for (int mode : {BLACKONWHITE, WHITEONBLACK, COLORONCOLOR}) {
-            Framebuffer fast = randomScreen(random, c.width, c.height);
-            Framebuffer general = fast;
-            StretchTransfer(fast).transfer(c.dest, c.source, Region(fast.bounds()), kCopy, 0, mode);
+            Framebuffer start = randomScreen(random, c.width, c.height);
+            Framebuffer general = start;
             StretchTransfer slow(general);
             slow.setFastPaths(false);
             slow.transfer(c.dest, c.source, Region(general.bounds()), kCopy, 0, mode);
-            ASSERT_TRUE(gdi_test::samePixels(fast, general)) << c.width << "x" << c.height << " mode " << mode;
+            for (long long centreOutLimit : {1LL << 40, 0LL}) {
+                Framebuffer fast = start;
+                StretchTransfer stretch(fast);
+                stretch.setCentreOutLimit(centreOutLimit);
+                stretch.transfer(c.dest, c.source, Region(fast.bounds()), kCopy, 0, mode);
+                ASSERT_TRUE(gdi_test::samePixels(fast, general))
+                    << c.width << "x" << c.height << " mode " << mode << (centreOutLimit ? " centre-out" : " top-down");
+            }
         }
 }

@@ -1,7 +1,8 @@
 // Scaled transfers. The fast path builds the column mapping once per transfer as runs of
-// copied, repeated and combined pixels and writes the dest rows top-down, keeping a copy of each
-// overlapped source row that it overwrites before its last reader; the general path copies the
-// whole source first and reduces pixel by pixel.
+// copied, repeated and combined pixels. Onto itself, it writes the dest rows outward from where
+// they stop reading rows above and start reading rows below, or, for sources larger than the
+// caches, top-down, keeping a copy of each overlapped source row that it overwrites before its
+// last reader. The general path copies the whole source first and reduces pixel by pixel.
 #include "win16/gdi/stretch_transfer.h"
 
 #include <algorithm>
@@ -51,50 +52,110 @@ std::uint32_t combine(std::uint32_t first, const std::uint32_t* more, int count,
     return first;
 }
 
-// Eight pixels at a time, the last eight overlapping what came before: the runs of a shrink
-// are short, and a call to memcpy costs as much as the copy.
+// Eight pixels at a time: the runs of a shrink are short, and a call to memcpy costs as much as
+// the copy.
 using WidePixels = std::uint32_t __attribute__((vector_size(32)));
+constexpr int kWide = 8;
 
-inline void copyRun(std::uint32_t* dest, const std::uint32_t* source, int count) {
-    auto copy8 = [&](int at) {
-        WidePixels v;
-        std::memcpy(&v, source + at, sizeof v);
-        std::memcpy(dest + at, &v, sizeof v);
-    };
-    if (count < 8) {
-        std::memcpy(dest, source, std::size_t(count) * 4);
-        return;
+// The pixels of up to two source rows, combined as the stretch mode says.
+template <int Rows, bool And>
+struct RowPixels {
+    const std::uint32_t* row[Rows];
+
+    // Eight pixels from `at` on into dest[0..7].
+    void copyWide(std::uint32_t* dest, int at) const {
+        WidePixels v, w;
+        std::memcpy(&v, row[0] + at, sizeof v);
+        if constexpr (Rows == 2) {
+            std::memcpy(&w, row[1] + at, sizeof w);
+            v = And ? v & w : v | w;
+        }
+        std::memcpy(dest, &v, sizeof v);
     }
-    int i = 0;
-    for (; i + 8 <= count; i += 8) copy8(i);
-    if (i < count) copy8(count - 8);
+    std::uint32_t one(int at) const {
+        if constexpr (Rows == 2) return And ? row[0][at] & row[1][at] : row[0][at] | row[1][at];
+        return row[0][at];
+    }
+    // Pixel `at` with the `extra` pixels after it combined into it.
+    std::uint32_t combined(int at, int extra) const {
+        if (extra == 1) return And ? one(at) & one(at + 1) : one(at) | one(at + 1);
+        std::uint32_t v = combine(row[0][at], row[0] + at + 1, extra, And);
+        if constexpr (Rows == 2) {
+            std::uint32_t w = combine(row[1][at], row[1] + at + 1, extra, And);
+            v = And ? v & w : v | w;
+        }
+        return v;
+    }
+};
+
+// A run's dest columns [a, b) from source column s (relative to the rows) on, b within the run.
+template <int Rows, bool And>
+inline void copyPart(std::uint32_t* o, const RowPixels<Rows, And>& src, int s, int n) {
+    if (n >= kWide) {
+        int i = 0;
+        for (; i + kWide <= n; i += kWide) src.copyWide(o + i, s + i);
+        if (i < n) src.copyWide(o + n - kWide, s + n - kWide);
+    } else {
+        for (int i = 0; i < n; ++i) o[i] = src.one(s + i);
+    }
 }
 
-// Dest columns `from` to `to` of one row: out[0] is dest column `from`, src[c - srcOffset]
-// source column c. Built for the machine's widest vectors where it has them.
+// Dest columns `from` to `to` of one row: out[0] is dest column `from`, src.row[k][i] source
+// column origin + i. `overrun`: each dest column takes a source column right of its left
+// neighbour's, so a run may be copied in whole groups of eight past its end, into dest columns
+// that the next runs write again, reading source columns that the row reads anyway.
+template <int Rows, bool And>
+[[gnu::always_inline]] inline void scaleRowOf(std::uint32_t* out, RowPixels<Rows, And> src, int origin, int from,
+                                              int to, const Segment* g, const Segment* end, bool overrun) {
+    // A run cut by the left end of the row's part.
+    for (; g != end && g->dest < from; ++g) {
+        int runEnd = g->dest + g->count;
+        if (runEnd <= from) continue;
+        int n = std::min(to, runEnd) - from;
+        if (g->repeat) {
+            std::fill(out, out + n, src.one(g->source - origin));
+        } else {
+            int s = g->source - origin + (from - g->dest);
+            copyPart(out, src, s, n);
+            if (g->extra && from + n == runEnd) out[n - 1] = src.combined(s + n - 1, g->extra);
+        }
+    }
+    // The runs whose groups of eight stay within the part.
+    if (overrun)
+        for (; g != end && g->dest + ((g->count + kWide - 1) & -kWide) <= to; ++g) {
+            std::uint32_t* o = out + (g->dest - from);
+            int s = g->source - origin;
+            for (int i = 0; i < g->count; i += kWide) src.copyWide(o + i, s + i);
+            // The last pixel combined from the source, not read back from what was just written.
+            if (g->extra) o[g->count - 1] = src.combined(s + g->count - 1, g->extra);
+        }
+    for (; g != end && g->dest < to; ++g) {
+        std::uint32_t* o = out + (g->dest - from);
+        int runEnd = g->dest + g->count, n = std::min(to, runEnd) - g->dest;
+        if (g->repeat) {
+            std::fill(o, o + n, src.one(g->source - origin));
+            continue;
+        }
+        int s = g->source - origin;
+        copyPart(o, src, s, n);
+        if (g->extra && g->dest + n == runEnd) o[n - 1] = src.combined(s + n - 1, g->extra);
+    }
+}
+
+// Built for the machine's widest vectors where it has them.
 #if defined(__x86_64__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-void scaleRow(std::uint32_t* out, const std::uint32_t* src, int srcOffset, int from, int to,
-              std::span<const Segment> segments, bool andMode) {
-    for (const Segment& g : segments) {
-        if (g.dest >= to) break;
-        int end = g.dest + g.count;
-        int a = std::max(from, g.dest), b = std::min(to, end);
-        if (a >= b) continue;
-        std::uint32_t* o = out + (a - from);
-        const std::uint32_t* s = src + (g.source - srcOffset);
-        if (g.repeat) {
-            std::fill(o, o + (b - a), *s);
-        } else if (g.extra && b == end) {
-            // The last pixel combined from the source, not read back from what was just written.
-            std::uint32_t last = combine(s[g.count - 1], s + g.count, g.extra, andMode);
-            copyRun(o, s + (a - g.dest), b - a - 1);
-            o[b - a - 1] = last;
-        } else {
-            copyRun(o, s + (a - g.dest), b - a);
-        }
-    }
+void scaleRow(std::uint32_t* out, const std::uint32_t* first, const std::uint32_t* second, int origin, int from,
+              int to, const Segment* g, const Segment* end, bool andMode, bool overrun) {
+    if (!second && andMode)
+        scaleRowOf<1, true>(out, {{first}}, origin, from, to, g, end, overrun);
+    else if (!second)
+        scaleRowOf<1, false>(out, {{first}}, origin, from, to, g, end, overrun);
+    else if (andMode)
+        scaleRowOf<2, true>(out, {{first, second}}, origin, from, to, g, end, overrun);
+    else
+        scaleRowOf<2, false>(out, {{first, second}}, origin, from, to, g, end, overrun);
 }
 
 }  // namespace
@@ -159,9 +220,18 @@ void StretchTransfer::transferGeneral(const RopMasks& m) {
 
 bool StretchTransfer::transferRows(RasterOp rop, const RopMasks& m) {
     buildSegments();
+    overrun_ = source_.width() >= dest_.width();
     int first = bounds_.top - dest_.top, last = bounds_.bottom - dest_.top;
     keptRows_ = 0;
-    if (!source_.intersect(screen_.bounds()).intersect(bounds_).empty()) {
+    bool overlaps = !source_.intersect(screen_.bounds()).intersect(bounds_).empty();
+    int split = overlaps ? centreSplit(first, last) : -1;
+    if (split >= 0 && (long long)source_.width() * source_.height() * 4 <= centreOutLimit_) {
+        // Outward from the split, every row is read before it is written over: no copies.
+        for (int j = split - 1; j >= first; --j) transferRow(j, rop, m);
+        for (int j = split; j < last; ++j) transferRow(j, rop, m);
+        return true;
+    }
+    if (overlaps) {
         // The rows go top-down. Where the source overlaps the dest, a source row about to be
         // written while a later row still reads it is kept first: at most as many rows as the
         // widest gap between a row and the first source row it reads.
@@ -184,13 +254,19 @@ bool StretchTransfer::transferRows(RasterOp rop, const RopMasks& m) {
     return true;
 }
 
-const std::uint32_t* StretchTransfer::sourceRow(int r, int y, int& offset) const {
-    if (keptRows_ && r >= bounds_.top && r < y) {  // written already: its kept copy
-        offset = keptFrom_;
-        return &kept_[std::size_t(r % keptRows_) * keptWidth_];
-    }
-    offset = 0;
-    return screen_.row(r);
+int StretchTransfer::centreSplit(int first, int last) const {
+    int j = first;
+    while (j < last && rows_[j].first + rows_[j].count - 1 <= dest_.top + j) ++j;
+    int split = j;
+    for (; j < last; ++j)
+        if (rows_[j].first < dest_.top + j) return -1;
+    return split;
+}
+
+const std::uint32_t* StretchTransfer::sourcePixels(int r, int y, int column) const {
+    if (keptRows_ && r >= bounds_.top && r < y)  // written already: its kept copy
+        return &kept_[std::size_t(r % keptRows_) * keptWidth_] + (column - keptFrom_);
+    return screen_.row(r) + column;
 }
 
 void StretchTransfer::transferRow(int j, RasterOp rop, const RopMasks& m) {
@@ -201,35 +277,33 @@ void StretchTransfer::transferRow(int j, RasterOp rop, const RopMasks& m) {
             from = std::min(from, r.left - dest_.left), to = std::max(to, r.right - dest_.left);
     if (from >= to) return;
 
-    // The source row, with the dropped rows combined into it: src[c - srcOffset] is source
-    // column c.
+    // The source rows from source column `origin` on: two are combined as the columns are
+    // scaled, more into a line first.
     Span rs = rows_[j];
-    int srcOffset;
-    const std::uint32_t* src = sourceRow(rs.first, y, srcOffset);
-    if (rs.count > 1) {
-        int c0 = columns_[from].first;
-        int c1 = columns_[to - 1].first + columns_[to - 1].count;
-        int n = c1 - c0;
+    int origin = columns_[from].first;
+    const std::uint32_t* first = sourcePixels(rs.first, y, origin);
+    const std::uint32_t* second = rs.count == 2 ? sourcePixels(rs.first + 1, y, origin) : nullptr;
+    bool readsItself = y >= rs.first && y < rs.first + rs.count;
+    if (rs.count > 2) {
+        int n = columns_[to - 1].first + columns_[to - 1].count - origin;
         rowLine_.resize(std::size_t(n));
-        std::memcpy(rowLine_.data(), src + (c0 - srcOffset), std::size_t(n) * 4);
+        std::memcpy(rowLine_.data(), first, std::size_t(n) * 4);
         for (int k = 1; k < rs.count; ++k) {
-            int otherOffset;
-            const std::uint32_t* other = sourceRow(rs.first + k, y, otherOffset) + (c0 - otherOffset);
+            const std::uint32_t* other = sourcePixels(rs.first + k, y, origin);
             if (mode_ == BLACKONWHITE)
                 andRow(rowLine_.data(), other, n);
             else
                 orRow(rowLine_.data(), other, n);
         }
-        src = rowLine_.data();
-        srcOffset = c0;
+        first = rowLine_.data();
+        readsItself = false;
     }
     bool copy = rop.code() == RasterOp::kSrcCopy;
-    bool readsItself = rs.count == 1 && rs.first == y;
     std::uint32_t* row = screen_.row(y) + dest_.left;
     if (readsItself) {
         // Scale the whole row before writing any of it.
         columnLine_.resize(std::size_t(to - from));
-        scaleColumns(columnLine_.data(), src, srcOffset, from, to);
+        scaleColumns(columnLine_.data(), first, second, origin, from, to);
     }
     for (const Rect& r : pieces_) {
         if (y < r.top || y >= r.bottom) continue;
@@ -238,11 +312,11 @@ void StretchTransfer::transferRow(int j, RasterOp rop, const RopMasks& m) {
         if (readsItself) {
             scaled = columnLine_.data() + (a - from);
         } else if (copy) {
-            scaleColumns(row + a, src, srcOffset, a, b);
+            scaleColumns(row + a, first, second, origin, a, b);
             continue;
         } else {
             columnLine_.resize(std::size_t(b - a));
-            scaleColumns(columnLine_.data(), src, srcOffset, a, b);
+            scaleColumns(columnLine_.data(), first, second, origin, a, b);
             scaled = columnLine_.data();
         }
         if (copy)
@@ -274,12 +348,15 @@ void StretchTransfer::buildSegments() {
     }
 }
 
-void StretchTransfer::scaleColumns(std::uint32_t* out, const std::uint32_t* src, int srcOffset,
-                                   int from, int to) const {
-    auto first = std::upper_bound(segments_.begin(), segments_.end(), from,
-                                  [](int x, const Segment& s) { return x < s.dest; });
-    if (first != segments_.begin()) --first;
-    scaleRow(out, src, srcOffset, from, to, {&*first, std::size_t(segments_.end() - first)}, mode_ == BLACKONWHITE);
+void StretchTransfer::scaleColumns(std::uint32_t* out, const std::uint32_t* first, const std::uint32_t* second,
+                                   int origin, int from, int to) const {
+    auto g = segments_.begin();
+    if (from > g->dest) {
+        g = std::upper_bound(g, segments_.end(), from, [](int x, const Segment& s) { return x < s.dest; });
+        --g;
+    }
+    scaleRow(out, first, second, origin, from, to, &*g, segments_.data() + segments_.size(),
+             mode_ == BLACKONWHITE, overrun_);
 }
 
 }  // namespace win16

@@ -18,6 +18,9 @@ public:
 
     // Off: every transfer takes the general loop over a copy of the source (the reference).
     void setFastPaths(bool on) { fastPaths_ = on; }
+    // A transfer onto itself from a source of more bytes than this writes its rows top-down
+    // with kept copies, otherwise outward from the centre (tests reach both on small screens).
+    void setCentreOutLimit(long long bytes) { centreOutLimit_ = bytes; }
 
     // Scales `source` onto `dest` (both non-empty, screen pixels), cut to `clip`, the screen
     // and where the source lies on the screen. Returns the bounds of what changed.
@@ -47,14 +50,22 @@ private:
     void transferGeneral(const RopMasks& m);
     bool transferRows(RasterOp rop, const RopMasks& m);
     void transferRow(int j, RasterOp rop, const RopMasks& m);
-    // Source row r as it stood before the transfer, while dest row y is written; src[c - offset]
-    // is source column c.
-    const std::uint32_t* sourceRow(int r, int y, int& offset) const;
+    // The first dest row (relative) of the lower part, when the rows above it read only rows
+    // at or above themselves and the rows from it on only rows at or below; -1 otherwise.
+    int centreSplit(int first, int last) const;
+    // Source row r from `column` on, as it stood before the transfer, while dest row y is written.
+    const std::uint32_t* sourcePixels(int r, int y, int column) const;
     void buildSegments();
-    void scaleColumns(std::uint32_t* out, const std::uint32_t* src, int srcOffset, int from, int to) const;
+    // Dest columns `from` to `to` (relative) from one source row or two combined, each given
+    // from source column `origin` on.
+    void scaleColumns(std::uint32_t* out, const std::uint32_t* first, const std::uint32_t* second, int origin,
+                      int from, int to) const;
 
     Framebuffer& screen_;
     bool fastPaths_ = true;
+    // Rows written bottom-up run against the hardware prefetchers: for a source beyond the
+    // last-level cache that costs more than the kept copies of the top-down order.
+    long long centreOutLimit_ = 16 << 20;
 
     // The transfer under way.
     Rect dest_, source_;
@@ -65,6 +76,7 @@ private:
     std::vector<Span> columns_, rows_;  // per dest column / row
     std::vector<Span> generalColumns_;  // the same by the definition, for the general path
     std::vector<Segment> segments_;
+    bool overrun_ = false;  // each dest column takes a source column right of its left neighbour's
     std::vector<std::uint32_t> snapshot_, columnLine_, rowLine_;
     // Overwritten source rows still to be read, row r at r % keptRows_, columns from keptFrom_.
     static constexpr long long kMaxKeptPixels = 1 << 21;
