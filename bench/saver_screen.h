@@ -19,6 +19,7 @@ public:
     SaverScreen& operator=(const SaverScreen&) = delete;
 
     HWND window() const { return window_; }
+    win16::Platform& platform() { return *platform_; }
 
 private:
     std::filesystem::path profileDirectory_;

@@ -120,14 +120,19 @@ template <int Rows, bool And>
             if (g->extra && from + n == runEnd) out[n - 1] = src.combined(s + n - 1, g->extra);
         }
     }
-    // The runs whose groups of eight stay within the part.
+    // The runs whose groups of eight stay within the part: all up to the first that does not
+    // (a run's groups end within eight columns of the next run's start), a run or two from the end.
+    auto within = [&](const Segment* r) { return r->dest + ((r->count + kWide - 1) & -kWide) <= to; };
+    const Segment* fastEnd = end;
+    while (fastEnd != g && (fastEnd[-1].dest >= to || !within(fastEnd - 1))) --fastEnd;
     if (overrun)
-        for (; g != end && g->dest + ((g->count + kWide - 1) & -kWide) <= to; ++g) {
-            std::uint32_t* o = out + (g->dest - from);
-            int s = g->source - origin;
-            for (int i = 0; i < g->count; i += kWide) src.copyWide(o + i, s + i);
+        for (; g != fastEnd; ++g) {
+            const Segment run = *g;  // a copy: the stores below cannot change it
+            std::uint32_t* o = out + (run.dest - from);
+            int s = run.source - origin;
+            for (int i = 0; i < run.count; i += kWide) src.copyWide(o + i, s + i);
             // The last pixel combined from the source, not read back from what was just written.
-            if (g->extra) o[g->count - 1] = src.combined(s + g->count - 1, g->extra);
+            if (run.extra) o[run.count - 1] = src.combined(s + run.count - 1, run.extra);
         }
     for (; g != end && g->dest < to; ++g) {
         std::uint32_t* o = out + (g->dest - from);
