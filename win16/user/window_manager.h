@@ -59,6 +59,9 @@ struct Window {
     bool isChild() const { return (style & WS_CHILD) != 0; }
 };
 
+// An edit control that shows its text masked: what it holds is a password.
+bool isPasswordEdit(const Window& w);
+
 // The widths of a window's frame and caption.
 struct NonClientInsets {
     int left = 0, top = 0, right = 0, bottom = 0;
