@@ -38,20 +38,26 @@ INT16 ArrowHitTest() {
     return NoHalf;
 }
 
-// The stored half (screen coordinates) in the control's client coordinates.
-RECT HalfInClient(HWND hwnd, INT16 half) {
-    const RECT& stored = half == UpperHalf ? ArrowState.upperHalf : ArrowState.lowerHalf;
-    POINT topLeft = {stored.left, stored.top}, bottomRight = {stored.right, stored.bottom};
-    ScreenToClient(hwnd, &topLeft);
-    ScreenToClient(hwnd, &bottomRight);
-    return RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+// ScreenToClient or ClientToScreen on both corners of a rectangle.
+void MapCorners(HWND hwnd, RECT& r, void(WINAPI* convert)(HWND, LPPOINT)) {
+    POINT topLeft = {r.left, r.top}, bottomRight = {r.right, r.bottom};
+    convert(hwnd, &topLeft);
+    convert(hwnd, &bottomRight);
+    r = RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+}
+
+// Inverts a stored half on the control; the half stays in screen coordinates for the hit test.
+void InvertHalf(HWND hwnd, HDC hdc, INT16 half) {
+    RECT& r = half == UpperHalf ? ArrowState.upperHalf : ArrowState.lowerHalf;
+    MapCorners(hwnd, r, ScreenToClient);
+    InvertRect(hdc, &r);
+    MapCorners(hwnd, r, ClientToScreen);
 }
 
 void ToggleArrowHalf(HWND hwnd, INT16 half) {
     ArrowState.invertedHalf = half;
     HDC hdc = GetDC(hwnd);
-    RECT r = HalfInClient(hwnd, half);
-    InvertRect(hdc, &r);
+    InvertHalf(hwnd, hdc, half);
     ReleaseDC(hwnd, hdc);
 }
 
@@ -87,8 +93,7 @@ void PaintArrowControl(HWND hwnd) {
     // repaints, and the release would then invert a plain picture: keep the look.
     if (ArrowState.pressedButton && ArrowState.invertedHalf != NoHalf && GetCapture() == hwnd) {
         SetMapMode(hdc, MM_TEXT);
-        RECT half = HalfInClient(hwnd, ArrowState.invertedHalf);
-        InvertRect(hdc, &half);
+        InvertHalf(hwnd, hdc, ArrowState.invertedHalf);
     }
     EndPaint(hwnd, &ps);
 }
@@ -225,10 +230,7 @@ INT16 MakeArrowWidthOdd(HWND hwnd) {
     INT16 width = INT16(r.right - r.left);
     if (width % 2 != 0) return 1;
     r.right = INT16(r.right + 1);
-    POINT topLeft = {r.left, r.top}, bottomRight = {r.right, r.bottom};
-    HWND parent = GetParent(hwnd);
-    ScreenToClient(parent, &topLeft);
-    ScreenToClient(parent, &bottomRight);
-    MoveWindow(hwnd, topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y, FALSE);
+    MapCorners(GetParent(hwnd), r, ScreenToClient);
+    MoveWindow(hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
     return 0;
 }
