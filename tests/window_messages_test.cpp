@@ -261,6 +261,37 @@ TEST_F(WindowMessages, MouseMessagesCarryClientCoordinates) {
     }), 0);
 }
 
+TEST_F(WindowMessages, ModifierKeysHeldByThemselvesShowInTheButtonMessages) {
+    platform.script = Script::Builder()
+                          .at(10, "keydown SHIFT")
+                          .at(20, "click 5 5")
+                          .at(30, "keydown CTRL")
+                          .at(40, "click 5 5 right")
+                          .at(50, "keyup SHIFT")
+                          .at(60, "keyup CTRL")
+                          .at(70, "click 5 5")
+                          .build();
+    EXPECT_EQ(platform.run([] {
+        registerRecorder();
+        popup(0);
+        std::vector<std::pair<UINT, WPARAM>> got;
+        MSG msg;
+        while (GetMessage(&msg, HWND{}, 0, 0)) {
+            if (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN || msg.message == WM_KEYDOWN ||
+                msg.message == WM_KEYUP)
+                got.push_back({msg.message, msg.wParam});
+            DispatchMessage(&msg);
+        }
+        std::vector<std::pair<UINT, WPARAM>> expected = {
+            {WM_KEYDOWN, VK_SHIFT},   {WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT},
+            {WM_KEYDOWN, VK_CONTROL}, {WM_RBUTTONDOWN, MK_RBUTTON | MK_SHIFT | MK_CONTROL},
+            {WM_KEYUP, VK_SHIFT},     {WM_KEYUP, VK_CONTROL},
+            {WM_LBUTTONDOWN, MK_LBUTTON}};
+        EXPECT_EQ(got, expected);
+        return 0;
+    }), 3);
+}
+
 TEST_F(WindowMessages, ThePointerIsClampedToTheScreenAndShowsByCount) {
     EXPECT_EQ(platform.run([] {
         SetCursorPos(1000, -5);
