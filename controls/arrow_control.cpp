@@ -124,7 +124,10 @@ void PressArrow(HWND hwnd, UINT message, WPARAM keys) {
     }
     if (h != NoHalf) SendArrowCode(hwnd, WORD(h + (left ? SB_LINEUP : SB_PAGEUP)));
     ArrowState.repeatCallback = MakeProcInstance((FARPROC)ArrowAutoRepeat, AppInstance);
-    SetTimer(hwnd, GetWindowWord(hwnd, GWW_ID), FirstRepeatDelay, (TIMERPROC)ArrowState.repeatCallback);
+    // Without its procedure instance the timer would tick at the control for ever, as the
+    // release kills only a timer it knows of: no repeat then.
+    if (ArrowState.repeatCallback)
+        SetTimer(hwnd, GetWindowWord(hwnd, GWW_ID), FirstRepeatDelay, (TIMERPROC)ArrowState.repeatCallback);
 }
 
 UINT CALLBACK ArrowAutoRepeat(HWND hwnd, UINT, UINT idTimer, DWORD) {

@@ -286,6 +286,16 @@ TEST_F(ArrowControl, AControlDestroyedWhileHeldLeavesTheOthersFreeToPress) {
     expectNotifications(at(1000, {SB_LINEUP}) + at(1300, {SB_LINEDOWN, SB_ENDSCROLL}));
 }
 
+TEST_F(ArrowControl, WithoutAProcedureInstanceAPressSendsItsCodeButNeverRepeats) {
+    platform.options.faults = "MakeProcInstance";
+    Script::Builder script;
+    script.at(1000, std::string("down ") + kUp).at(1500, std::string("up ") + kUp).at(1600, [](ScriptHost&) {
+        EXPECT_EQ(win16::Platform::current().counts().timers, 0) << "no timer left ticking";
+    });
+    EXPECT_EQ(run(script), 3);
+    expectNotifications(at(1000, {SB_LINEUP}));
+}
+
 TEST_F(ArrowControl, TheClassIsRegisteredAsTabled) {
     Script::Builder script;
     script.at(10, [](ScriptHost&) {
@@ -398,11 +408,13 @@ TEST(ApplyArrowCode, AdditionsAreSixteenBitAndTheMaximumIsTestedFirst) {
 
 // ---- the picture ---------------------------------------------------------------------------------
 
-// The control alone on a screen of its size: '.' the button face, '#' the button text.
-std::vector<std::string> arrowPicture(int width, int height) {
+// The control alone on a screen of its size: '.' the button face, '#' the button text, 'w' the
+// window colour.
+std::vector<std::string> arrowPicture(int width, int height, const char* faults = "") {
     PlatformRun platform;
     platform.options.width = width;
     platform.options.height = height;
+    platform.options.faults = faults;
     std::vector<std::string> rows;
     platform.script = Script::Builder()
                           .at(0, [&](ScriptHost& host) {
@@ -411,7 +423,7 @@ std::vector<std::string> arrowPicture(int width, int height) {
                                   std::string row;
                                   for (int x = 0; x < s.width(); ++x) {
                                       std::uint32_t p = s.at(x, y) & 0xFFFFFF;
-                                      row += p == 0xC0C0C0 ? '.' : p == 0 ? '#' : '?';
+                                      row += p == 0xC0C0C0 ? '.' : p == 0 ? '#' : p == 0xFFFFFF ? 'w' : '?';
                                   }
                                   rows.push_back(row);
                               }
@@ -472,6 +484,16 @@ TEST(ArrowPicture, FifteenByThirtyOne) {
         "...............",
         "..............."};
     std::vector<std::string> actual = arrowPicture(15, 31);
+    EXPECT_EQ(actual, expected) << "actual:\n" << joined(actual);
+}
+
+TEST(ArrowPicture, WithoutTheFaceBrushTheClassBackgroundShows) {
+    // The first brush the control makes is the face's; the class's erase left COLOR_WINDOW.
+    std::vector<std::string> actual = arrowPicture(15, 31, "CreateSolidBrush@1");
+    std::vector<std::string> expected = arrowPicture(15, 31);
+    for (std::string& row : expected)
+        for (char& c : row)
+            if (c == '.') c = 'w';
     EXPECT_EQ(actual, expected) << "actual:\n" << joined(actual);
 }
 
