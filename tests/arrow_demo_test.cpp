@@ -40,9 +40,11 @@ protected:
     tivoran::test::ProcessResult play(const std::string& commands) {
         std::ofstream(folder / "run.script") << commands << "at 5000 windows " << (folder / "end.txt").string()
                                              << "\nat 5100 key ESCAPE\n";
+        std::filesystem::remove(folder / "trace.txt");
         return runBinary(ARROW_DEMO_BINARY, {},
                          {{"WIN16_DISPLAY", "headless"},
                           {"WIN16_DIR", (folder / "profile").string()},
+                          {"WIN16_TRACE", (folder / "trace.txt").string()},
                           {"WIN16_SCRIPT", (folder / "run.script").string()}});
     }
     std::string windowsAt(int ms, const std::string& name) const {
@@ -67,8 +69,14 @@ TEST_F(ArrowDemo, OpensWithBothArrowsOddAndTheStartingValues) {
     EXPECT_EQ(result.status, 0) << result.errors;
     std::string t = tree("end.txt");
     EXPECT_NE(t.find("#32770 id=0 \"Pfeile\""), std::string::npos) << t;
-    EXPECT_NE(t.find("cpArrow id=201 \"\" 169,54 15x31 visible"), std::string::npos) << "widened from 14: " << t;
+    EXPECT_NE(t.find("cpArrow id=201 \"\" 169,54 15x31 visible"), std::string::npos) << t;
     EXPECT_NE(t.find("cpArrow id=202 \"\" 169,90 15x31 visible"), std::string::npos) << t;
+    // 201 came 14 pixels wide from its template and was widened; 202 was odd already.
+    std::string trace = readFile(folder / "trace.txt");
+    std::size_t moved = trace.find("MoveWindow(");
+    ASSERT_NE(moved, std::string::npos);
+    EXPECT_EQ(trace.substr(moved, trace.find('\n', moved) - moved), "MoveWindow(0x010C, 150, 6, 15, 31, 0)");
+    EXPECT_EQ(trace.find("MoveWindow(", moved + 1), std::string::npos) << "only the first arrow moved";
     EXPECT_NE(t.find("Static id=-1 \"Erster Wert:\""), std::string::npos) << t;
     EXPECT_NE(t.find("Button id=1 \"OK\""), std::string::npos) << t;
     EXPECT_EQ(shown("end.txt"), (Shown{"10", "90", "0", "0"}));
