@@ -47,24 +47,29 @@ bool samePixels(const Framebuffer& a, const Framebuffer& b) {
     return true;
 }
 
-// Runs `floor` once on the step's starting picture and compares it with the step's result
-// (once per width: the general loops take a while), then times it on that picture.
+// Runs `floor` once on the step's starting picture and compares it with the step's result,
+// once per step and width (the general loops take a while), then times it on that picture.
 template <class Floor>
 void timeFloor(benchmark::State& state, INT16 effect, Floor floor) {
-    static std::map<std::pair<int, int>, bool> checked;
+    struct Checked {
+        Framebuffer start;
+        bool same;
+    };
+    static std::map<std::pair<int, int>, Checked> checked;
     const int width = int(state.range(0));
-    StepPictures pictures = referenceStep(effect, width);
-    Framebuffer frame = pictures.before;
     auto key = std::make_pair(int(effect), width);
-    if (!checked.count(key)) {
+    auto it = checked.find(key);
+    if (it == checked.end()) {
+        StepPictures pictures = referenceStep(effect, width);
+        Framebuffer frame = pictures.before;
         floor(frame);
-        checked[key] = samePixels(frame, pictures.after);
-        frame = pictures.before;
+        it = checked.emplace(key, Checked{pictures.before, samePixels(frame, pictures.after)}).first;
     }
-    if (!checked[key]) {
+    if (!it->second.same) {
         state.SkipWithError("the floor leaves other pixels than the step");
         return;
     }
+    Framebuffer frame = it->second.start;
     for (auto _ : state) {
         floor(frame);
         benchmark::ClobberMemory();
