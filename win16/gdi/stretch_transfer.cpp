@@ -88,9 +88,15 @@ struct RowPixels {
     }
 };
 
-// A run's dest columns [a, b) from source column s (relative to the rows) on, b within the run.
+// Dest columns [a, b) of segment g, exactly, into o[0..b - a); b at most the segment's end.
 template <int Rows, bool And>
-inline void copyPart(std::uint32_t* o, const RowPixels<Rows, And>& src, int s, int n) {
+inline void copySegment(std::uint32_t* o, const RowPixels<Rows, And>& src, const Segment& g, int origin, int a, int b) {
+    int n = b - a;
+    if (g.repeat) {
+        std::fill(o, o + n, src.one(g.source - origin));
+        return;
+    }
+    int s = g.source - origin + (a - g.dest);
     if (n >= kWide) {
         int i = 0;
         for (; i + kWide <= n; i += kWide) src.copyWide(o + i, s + i);
@@ -98,6 +104,8 @@ inline void copyPart(std::uint32_t* o, const RowPixels<Rows, And>& src, int s, i
     } else {
         for (int i = 0; i < n; ++i) o[i] = src.one(s + i);
     }
+    // The last pixel combined from the source, not read back from what was just written.
+    if (g.extra && b == g.dest + g.count) o[n - 1] = src.combined(s + n - 1, g.extra);
 }
 
 // Dest columns `from` to `to` of one row: out[0] is dest column `from`, src.row[k][i] source
@@ -108,18 +116,8 @@ template <int Rows, bool And>
 [[gnu::always_inline]] inline void scaleRowOf(std::uint32_t* out, RowPixels<Rows, And> src, int origin, int from,
                                               int to, const Segment* g, const Segment* end, bool overrun) {
     // A run cut by the left end of the row's part.
-    for (; g != end && g->dest < from; ++g) {
-        int runEnd = g->dest + g->count;
-        if (runEnd <= from) continue;
-        int n = std::min(to, runEnd) - from;
-        if (g->repeat) {
-            std::fill(out, out + n, src.one(g->source - origin));
-        } else {
-            int s = g->source - origin + (from - g->dest);
-            copyPart(out, src, s, n);
-            if (g->extra && from + n == runEnd) out[n - 1] = src.combined(s + n - 1, g->extra);
-        }
-    }
+    for (; g != end && g->dest < from; ++g)
+        if (g->dest + g->count > from) copySegment(out, src, *g, origin, from, std::min(to, g->dest + g->count));
     // The runs whose groups of eight stay within the part: all up to the first that does not
     // (a run's groups end within eight columns of the next run's start), a run or two from the end.
     auto within = [&](const Segment* r) { return r->dest + ((r->count + kWide - 1) & -kWide) <= to; };
@@ -131,20 +129,10 @@ template <int Rows, bool And>
             std::uint32_t* o = out + (run.dest - from);
             int s = run.source - origin;
             for (int i = 0; i < run.count; i += kWide) src.copyWide(o + i, s + i);
-            // The last pixel combined from the source, not read back from what was just written.
             if (run.extra) o[run.count - 1] = src.combined(s + run.count - 1, run.extra);
         }
-    for (; g != end && g->dest < to; ++g) {
-        std::uint32_t* o = out + (g->dest - from);
-        int runEnd = g->dest + g->count, n = std::min(to, runEnd) - g->dest;
-        if (g->repeat) {
-            std::fill(o, o + n, src.one(g->source - origin));
-            continue;
-        }
-        int s = g->source - origin;
-        copyPart(o, src, s, n);
-        if (g->extra && g->dest + n == runEnd) o[n - 1] = src.combined(s + n - 1, g->extra);
-    }
+    for (; g != end && g->dest < to; ++g)
+        copySegment(out + (g->dest - from), src, *g, origin, g->dest, std::min(to, g->dest + g->count));
 }
 
 // Built for the machine's widest vectors where it has them.
