@@ -30,7 +30,8 @@ HWND createDialog(const DialogTemplate& tpl, HINSTANCE instance, HWND owner, DLG
 // calls the message-filter hook with `filterCode` (MSGF_MESSAGEBOX for message boxes).
 int runModalDialog(HWND dialog, HWND owner, int filterCode = MSGF_DIALOGBOX);
 
-// Moves the focus to a control as the dialog manager does (an edit field gets all its text selected).
+// Moves the focus to a control as the dialog manager does (an edit field, also one inside the
+// control, gets all its text selected).
 void setDialogFocus(HWND dialog, HWND control);
 
 }  // namespace win16
