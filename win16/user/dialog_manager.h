@@ -12,6 +12,7 @@ struct DialogState : WindowExtension {
     bool programProc = true;  // false for the platform's own dialogs (message boxes)
     LONG messageResult = 0;
     LONG user = 0;
+    void* context = nullptr;  // what the platform's own dialogs keep for their procedures
     bool ended = false;
     int result = 0;
     HWND savedFocus;

@@ -95,10 +95,17 @@ void layout(HWND hwnd) {
         return;
     }
     int width = w.rect.width();
+    int listHeight = std::max(0, s.droppedHeight - s.fieldHeight);
+    if (!(w.style & CBS_NOINTEGRALHEIGHT)) {
+        const Window& list = window(s.list);
+        NonClientInsets n = wm().insets(list);
+        int item = std::max(1, int(toList(hwnd, LB_GETITEMHEIGHT)));
+        int frame = n.top + n.bottom;
+        listHeight = std::max(1, (listHeight - frame) / item) * item + frame;
+    }
     MoveWindow(s.edit, 0, 0, width, s.fieldHeight, TRUE);
-    MoveWindow(s.list, 0, s.fieldHeight, width, std::max(0, s.droppedHeight - s.fieldHeight), TRUE);
-    const Window* list = wm().find(s.list);
-    int height = s.fieldHeight + (list ? list->rect.height() : 0);
+    MoveWindow(s.list, 0, s.fieldHeight, width, listHeight, TRUE);
+    int height = s.fieldHeight + listHeight;
     if (height != w.rect.height()) MoveWindow(hwnd, w.rect.left, w.rect.top, width, height, TRUE);
 }
 
@@ -117,6 +124,7 @@ bool create(HWND hwnd, const CREATESTRUCT& cs) {
     Window& w = window(hwnd);
     s.droppedHeight = cs.cy;
     DWORD listStyle = WS_BORDER | LBS_NOTIFY | LBS_HASSTRINGS | (w.style & WS_VSCROLL);
+    w.style &= ~WS_VSCROLL;  // the bar is the list's
     if (w.style & CBS_SORT) listStyle |= LBS_SORT;
     if (w.style & CBS_NOINTEGRALHEIGHT) listStyle |= LBS_NOINTEGRALHEIGHT;
     s.fieldHeight = fieldHeightFor(hwnd);
