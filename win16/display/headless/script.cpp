@@ -47,6 +47,7 @@ std::optional<BYTE> keyCode(std::string_view name) {
         {"RETURN", VK_RETURN}, {"ESCAPE", VK_ESCAPE}, {"TAB", VK_TAB},     {"SPACE", VK_SPACE},
         {"BACK", VK_BACK},     {"DELETE", VK_DELETE}, {"LEFT", VK_LEFT},   {"RIGHT", VK_RIGHT},
         {"UP", VK_UP},         {"DOWN", VK_DOWN},     {"HOME", VK_HOME},   {"END", VK_END},
+        {"PAGEUP", VK_PRIOR},  {"PAGEDOWN", VK_NEXT},
     };
     for (const auto& [n, vk] : kNamed)
         if (name == n) return vk;
@@ -188,6 +189,34 @@ std::optional<ScriptAction> parseMouse(std::string_view rest, MouseCommand::Acti
     return mouse;
 }
 
+constexpr int kMaxNotches = 1000;
+
+std::optional<ScriptAction> parseWheel(std::string_view rest, const CommandWord& word, std::string& error) {
+    auto words = arguments(rest, word, 4, 4, error);
+    if (!words) return std::nullopt;
+    WheelCommand wheel;
+    for (int i = 0; i < 2; ++i) {
+        auto v = parseNumber<int>((*words)[i]);
+        if (!v) {
+            error = "'" + std::string((*words)[i]) + "' is not an integer coordinate";
+            return std::nullopt;
+        }
+        (i == 0 ? wheel.pos.x : wheel.pos.y) = *v;
+    }
+    const std::string_view direction = (*words)[2];
+    if (direction != "up" && direction != "down") {
+        error = "unknown direction '" + std::string(direction) + "' (up or down)";
+        return std::nullopt;
+    }
+    auto n = parseNumber<int>((*words)[3]);
+    if (!n || *n < 1 || *n > kMaxNotches) {
+        error = "'" + std::string((*words)[3]) + "' is not a number of notches from 1 to " + std::to_string(kMaxNotches);
+        return std::nullopt;
+    }
+    wheel.notches = direction == "up" ? *n : -*n;
+    return wheel;
+}
+
 }  // namespace
 
 std::optional<ScriptAction> parseScriptCommand(std::string_view command, std::string& error) {
@@ -208,6 +237,7 @@ std::optional<ScriptAction> parseScriptCommand(std::string_view command, std::st
     if (name == "down") return parseMouse(rest, Mouse::Down, button, error);
     if (name == "up") return parseMouse(rest, Mouse::Up, button, error);
     if (name == "dblclick") return parseMouse(rest, Mouse::DoubleClick, button, error);
+    if (name == "wheel") return parseWheel(rest, {name, "X Y up|down N"}, error);
     if (name == "type") {
         // The text is the rest of the line after one blank, blanks included.
         if (rest.size() < 2) {
