@@ -4,11 +4,14 @@
 namespace tivoran::test {
 
 std::vector<Notice> notices;
+std::vector<ScrollNotice> scrollNotices;
 
 namespace {
 
 LRESULT CALLBACK NoticeParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND) notices.push_back({wParam, HIWORD(DWORD(lParam)), LOWORD(DWORD(lParam))});
+    if (message == WM_VSCROLL || message == WM_HSCROLL)
+        scrollNotices.push_back({message, wParam, LOWORD(DWORD(lParam)), HIWORD(DWORD(lParam))});
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
@@ -26,6 +29,7 @@ HWND createNoticeParent() {
 
 int runMessageLoop() {
     notices.clear();
+    scrollNotices.clear();
     MSG msg;
     while (GetMessage(&msg, HWND{}, 0, 0)) {
         TranslateMessage(&msg);

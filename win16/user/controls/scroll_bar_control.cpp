@@ -41,7 +41,7 @@ void paint(HWND hwnd) {
 void notify(HWND hwnd, int code) {
     const Window& w = window(hwnd);
     UINT message = vertical(hwnd) ? WM_VSCROLL : WM_HSCROLL;
-    SendMessage(w.parent, message, WPARAM(code), MAKELPARAM(WORD(code == SB_BOTTOM ? w.scroll.max : 0), hwnd.value));
+    SendMessage(w.parent, message, WPARAM(code), MAKELPARAM(0, hwnd.value));
 }
 
 int keyCode(WPARAM vk) {
