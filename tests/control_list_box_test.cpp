@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/notice_parent.h"
 #include "support/platform_run.h"
 #include "win16/runtime/platform.h"
@@ -131,12 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"a notch of the wheel scrolls three items", LBS_NOTIFY, false, {"wheel 50 {2} down 1"}, {}, -1, 3},
         ListCase{"the wheel stops at the ends", LBS_NOTIFY, false, {"wheel 50 {2} down 5", "wheel 131 {2} up 1"}, {}, -1,
                  2}),
-    [](const ::testing::TestParamInfo<ListCase>& info) {
-        std::string name;
-        for (const char* p = info.param.name; *p; ++p)
-            if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-        return name;
-    });
+    NamedCase());
 
 TEST(ListBox, LosingTheFocusIsTold) {
     PlatformRun run = screen();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/notice_parent.h"
 #include "support/platform_run.h"
 #include "win16/runtime/platform.h"
@@ -97,12 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         BarCase{"a notch of the wheel is three lines", {{10, "wheel 28 60 up 1"}},
                 {{SB_LINEUP, 0}, {SB_LINEUP, 0}, {SB_LINEUP, 0}, {SB_ENDSCROLL, 0}}},
         BarCase{"the wheel beside the bar", {{10, "wheel 100 60 down 2"}}, {}}),
-    [](const ::testing::TestParamInfo<BarCase>& info) {
-        std::string name;
-        for (const char* p = info.param.name; *p; ++p)
-            if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-        return name;
-    });
+    NamedCase());
 
 std::uint32_t pixel(ScriptHost& host, int x, int y) { return host.screen().at(x, y) & 0xFFFFFF; }
 
