@@ -1,0 +1,322 @@
+// The Font dialog driven by keys and clicks as a user drives it: where it starts, choosing a
+// face, a style and a size, typed sizes, what OK refuses, the ways to cancel, and the LOGFONT
+// it fills and the font the platform then draws.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/case_name.h"
+#include "support/platform_run.h"
+#include "win16/commdlg/font_choice.h"
+#include "win16/gdi/font_engine.h"
+#include "win16/gdi/gdi.h"
+#include "win16/runtime/platform.h"
+
+using namespace tivoran::test;
+using win16::Script;
+using win16::ScriptHost;
+
+namespace {
+
+constexpr int kFaceBox = 0x470, kStyleBox = 0x471, kSizeBox = 0x472, kSample = 0x444;
+constexpr WORD kEditId = 1001, kListId = 1000;
+
+LOGFONT font(const char* face, int height, int weight = FW_NORMAL, bool italic = false) {
+    LOGFONT lf{};
+    lf.lfHeight = INT16(height);
+    lf.lfWeight = INT16(weight);
+    lf.lfItalic = italic;
+    std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+    return lf;
+}
+
+// What the dialog was given and what it left there.
+LOGFONT chosen;
+CHOOSEFONT record;
+
+int runChooseFont(const LOGFONT& start) {
+    chosen = start;
+    record = CHOOSEFONT{};
+    record.lStructSize = sizeof record;
+    record.lpLogFont = &chosen;
+    record.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_ANSIONLY;
+    record.nFontType = SCREEN_FONTTYPE;
+    return ChooseFont(&record);
+}
+
+HWND dialog() { return GetActiveWindow(); }
+HWND part(int box, WORD id) { return GetDlgItem(GetDlgItem(dialog(), box), id); }
+
+std::string text(HWND hwnd) {
+    char buffer[64] = {};
+    GetWindowText(hwnd, buffer, sizeof buffer);
+    return buffer;
+}
+std::string field(int box) { return text(part(box, kEditId)); }
+
+std::string listItem(int box, int index) {
+    char buffer[64] = {};
+    SendDlgItemMessage(dialog(), box, CB_GETLBTEXT, WPARAM(index), LPARAM(buffer));
+    return buffer;
+}
+std::string selected(int box) { return listItem(box, int(SendDlgItemMessage(dialog(), box, CB_GETCURSEL, 0, 0))); }
+
+PlatformRun screen() {
+    PlatformRun run;
+    run.options.width = 640;
+    run.options.height = 480;
+    return run;
+}
+
+// Where the dialog's lists and buttons lie on the 640 x 480 screen, found once by opening it.
+struct Layout {
+    RECT lists[3];
+    int itemHeight = 0, tops[3] = {}, rows[3] = {};
+    RECT ok, cancel;
+    int serif = -1;      // DejaVu Serif in the face list
+    int serifBold = -1;  // its "Fett" in the style list
+};
+
+const Layout& layout() {
+    static Layout l = [] {
+        Layout found;
+        PlatformRun run = screen();
+        run.script = Script::Builder()
+                         .at(10, [&](ScriptHost&) {
+                             const int boxes[] = {kFaceBox, kStyleBox, kSizeBox};
+                             for (int i = 0; i < 3; ++i) {
+                                 GetWindowRect(part(boxes[i], kListId), &found.lists[i]);
+                                 found.tops[i] = int(SendMessage(part(boxes[i], kListId), LB_GETTOPINDEX, 0, 0));
+                             }
+                             found.itemHeight = int(SendMessage(part(kFaceBox, kListId), LB_GETITEMHEIGHT, 0, 0));
+                             for (int i = 0; i < 3; ++i)
+                                 found.rows[i] = (found.lists[i].bottom - found.lists[i].top - 2) / found.itemHeight;
+                             found.serif = int(SendDlgItemMessage(dialog(), kFaceBox, CB_FINDSTRINGEXACT, WPARAM(-1),
+                                                                  LPARAM("DejaVu Serif")));
+                             for (const win16::InstalledFace& f : win16::Platform::current().gdi().fonts().installedFaces())
+                                 if (f.name == "DejaVu Serif") {
+                                     std::vector<win16::FontStyle> styles = win16::stylesOf(f);
+                                     auto bold = std::find(styles.begin(), styles.end(), win16::FontStyle::Bold);
+                                     found.serifBold = int(bold - styles.begin());
+                                 }
+                             GetWindowRect(GetDlgItem(dialog(), IDOK), &found.ok);
+                             GetWindowRect(GetDlgItem(dialog(), IDCANCEL), &found.cancel);
+                         })
+                         .at(20, "key ESCAPE")
+                         .build();
+        run.run([] { return runChooseFont(font("DejaVu Sans", -32)); });
+        return found;
+    }();
+    return l;
+}
+
+std::string centre(const RECT& r) {
+    return std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
+}
+
+// A click on item `index` of list `which` (0 faces, 1 styles, 2 sizes), at its place when the
+// dialog opens on DejaVu Sans, 24 points.
+std::string clickItem(int which, int index) {
+    const Layout& l = layout();
+    int row = index - l.tops[which];
+    int y = l.lists[which].top + 1 + row * l.itemHeight + l.itemHeight / 2;
+    return "click " + std::to_string(l.lists[which].left + 12) + " " + std::to_string(y);
+}
+
+struct StartCase {
+    const char* name;
+    LOGFONT given;
+    const char* face;  // null: the face the platform draws the given font in
+    const char* style;
+    int points;  // 0: the size the platform draws the given height in
+};
+
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
+class FontDialogStartTest : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(FontDialogStartTest, OpensOnTheFontItIsGiven) {
+    const StartCase& c = GetParam();
+    PlatformRun run = screen();
+    run.script = Script::Builder()
+                     .at(10, [c](ScriptHost&) {
+                         std::string face = c.face ? c.face : win16::Platform::current().gdi().fonts().drawnFace(c.given);
+                         int points = c.points;
+                         if (!points) {
+                             LOGFONT drawn = c.given;
+                             std::strncpy(drawn.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+                             HFONT f = CreateFontIndirect(&drawn);
+                             HDC hdc = GetDC(HWND{});
+                             HGDIOBJ old = SelectObject(hdc, f);
+                             TEXTMETRIC tm{};
+                             GetTextMetrics(hdc, &tm);
+                             SelectObject(hdc, old);
+                             ReleaseDC(HWND{}, hdc);
+                             DeleteObject(f);
+                             points = ((tm.tmHeight - tm.tmInternalLeading) * 72 + 48) / 96;
+                         }
+                         EXPECT_FALSE(face.empty());
+                         EXPECT_EQ(field(kFaceBox), face);
+                         EXPECT_EQ(selected(kFaceBox), face);
+                         EXPECT_EQ(field(kStyleBox), c.style);
+                         EXPECT_EQ(selected(kStyleBox), c.style);
+                         EXPECT_EQ(field(kSizeBox), std::to_string(points));
+                         EXPECT_EQ(text(dialog()), "Schriftart");
+                         EXPECT_EQ(GetFocus(), part(kFaceBox, kEditId)) << "the face field first";
+                     })
+                     .at(20, "key ESCAPE")
+                     .build();
+    EXPECT_EQ(run.run([c] { return runChooseFont(c.given); }), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, FontDialogStartTest,
+    ::testing::Values(
+        StartCase{"an em of 32 pixels is 24 points", font("DejaVu Sans", -32), "DejaVu Sans", "Standard", 24},
+        StartCase{"bold italic at 48 points", font("Liberation Serif", -64, FW_BOLD, true), "Liberation Serif",
+                  "Fett Kursiv", 48},
+        StartCase{"semibold counts as bold, italic alone", font("Liberation Sans", -16, FW_SEMIBOLD), "Liberation Sans",
+                  "Fett", 12},
+        StartCase{"an em of 13 pixels rounds to 10 points", font("Liberation Sans", -13, FW_NORMAL, true),
+                  "Liberation Sans", "Kursiv", 10},
+        StartCase{"the face named in another case", font("dejavu sans mono", -12), "DejaVu Sans Mono", "Standard", 9},
+        StartCase{"a cell height is the em it leaves", font("DejaVu Sans", 40), "DejaVu Sans", "Standard", 0},
+        StartCase{"a face not installed starts on the one drawn, at the default size", font("MS Sans Serif", 0),
+                  nullptr, "Standard", 0}),
+    NamedCase());
+
+TEST(FontDialog, ListsTheInstalledFacesOnceSortedTheirStylesAndTheSizes) {
+    PlatformRun run = screen();
+    run.script = Script::Builder()
+                     .at(10, [](ScriptHost&) {
+                         std::vector<win16::InstalledFace> faces = win16::Platform::current().gdi().fonts().installedFaces();
+                         int count = int(SendDlgItemMessage(dialog(), kFaceBox, CB_GETCOUNT, 0, 0));
+                         ASSERT_EQ(count, int(faces.size()));
+                         for (int i = 1; i < count; ++i)
+                             EXPECT_LT(lstrcmpi(listItem(kFaceBox, i - 1).c_str(), listItem(kFaceBox, i).c_str()), 0)
+                                 << "sorted ignoring case, each once: " << listItem(kFaceBox, i);
+                         for (const char* face : {"DejaVu Sans", "DejaVu Serif", "Liberation Serif"})
+                             EXPECT_NE(SendDlgItemMessage(dialog(), kFaceBox, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(face)), CB_ERR)
+                                 << face;
+                         std::vector<std::string> styles;
+                         for (int i = 0; i < SendDlgItemMessage(dialog(), kStyleBox, CB_GETCOUNT, 0, 0); ++i)
+                             styles.push_back(listItem(kStyleBox, i));
+                         EXPECT_EQ(styles, (std::vector<std::string>{"Standard", "Kursiv", "Fett", "Fett Kursiv"}));
+                         std::string sizes;
+                         for (int i = 0; i < SendDlgItemMessage(dialog(), kSizeBox, CB_GETCOUNT, 0, 0); ++i)
+                             sizes += listItem(kSizeBox, i) + " ";
+                         EXPECT_EQ(sizes, "8 9 10 11 12 14 16 18 20 22 24 26 28 36 48 72 ");
+                     })
+                     .at(20, "key ESCAPE")
+                     .build();
+    EXPECT_EQ(run.run([] { return runChooseFont(font("Liberation Serif", -32)); }), 0);
+}
+
+// The size the platform draws a LOGFONT at, and in which face.
+struct Drawn {
+    int em = 0, weight = 0;
+    std::string face;
+};
+Drawn drawn(const LOGFONT& lf) {
+    HFONT f = CreateFontIndirect(&lf);
+    HDC hdc = GetDC(HWND{});
+    HGDIOBJ old = SelectObject(hdc, f);
+    TEXTMETRIC tm{};
+    GetTextMetrics(hdc, &tm);
+    SelectObject(hdc, old);
+    ReleaseDC(HWND{}, hdc);
+    DeleteObject(f);
+    return {tm.tmHeight - tm.tmInternalLeading, tm.tmWeight, win16::Platform::current().gdi().fonts().drawnFace(lf)};
+}
+
+TEST(FontDialog, TheKeyboardChoosesAndOkFillsTheLogFont) {
+    PlatformRun run = screen();
+    run.script = Script::Builder()
+                     .at(10, "key ALT+A")
+                     .at(20, "type dejavu serif")  // the case of the list's name need not be typed
+                     .at(30, "key ALT+S")
+                     .at(40, "key DOWN")
+                     .at(50, "key DOWN")
+                     .at(60, "key ALT+G")
+                     .at(70, "type 48")
+                     .at(80, [](ScriptHost&) {
+                         EXPECT_EQ(field(kStyleBox), "Fett");
+                         EXPECT_EQ(selected(kSizeBox), "48");
+                         HFONT sample = HFONT(WORD(SendDlgItemMessage(dialog(), kSample, WM_GETFONT, 0, 0)));
+                         HDC hdc = GetDC(HWND{});
+                         HGDIOBJ old = SelectObject(hdc, sample);
+                         TEXTMETRIC tm{};
+                         GetTextMetrics(hdc, &tm);
+                         SelectObject(hdc, old);
+                         ReleaseDC(HWND{}, hdc);
+                         EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 64) << "the sample follows every change";
+                         EXPECT_EQ(tm.tmWeight, FW_BOLD);
+                     })
+                     .at(90, "key RETURN")
+                     .at(100, [](ScriptHost&) {
+                         EXPECT_EQ(chosen.lfHeight, -64);
+                         EXPECT_EQ(chosen.lfWidth, 0);
+                         EXPECT_EQ(chosen.lfEscapement, 0);
+                         EXPECT_EQ(chosen.lfOrientation, 0);
+                         EXPECT_EQ(chosen.lfWeight, FW_BOLD);
+                         EXPECT_EQ(chosen.lfItalic, 0);
+                         EXPECT_EQ(chosen.lfUnderline, 0);
+                         EXPECT_EQ(chosen.lfStrikeOut, 0);
+                         EXPECT_EQ(chosen.lfCharSet, ANSI_CHARSET);
+                         EXPECT_EQ(chosen.lfOutPrecision, OUT_STROKE_PRECIS);
+                         EXPECT_EQ(chosen.lfClipPrecision, CLIP_STROKE_PRECIS);
+                         EXPECT_EQ(chosen.lfQuality, PROOF_QUALITY);
+                         EXPECT_EQ(chosen.lfPitchAndFamily & 0x03, VARIABLE_PITCH);
+                         EXPECT_STREQ(chosen.lfFaceName, "DejaVu Serif") << "the list's spelling";
+                         EXPECT_EQ(record.iPointSize, 480);
+                         EXPECT_EQ(record.nFontType, SCREEN_FONTTYPE | BOLD_FONTTYPE);
+                         Drawn d = drawn(chosen);
+                         EXPECT_EQ(d.em, 64);
+                         EXPECT_EQ(d.weight, FW_BOLD);
+                         EXPECT_EQ(d.face, "DejaVu Serif") << "drawn in the face the dialog showed";
+                     })
+                     .build();
+    // ChooseFont returned nonzero, so the task goes on waiting for the script's end.
+    EXPECT_EQ(run.run([] {
+                  if (!runChooseFont(font("DejaVu Sans", -32))) return 1;
+                  MSG msg;
+                  while (GetMessage(&msg, HWND{}, 0, 0)) DispatchMessage(&msg);
+                  return 0;
+              }),
+              3);
+}
+
+TEST(FontDialog, TheMouseChooses) {
+    const Layout& l = layout();
+    ASSERT_GE(l.serif, 0);
+    auto arrow = [](const RECT& list, bool down) {
+        return "click " + std::to_string(list.right - 8) + " " + std::to_string(down ? list.bottom - 8 : list.top + 8);
+    };
+    Script::Builder script;
+    std::uint64_t t = 0;
+    // DejaVu Serif: brought into view with the bar's lower arrow as needed, then clicked.
+    int faceTop = l.tops[0];
+    for (; l.serif - faceTop >= l.rows[0]; ++faceTop) script.at(t += 100, arrow(l.lists[0], true));
+    script.at(t += 100, clickItem(0, l.serif - (faceTop - l.tops[0])));
+    script.at(t += 600, clickItem(1, l.serifBold));
+    // One size up from the first one shown.
+    script.at(t += 600, arrow(l.lists[2], false));
+    script.at(t += 600, clickItem(2, l.tops[2]));
+    script.at(t += 600, [](ScriptHost&) {
+        EXPECT_EQ(field(kFaceBox), "DejaVu Serif");
+        EXPECT_EQ(field(kStyleBox), "Fett");
+    });
+    script.at(t += 600, "click " + centre(l.ok));
+    PlatformRun run = screen();
+    run.script = script.build();
+    EXPECT_EQ(run.run([] { return runChooseFont(font("DejaVu Sans", -32)); }), 1);
+    int points = win16::offeredSizes()[std::size_t(l.tops[2] - 1)];
+    EXPECT_STREQ(chosen.lfFaceName, "DejaVu Serif");
+    EXPECT_EQ(chosen.lfWeight, FW_BOLD);
+    EXPECT_EQ(chosen.lfItalic, 0);
+    EXPECT_EQ(chosen.lfHeight, -((points * 96 + 36) / 72));
+}
+
+}  // namespace
