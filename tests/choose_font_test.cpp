@@ -320,3 +320,158 @@ TEST(FontDialog, TheMouseChooses) {
 }
 
 }  // namespace
+
+namespace {
+
+struct RefusalCase {
+    const char* name;
+    const char* field;  // the mnemonic key of the field
+    const char* typed;
+    int box;
+    const char* message;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class FontDialogRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+// OK with a bad entry: a message box says why, the focus goes back to the field with its text
+// selected, and the dialog stays open; Escape then leaves the LOGFONT as it was.
+TEST_P(FontDialogRefusalTest, OkSaysWhyAndKeepsTheDialogOpen) {
+    const RefusalCase& c = GetParam();
+    static HWND fontDialog;
+    PlatformRun run = screen();
+    Script::Builder script;
+    script.at(10, [](ScriptHost&) { fontDialog = dialog(); });
+    script.at(20, std::string("key ALT+") + c.field);
+    script.at(30, "key DELETE");
+    if (*c.typed) script.at(40, std::string("type ") + c.typed);
+    script.at(50, "key RETURN");
+    script.at(60, [c](ScriptHost&) {
+        HWND box = dialog();
+        ASSERT_NE(box, fontDialog) << "a message box is up";
+        EXPECT_EQ(text(box), "Schriftart");
+        EXPECT_NE(text(GetDlgItem(box, -1)).find(c.message), std::string::npos) << text(GetDlgItem(box, -1));
+    });
+    script.at(70, "key RETURN");
+    script.at(80, [c](ScriptHost&) {
+        EXPECT_EQ(dialog(), fontDialog) << "the Font dialog stays";
+        HWND edit = part(c.box, kEditId);
+        EXPECT_EQ(GetFocus(), edit);
+        EXPECT_EQ(SendMessage(edit, EM_GETSEL, 0, 0), MAKELONG(0, WORD(std::strlen(c.typed)))) << "its text selected";
+    });
+    script.at(90, "key ESCAPE");
+    run.script = script.build();
+    const LOGFONT start = font("DejaVu Sans", -32);
+    EXPECT_EQ(run.run([start] { return runChooseFont(start); }), 0);
+    EXPECT_EQ(std::memcmp(&chosen, &start, sizeof start), 0) << "the LOGFONT as it was";
+}
+
+constexpr const char* kNoFace = "Es gibt keine Schriftart mit diesem Namen.";
+constexpr const char* kNoStyle = "Diesen Schriftstil gibt es f\xFCr diese Schriftart nicht.";
+constexpr const char* kBadSize = "Der Grad muss eine ganze Zahl zwischen 1 und 999 sein.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, FontDialogRefusalTest,
+    ::testing::Values(RefusalCase{"a face not in the list", "A", "DejaVu", kFaceBox, kNoFace},
+                      RefusalCase{"no face", "A", "", kFaceBox, kNoFace},
+                      RefusalCase{"a style the face lacks", "S", "Schmal", kStyleBox, kNoStyle},
+                      RefusalCase{"size zero", "G", "0", kSizeBox, kBadSize},
+                      RefusalCase{"size above 999", "G", "1000", kSizeBox, kBadSize},
+                      RefusalCase{"a size that is no whole number", "G", "12.5", kSizeBox, kBadSize},
+                      RefusalCase{"no size", "G", "", kSizeBox, kBadSize}),
+    NamedCase());
+
+struct SizeCase {
+    const char* typed;
+    int height;
+};
+
+TEST(FontDialog, AnyWholeNumberOfPointsFromOneTo999MayBeTyped) {
+    for (SizeCase c : {SizeCase{"1", -1}, SizeCase{"13", -17}, SizeCase{" 999 ", -1332}}) {
+        PlatformRun run = screen();
+        run.script = Script::Builder()
+                         .at(10, "key ALT+G")
+                         .at(20, std::string("type ") + c.typed)
+                         .at(30, "key RETURN")
+                         .build();
+        EXPECT_EQ(run.run([] { return runChooseFont(font("DejaVu Sans", -32)); }), 1) << c.typed;
+        EXPECT_EQ(chosen.lfHeight, c.height) << c.typed;
+    }
+}
+
+struct CancelCase {
+    const char* name;
+    std::vector<std::string> input;
+};
+
+void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
+
+class FontDialogCancelTest : public ::testing::TestWithParam<CancelCase> {};
+
+TEST_P(FontDialogCancelTest, ReturnsZeroAndLeavesTheLogFont) {
+    PlatformRun run = screen();
+    Script::Builder script;
+    // A choice first, which the cancel throws away.
+    script.at(10, "key ALT+A").at(20, "type DejaVu Serif").at(30, "key ALT+G").at(40, "type 48");
+    std::uint64_t t = 100;
+    for (const std::string& command : GetParam().input) script.at(t += 100, command);
+    run.script = script.build();
+    const LOGFONT start = font("MS Sans Serif", 0);
+    EXPECT_EQ(run.run([start] { return runChooseFont(start); }), 0);
+    EXPECT_EQ(std::memcmp(&chosen, &start, sizeof start), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, FontDialogCancelTest,
+    ::testing::Values(CancelCase{"Abbrechen clicked", {"click " + centre(layout().cancel)}},
+                      CancelCase{"Escape", {"key ESCAPE"}},
+                      CancelCase{"the system menu's Close", {"key ALT+SPACE", "key S"}},
+                      CancelCase{"Alt F4", {"key ALT+F4"}}),
+    NamedCase());
+
+TEST(FontDialog, EachLabelsMnemonicSelectsItsFieldsText) {
+    PlatformRun run = screen();
+    run.script = Script::Builder()
+                     .at(10, "key ALT+G")
+                     .at(20, [](ScriptHost&) {
+                         EXPECT_EQ(GetFocus(), part(kSizeBox, kEditId));
+                         EXPECT_EQ(SendMessage(GetFocus(), EM_GETSEL, 0, 0), MAKELONG(0, 2));
+                     })
+                     .at(30, "key ALT+S")
+                     .at(40, [](ScriptHost&) {
+                         EXPECT_EQ(GetFocus(), part(kStyleBox, kEditId));
+                         EXPECT_EQ(SendMessage(GetFocus(), EM_GETSEL, 0, 0), MAKELONG(0, 8));
+                     })
+                     .at(50, "key TAB")
+                     .at(60, [](ScriptHost&) { EXPECT_EQ(GetFocus(), part(kSizeBox, kEditId)) << "Tab goes on"; })
+                     .at(70, "key SHIFT+TAB")
+                     .at(80, "key SHIFT+TAB")
+                     .at(90, [](ScriptHost&) { EXPECT_EQ(GetFocus(), part(kFaceBox, kEditId)) << "and back"; })
+                     .at(100, "key ESCAPE")
+                     .build();
+    EXPECT_EQ(run.run([] { return runChooseFont(font("DejaVu Sans", -32)); }), 0);
+}
+
+TEST(FontDialog, ARecordItCannotServeIsRefused) {
+    PlatformRun run = screen();
+    EXPECT_EQ(run.run([] {
+                  LOGFONT lf = font("DejaVu Sans", -32);
+                  CHOOSEFONT cf{};
+                  cf.lStructSize = sizeof cf;
+                  cf.lpLogFont = &lf;
+                  cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT;
+                  CHOOSEFONT wrongSize = cf, noFont = cf, hooked = cf, templated = cf;
+                  wrongSize.lStructSize = sizeof cf - 1;
+                  noFont.lpLogFont = nullptr;
+                  hooked.Flags |= CF_ENABLEHOOK;
+                  templated.Flags |= CF_ENABLETEMPLATE;
+                  int opened = 0;
+                  for (CHOOSEFONT* c : {&wrongSize, &noFont, &hooked, &templated}) opened += ChooseFont(c);
+                  opened += ChooseFont(nullptr);
+                  return opened;
+              }),
+              0);
+}
+
+}  // namespace

@@ -214,7 +214,6 @@ void FontDialog::init(HWND dialog) {
     for (int points : offeredSizes())
         SendDlgItemMessage(dialog, kSizeBox, CB_ADDSTRING, 0, LPARAM(std::to_string(points).c_str()));
     SendDlgItemMessage(dialog, kFaceBox, CB_LIMITTEXT, LF_FACESIZE - 1, 0);
-    SendDlgItemMessage(dialog, kSizeBox, CB_LIMITTEXT, 3, 0);
     Choice start = startingChoice();
     select(kFaceBox, start.face);
     fillStyles(start.style);
