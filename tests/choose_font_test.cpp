@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/case_name.h"
+#include "support/log_font.h"
 #include "support/platform_run.h"
 #include "win16/commdlg/font_choice.h"
 #include "win16/gdi/font_engine.h"
@@ -24,12 +25,24 @@ constexpr int kFaceBox = 0x470, kStyleBox = 0x471, kSizeBox = 0x472, kSample = 0
 constexpr WORD kEditId = 1001, kListId = 1000;
 
 LOGFONT font(const char* face, int height, int weight = FW_NORMAL, bool italic = false) {
-    LOGFONT lf{};
-    lf.lfHeight = INT16(height);
-    lf.lfWeight = INT16(weight);
-    lf.lfItalic = italic;
-    std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
-    return lf;
+    return logFont(height, face, weight, italic);
+}
+
+// The metrics the platform gives a font.
+TEXTMETRIC metricsOf(HFONT f) {
+    HDC hdc = GetDC(HWND{});
+    HGDIOBJ old = SelectObject(hdc, f);
+    TEXTMETRIC tm{};
+    GetTextMetrics(hdc, &tm);
+    SelectObject(hdc, old);
+    ReleaseDC(HWND{}, hdc);
+    return tm;
+}
+TEXTMETRIC metricsOf(const LOGFONT& lf) {
+    HFONT f = CreateFontIndirect(&lf);
+    TEXTMETRIC tm = metricsOf(f);
+    DeleteObject(f);
+    return tm;
 }
 
 // What the dialog was given and what it left there.
@@ -63,12 +76,7 @@ std::string listItem(int box, int index) {
 }
 std::string selected(int box) { return listItem(box, int(SendDlgItemMessage(dialog(), box, CB_GETCURSEL, 0, 0))); }
 
-PlatformRun screen() {
-    PlatformRun run;
-    run.options.width = 640;
-    run.options.height = 480;
-    return run;
-}
+PlatformRun screen() { return PlatformRun(640, 480); }
 
 // Where the dialog's lists and buttons lie on the 640 x 480 screen, found once by opening it.
 struct Layout {
@@ -147,14 +155,7 @@ TEST_P(FontDialogStartTest, OpensOnTheFontItIsGiven) {
                          if (!points) {
                              LOGFONT drawn = c.given;
                              std::strncpy(drawn.lfFaceName, face.c_str(), LF_FACESIZE - 1);
-                             HFONT f = CreateFontIndirect(&drawn);
-                             HDC hdc = GetDC(HWND{});
-                             HGDIOBJ old = SelectObject(hdc, f);
-                             TEXTMETRIC tm{};
-                             GetTextMetrics(hdc, &tm);
-                             SelectObject(hdc, old);
-                             ReleaseDC(HWND{}, hdc);
-                             DeleteObject(f);
+                             TEXTMETRIC tm = metricsOf(drawn);
                              points = ((tm.tmHeight - tm.tmInternalLeading) * 72 + 48) / 96;
                          }
                          EXPECT_FALSE(face.empty());
@@ -220,14 +221,7 @@ struct Drawn {
     std::string face;
 };
 Drawn drawn(const LOGFONT& lf) {
-    HFONT f = CreateFontIndirect(&lf);
-    HDC hdc = GetDC(HWND{});
-    HGDIOBJ old = SelectObject(hdc, f);
-    TEXTMETRIC tm{};
-    GetTextMetrics(hdc, &tm);
-    SelectObject(hdc, old);
-    ReleaseDC(HWND{}, hdc);
-    DeleteObject(f);
+    TEXTMETRIC tm = metricsOf(lf);
     return {tm.tmHeight - tm.tmInternalLeading, tm.tmWeight, win16::Platform::current().gdi().fonts().drawnFace(lf)};
 }
 
@@ -245,12 +239,7 @@ TEST(FontDialog, TheKeyboardChoosesAndOkFillsTheLogFont) {
                          EXPECT_EQ(field(kStyleBox), "Fett");
                          EXPECT_EQ(selected(kSizeBox), "48");
                          HFONT sample = HFONT(WORD(SendDlgItemMessage(dialog(), kSample, WM_GETFONT, 0, 0)));
-                         HDC hdc = GetDC(HWND{});
-                         HGDIOBJ old = SelectObject(hdc, sample);
-                         TEXTMETRIC tm{};
-                         GetTextMetrics(hdc, &tm);
-                         SelectObject(hdc, old);
-                         ReleaseDC(HWND{}, hdc);
+                         TEXTMETRIC tm = metricsOf(sample);
                          EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 64) << "the sample follows every change";
                          EXPECT_EQ(tm.tmWeight, FW_BOLD);
                      })

@@ -20,29 +20,9 @@ constexpr int kComboId = 6;
 const char* const kFruit[] = {"Kiwi", "Apfel", "Birne", "Banane", "Cola", "Dattel", "Erdbeere", "Feige"};
 HWND combo;
 
-PlatformRun screen() {
-    PlatformRun run;
-    run.options.width = 320;
-    run.options.height = 160;
-    return run;
-}
+PlatformRun screen() { return PlatformRun(320, 160); }
 
-int itemHeight() {
-    static int height = [] {
-        int h = 0;
-        PlatformRun run = screen();
-        run.run([&] {
-            HDC hdc = GetDC(HWND{});
-            TEXTMETRIC tm{};
-            GetTextMetrics(hdc, &tm);
-            ReleaseDC(HWND{}, hdc);
-            h = tm.tmHeight;
-            return 0;
-        });
-        return h;
-    }();
-    return height;
-}
+int itemHeight() { return systemFontHeight(); }
 
 // The field's height: the font's and three pixels above and below.
 int fieldHeight() { return itemHeight() + 6; }
@@ -95,16 +75,10 @@ TEST_P(ComboBoxInputTest, ParentNoticesSelectionAndText) {
     const ComboCase& c = GetParam();
     PlatformRun run = screen();
     Script::Builder script;
-    std::uint64_t t = 0;
-    for (const char* command : c.input) script.at(t += 600, expand(command));
-    script.at(t += 600, [c](ScriptHost&) {
-        std::vector<int> codes;
-        for (const Notice& n : notices) {
-            EXPECT_EQ(n.id, kComboId);
-            EXPECT_EQ(n.from, combo.value);
-            codes.push_back(n.code);
-        }
-        EXPECT_EQ(codes, c.notices) << c.name;
+    std::vector<std::string> input;
+    for (const char* command : c.input) input.push_back(expand(command));
+    script.at(addSpaced(script, input, 600) + 600, [c](ScriptHost&) {
+        EXPECT_EQ(noticeCodes(combo), c.notices) << c.name;
         EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), c.selection) << c.name;
         EXPECT_EQ(comboText(), c.text) << c.name;
         EXPECT_EQ(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0), c.dropped) << c.name;

@@ -22,30 +22,9 @@ const char* const kFruit[] = {"Apfel",  "Banane", "Birne",      "Cola",     "Dat
                               "Erdbeere", "Feige", "Grapefruit", "Himbeere", "Kiwi"};
 HWND list;
 
-PlatformRun screen() {
-    PlatformRun run;
-    run.options.width = 320;
-    run.options.height = 120;
-    return run;
-}
+PlatformRun screen() { return PlatformRun(320, 120); }
 
-// The height of an item in the system font, as the list will measure it.
-int itemHeight() {
-    static int height = [] {
-        int h = 0;
-        PlatformRun run = screen();
-        run.run([&] {
-            HDC hdc = GetDC(HWND{});
-            TEXTMETRIC tm{};
-            GetTextMetrics(hdc, &tm);
-            ReleaseDC(HWND{}, hdc);
-            h = tm.tmHeight;
-            return 0;
-        });
-        return h;
-    }();
-    return height;
-}
+int itemHeight() { return systemFontHeight(); }
 
 // A list at (10, 10) in the parent, so its items start at (21, 21) on the screen, with room
 // for five items, the fruit in it and the focus on it when `focused`.
@@ -89,16 +68,10 @@ TEST_P(ListBoxInputTest, ParentNoticesSelectionAndTop) {
     const ListCase& c = GetParam();
     PlatformRun run = screen();
     Script::Builder script;
-    std::uint64_t t = 0;
-    for (const char* command : c.input) script.at(t += 600, expand(command));
-    script.at(t += 600, [c](ScriptHost&) {
-        std::vector<int> codes;
-        for (const Notice& n : notices) {
-            EXPECT_EQ(n.id, kListId);
-            EXPECT_EQ(n.from, list.value);
-            codes.push_back(n.code);
-        }
-        EXPECT_EQ(codes, c.notices) << c.name;
+    std::vector<std::string> input;
+    for (const char* command : c.input) input.push_back(expand(command));
+    script.at(addSpaced(script, input, 600) + 600, [c](ScriptHost&) {
+        EXPECT_EQ(noticeCodes(list), c.notices) << c.name;
         EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), c.selection) << c.name;
         EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), c.top) << c.name;
     });

@@ -33,12 +33,7 @@ int runBar(int pos) {
     return runMessageLoop();
 }
 
-PlatformRun screen() {
-    PlatformRun run;
-    run.options.width = 320;
-    run.options.height = 120;
-    return run;
-}
+PlatformRun screen() { return PlatformRun(320, 120); }
 
 ScrollNotice vs(WPARAM code, WORD pos = 0) { return {WM_VSCROLL, code, pos, bar.value}; }
 

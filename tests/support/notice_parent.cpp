@@ -1,6 +1,8 @@
 // The recording parent window of control tests.
 #include "support/notice_parent.h"
 
+#include <gtest/gtest.h>
+
 namespace tivoran::test {
 
 std::vector<Notice> notices;
@@ -16,6 +18,16 @@ LRESULT CALLBACK NoticeParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 }
 
 }  // namespace
+
+std::vector<int> noticeCodes(HWND control) {
+    std::vector<int> codes;
+    for (const Notice& n : notices) {
+        EXPECT_EQ(n.id, WPARAM(GetDlgCtrlID(control)));
+        EXPECT_EQ(n.from, control.value);
+        codes.push_back(n.code);
+    }
+    return codes;
+}
 
 HWND createNoticeParent() {
     WNDCLASS wc{};

@@ -29,6 +29,9 @@ extern std::vector<ScrollNotice> scrollNotices;
 
 inline constexpr int kParentX = 10, kParentY = 10;
 
+// The codes of the WM_COMMAND notices so far, each checked to come from `control`.
+std::vector<int> noticeCodes(HWND control);
+
 // The parent at (kParentX, kParentY), 300x100 pixels.
 HWND createNoticeParent();
 // Clears the notices and runs the message loop until the script is done.

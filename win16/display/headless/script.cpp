@@ -164,20 +164,29 @@ std::optional<ScriptAction> parseKey(std::string_view rest, KeyCommand::Action a
     return KeyCommand{action, *stroke};
 }
 
+// X and Y, the first two words.
+std::optional<Point> parsePoint(const std::vector<std::string_view>& words, std::string& error) {
+    Point p;
+    for (int i = 0; i < 2; ++i) {
+        auto v = parseNumber<int>(words[std::size_t(i)]);
+        if (!v) {
+            error = "'" + std::string(words[std::size_t(i)]) + "' is not an integer coordinate";
+            return std::nullopt;
+        }
+        (i == 0 ? p.x : p.y) = *v;
+    }
+    return p;
+}
+
 std::optional<ScriptAction> parseMouse(std::string_view rest, MouseCommand::Action action,
                                        const CommandWord& word, std::string& error) {
     const bool takesButton = action != MouseCommand::Action::Move;
     auto words = arguments(rest, word, 2, takesButton ? 3 : 2, error);
     if (!words) return std::nullopt;
     MouseCommand mouse{action, {}, MouseButton::Left};
-    for (int i = 0; i < 2; ++i) {
-        auto v = parseNumber<int>((*words)[i]);
-        if (!v) {
-            error = "'" + std::string((*words)[i]) + "' is not an integer coordinate";
-            return std::nullopt;
-        }
-        (i == 0 ? mouse.pos.x : mouse.pos.y) = *v;
-    }
+    auto pos = parsePoint(*words, error);
+    if (!pos) return std::nullopt;
+    mouse.pos = *pos;
     if (words->size() == 3) {
         auto button = buttonNamed((*words)[2]);
         if (!button) {
@@ -195,14 +204,9 @@ std::optional<ScriptAction> parseWheel(std::string_view rest, const CommandWord&
     auto words = arguments(rest, word, 4, 4, error);
     if (!words) return std::nullopt;
     WheelCommand wheel;
-    for (int i = 0; i < 2; ++i) {
-        auto v = parseNumber<int>((*words)[i]);
-        if (!v) {
-            error = "'" + std::string((*words)[i]) + "' is not an integer coordinate";
-            return std::nullopt;
-        }
-        (i == 0 ? wheel.pos.x : wheel.pos.y) = *v;
-    }
+    auto pos = parsePoint(*words, error);
+    if (!pos) return std::nullopt;
+    wheel.pos = *pos;
     const std::string_view direction = (*words)[2];
     if (direction != "up" && direction != "down") {
         error = "unknown direction '" + std::string(direction) + "' (up or down)";

@@ -74,16 +74,7 @@ void showSelection(HWND hwnd) {
     s.fromList = false;
 }
 
-int fieldHeightFor(HWND hwnd) {
-    HDC hdc = GetDC(hwnd);
-    HGDIOBJ old;
-    if (HFONT font = window(hwnd).font) old = SelectObject(hdc, font);
-    TEXTMETRIC tm{};
-    GetTextMetrics(hdc, &tm);
-    if (old) SelectObject(hdc, old);
-    ReleaseDC(hwnd, hdc);
-    return tm.tmHeight + 6;
-}
+int fieldHeightFor(HWND hwnd) { return controlFontHeight(hwnd) + 2 * (kFieldMargin + 1); }
 
 // A simple combo box is its field over its list, cut to the list's whole items.
 void layout(HWND hwnd) {

@@ -104,17 +104,7 @@ void selectAndNotify(HWND hwnd, int index) {
     if (select(hwnd, index)) notifyIfAsked(hwnd, LBN_SELCHANGE);
 }
 
-// The font's height, or the system font's.
-void measureItems(HWND hwnd) {
-    HDC hdc = GetDC(hwnd);
-    HGDIOBJ old;
-    if (HFONT font = window(hwnd).font) old = SelectObject(hdc, font);
-    TEXTMETRIC tm{};
-    GetTextMetrics(hdc, &tm);
-    if (old) SelectObject(hdc, old);
-    ReleaseDC(hwnd, hdc);
-    state(hwnd).itemHeight = std::max<int>(tm.tmHeight, 1);
-}
+void measureItems(HWND hwnd) { state(hwnd).itemHeight = controlFontHeight(hwnd); }
 
 // Unless LBS_NOINTEGRALHEIGHT, the list is cut so that it shows only whole items.
 void fitHeight(HWND hwnd) {
