@@ -11,6 +11,7 @@
 
 #include "shell/startup.h"
 #include "support/saver_dialogs.h"
+#include "support/saver_profile.h"
 #include "support/saver_run.h"
 
 using namespace tivoran::test;
@@ -41,28 +42,12 @@ struct ConfigRun : SaverRun {
     }
 };
 
-// The keys of the saver's own section, in the order of the file.
-std::vector<std::pair<std::string, std::string>> saverKeys(const ConfigRun& run) {
-    std::istringstream in(readFile(run.profile()));
-    std::vector<std::pair<std::string, std::string>> keys;
-    bool inSection = false;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && line[0] == '[') {
-            inSection = line == "[Screen Saver.Tivoran Rav3]";
-            continue;
-        }
-        std::size_t eq = line.find('=');
-        if (inSection && eq != std::string::npos) keys.push_back({line.substr(0, eq), line.substr(eq + 1)});
-    }
-    return keys;
-}
+constexpr char kSaverSection[] = "Screen Saver.Tivoran Rav3";
 
-std::string saverKey(const ConfigRun& run, const std::string& key) {
-    for (const auto& [k, v] : saverKeys(run))
-        if (k == key) return v;
-    return "(absent)";
-}
+// The keys of the saver's own section, in the order of the file.
+std::vector<std::pair<std::string, std::string>> saverKeys(const ConfigRun& run) { return profileKeys(run, kSaverSection); }
+
+std::string saverKey(const ConfigRun& run, const std::string& key) { return profileValue(run, kSaverSection, key); }
 
 HWND config() { return activeDialog(kConfigCaption); }
 

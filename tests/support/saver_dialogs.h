@@ -35,6 +35,8 @@ std::string at(win16::Point p, const char* how = "click");
 HWND activeDialog(const char* caption);
 inline constexpr char kConfigCaption[] = "Tivoran: Rav 3";
 inline constexpr char kInfoCaption[] = "TIVORAN - Information";
+inline constexpr char kChangeCaption[] = "\xC4ndere Kennwort...";  // dialog 2000 and its boxes
+inline constexpr char kSaverTitle[] = "TIVORAN: RAV 3";
 
 std::string itemText(HWND dialog, int id);
 // Whether a push button is drawn as the default one.
