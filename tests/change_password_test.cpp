@@ -10,12 +10,12 @@
 #include <regex>
 
 #include "password/change_password.h"
-#include "password/scramble.h"
 #include "support/saver_dialogs.h"
 #include "support/saver_profile.h"
 #include "support/saver_run.h"
 #include "support/saver_trace.h"
 #include "support/script_steps.h"
+#include "support/stored_password.h"
 
 using namespace tivoran::test;
 using win16::ScriptHost;
@@ -32,26 +32,6 @@ const std::string kWrongOldText =
 const std::string kMismatchText =
     "Das neue Kennwort und die Kontrolleingabe stimmen nicht \xFC" "berein.\n\nVersuchen Sie es erneut.";
 
-// A script types UTF-8 as ANSI; the passwords of these tests stay within Latin-1.
-std::string ansi(const std::string& utf8) {
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size())
-            out += char(((c & 0x03) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
-        else
-            out += char(c);
-    }
-    return out;
-}
-
-// What "control.ini" holds for a password typed as `typed`.
-std::string storedForm(const std::string& typed) {
-    std::string text = ansi(typed);
-    EncodePassword(text.data());
-    return text;
-}
-
 // A configuration-mode run whose protection box is marked, with `password` stored (as typed;
 // empty: none).
 struct ChangeRun : SaverRun {
@@ -61,26 +41,12 @@ struct ChangeRun : SaverRun {
         if (!password.empty()) profile += "[ScreenSaver]\r\nPassword=" + storedForm(password) + "\r\n";
         writeProfile(*this, profile);
     }
-    std::string storedPassword() const { return profileValue(*this, "ScreenSaver", "Password"); }
 };
 
-const DialogLayout& changeLayout() {
-    static const DialogLayout layout = dialogLayout(2000, 2003);
-    return layout;
-}
-
-// Table rows name clicks as "@click ID" and "@closebox"; the places are measured when the test
-// runs, not while the tables are made during static initialisation.
-std::vector<std::string> placed(const std::vector<std::string>& commands) {
+// Each command of a table row, with the controls it names placed (see `placed`).
+std::vector<std::string> placedAll(const std::vector<std::string>& commands) {
     std::vector<std::string> out;
-    for (const std::string& c : commands) {
-        if (c == "@closebox")
-            out.push_back(changeLayout().clickSystemMenuBox("dblclick"));
-        else if (c.rfind("@click ", 0) == 0)
-            out.push_back(changeLayout().click(std::stoi(c.substr(7))));
-        else
-            out.push_back(c);
-    }
+    for (const std::string& c : commands) out.push_back(placed(c));
     return out;
 }
 
@@ -329,7 +295,7 @@ TEST_P(ChangePasswordWrongOld, EmptiesTheThreeFieldsAndAsksForTheOldPasswordAgai
     const std::string before = readProfile(run);
     run.script = ScriptSteps()
                      .then("key ALT+S")
-                     .then(placed(c.typing))
+                     .then(placedAll(c.typing))
                      .then([](ScriptHost&) { expectBox(kChangeCaption, kWrongOldText, true, "old password wrong"); })
                      .then("key RETURN")
                      .then([](ScriptHost&) {
@@ -364,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"OldWrongAndNewMismatched", "Geheim7",
                   {"type Falsch1", "key ALT+N", "type Wolke42", "key ALT+E", "type Wolke24", "key RETURN"},
                   {"Falsch1", "Wolke42", "Wolke24"}},
-        ErrorCase{"OldWithOneMore", "Geheim7", {"type Geheim77", "key ALT+N", "type Wolke42", "@click 1"},
+        ErrorCase{"OldWithOneMore", "Geheim7", {"type Geheim77", "key ALT+N", "type Wolke42", "@click 2000 1"},
                   {"Geheim77", "Wolke42"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -378,7 +344,7 @@ TEST_P(ChangePasswordMismatch, EmptiesTheNewFieldsAndKeepsTheOldOne) {
     const int oldLength = changeMode ? 7 : 0;  // the old password of every change-mode row
     run.script = ScriptSteps()
                      .then("key ALT+S")
-                     .then(placed(c.typing))
+                     .then(placedAll(c.typing))
                      .then([](ScriptHost&) { expectBox(kChangeCaption, kMismatchText, true, "mismatch"); })
                      .then("key RETURN")
                      .then([=](ScriptHost&) {
@@ -407,7 +373,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ErrorCase{"FirstDiffering", "", {"type Wolke42", "key ALT+E", "type Wolke43", "key RETURN"}, {"Wolke42", "Wolke43"}},
         ErrorCase{"FirstConfirmationEmpty", "", {"type Wolke42", "key RETURN"}, {"Wolke42"}},
-        ErrorCase{"FirstConfirmationLonger", "", {"type Wolke42", "key ALT+E", "type Wolke421", "@click 1"},
+        ErrorCase{"FirstConfirmationLonger", "", {"type Wolke42", "key ALT+E", "type Wolke421", "@click 2000 1"},
                   {"Wolke42", "Wolke421"}},
         ErrorCase{"ChangeDiffering", "Geheim7",
                   {"type Geheim7", "key ALT+N", "type Wolke42", "key ALT+E", "type Wolke24", "key RETURN"},
@@ -434,14 +400,14 @@ TEST_P(ChangePasswordAccept, WritesTheStoredFormBeforeTheDialogEnds) {
     const bool passwordLeft = *c.written != 0;
     run.script = ScriptSteps()
                      .then("key ALT+S")
-                     .then(placed(c.typing))
+                     .then(placedAll(c.typing))
                      .then([](ScriptHost&) { expectConfigDialogBack("after OK"); })
                      .then("key ALT+S")  // the next opening reads the password anew
                      .then([=](ScriptHost&) { expectLook(passwordLeft ? kChangeOpened : kFirstOpened, "opened again"); })
                      .then({"key ESCAPE", "key ESCAPE"})
                      .build();
     EXPECT_EQ(run.run(), kConfigured) << c.name;
-    EXPECT_EQ(run.storedPassword(), storedForm(c.written));
+    EXPECT_EQ(storedPassword(run), storedForm(c.written));
     const std::string trace = run.trace();
     const std::vector<std::string> lines = traceLines(trace);
     EXPECT_EQ(changeDialogResult(trace), "1");
@@ -462,7 +428,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AcceptCase{"FirstPassword", "", {"type Wolke42", "key ALT+E", "type Wolke42", "key RETURN"}, "Wolke42",
                    {"Wolke42"}},
-        AcceptCase{"ConfirmationInOtherLetterCase", "", {"type Wolke42", "key ALT+E", "type wOLKE42", "@click 1"},
+        AcceptCase{"ConfirmationInOtherLetterCase", "", {"type Wolke42", "key ALT+E", "type wOLKE42", "@click 2000 1"},
                    "WOLKE42", {"Wolke42"}},
         AcceptCase{"AccentedLettersInOtherCase", "", {"type Gr\u00fcne\u00e9", "key ALT+E", "type GR\u00dcNE\u00c9", "key RETURN"},
                    "GR\u00dcNE\u00c9", {"Gr\u00fcne\u00e9"}},
@@ -487,7 +453,7 @@ TEST(ChangePassword, NoFieldTakesA21stCharacter) {
                      .then("key ESCAPE")
                      .build();
     EXPECT_EQ(run.run(), kConfigured);
-    EXPECT_EQ(run.storedPassword(), storedForm(new25.substr(0, 20)));
+    EXPECT_EQ(storedPassword(run), storedForm(new25.substr(0, 20)));
 }
 
 // --- Abbruch ---
@@ -506,7 +472,7 @@ TEST_P(ChangePasswordCancel, WritesNothing) {
     const std::string before = readProfile(run);
     run.script = ScriptSteps()
                      .then("key ALT+S")
-                     .then(placed(c.typing))
+                     .then(placedAll(c.typing))
                      .then([](ScriptHost&) { expectConfigDialogBack("after Abbruch"); })
                      .then("key ESCAPE")
                      .build();
@@ -526,11 +492,11 @@ std::vector<std::string> allTypedThen(const std::string& close) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ChangePasswordCancel,
-                         ::testing::Values(CancelCase{"AbbruchClicked", "Geheim7", allTypedThen("@click 2")},
+                         ::testing::Values(CancelCase{"AbbruchClicked", "Geheim7", allTypedThen("@click 2000 2")},
                                            CancelCase{"Escape", "Geheim7", allTypedThen("key ESCAPE")},
                                            CancelCase{"AltA", "Geheim7", allTypedThen("key ALT+A")},
                                            CancelCase{"AltF4", "Geheim7", allTypedThen("key ALT+F4")},
-                                           CancelCase{"CloseBox", "Geheim7", allTypedThen("@closebox")},
+                                           CancelCase{"CloseBox", "Geheim7", allTypedThen("@menubox 2000 dblclick")},
                                            CancelCase{"EnterOnAnEmptyFirstPassword", "", {"key RETURN"}},
                                            CancelCase{"EnterWithOnlyTheConfirmation", "",
                                                       {"key ALT+E", "type Wolke42", "key RETURN"}}),
@@ -584,7 +550,7 @@ TEST_P(ChangePasswordHelpQuit, AfterAnAcceptedRequestEndingTheDialogClosesTheHel
     run.script = ScriptSteps()
                      .then("key ALT+S")
                      .then([](ScriptHost&) { HelpShown = 1; })
-                     .then(placed(c.actions))
+                     .then(placedAll(c.actions))
                      .then([](ScriptHost&) { expectConfigDialogBack("at the end"); })
                      .then("key ESCAPE")
                      .build();
@@ -604,8 +570,8 @@ TEST_P(ChangePasswordHelpQuit, AfterAnAcceptedRequestEndingTheDialogClosesTheHel
 INSTANTIATE_TEST_SUITE_P(
     Ways, ChangePasswordHelpQuit,
     ::testing::Values(HelpQuitCase{"OkThatWrites", {"type Wolke42", "key ALT+E", "type Wolke42", "key RETURN"}, 1},
-                      HelpQuitCase{"AbbruchClicked", {"@click 2"}, 1}, HelpQuitCase{"Escape", {"key ESCAPE"}, 1},
-                      HelpQuitCase{"CloseBox", {"@closebox"}, 1},
+                      HelpQuitCase{"AbbruchClicked", {"@click 2000 2"}, 1}, HelpQuitCase{"Escape", {"key ESCAPE"}, 1},
+                      HelpQuitCase{"CloseBox", {"@menubox 2000 dblclick"}, 1},
                       HelpQuitCase{"MismatchThenEscape", {"type Wolke42", "key RETURN", "key RETURN", "key ESCAPE"}, 1},
                       HelpQuitCase{"EveryLaterOpeningToo", {"key ESCAPE", "key ALT+S", "key ESCAPE"}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -670,7 +636,7 @@ TEST_P(ChangePasswordWriteFault, TellsTheUserAndKeepsTheDialogOpen) {
     std::size_t box = lineStarting(lines, "MessageBox(" + changeDialogHandle(lines) + ", ", failed);
     EXPECT_LT(box, lineStarting(lines, "WritePrivateProfileString(", failed + 1)) << "the box before anything else is written";
     if (c.retry) {
-        EXPECT_EQ(run.storedPassword(), storedForm("Wolke42"));
+        EXPECT_EQ(storedPassword(run), storedForm("Wolke42"));
         EXPECT_EQ(changeDialogResult(trace), "1");
     } else {
         EXPECT_EQ(changeDialogResult(trace), "0");
