@@ -638,6 +638,11 @@ TEST_P(ChangePasswordWriteFault, TellsTheUserAndKeepsTheDialogOpen) {
     if (c.retry) {
         EXPECT_EQ(storedPassword(run), storedForm("Wolke42"));
         EXPECT_EQ(changeDialogResult(trace), "1");
+        if (c.directoryInTheWay) {
+            EXPECT_EQ(std::filesystem::status(file).permissions(),
+                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+                << "a file the platform creates is its owner's alone";
+        }
     } else {
         EXPECT_EQ(changeDialogResult(trace), "0");
     }
