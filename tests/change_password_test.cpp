@@ -280,77 +280,57 @@ TEST(ChangePassword, AChangeOfTheOldFieldMadeByAnyoneAppliesTheRules) {
 
 // --- The two errors ---
 
-struct ErrorCase {
+// What a row of a table types into dialog 2000 over a profile with `stored`.
+struct TypingCase {
     const char* name;
     const char* stored;  // as typed; empty: first-password mode
     std::vector<std::string> typing;
-    std::vector<std::string> secrets;
+    std::vector<std::string> secrets;  // typed passwords that the trace must not show
 };
 
-class ChangePasswordWrongOld : public ::testing::TestWithParam<ErrorCase> {};
-
-TEST_P(ChangePasswordWrongOld, EmptiesTheThreeFieldsAndAsksForTheOldPasswordAgain) {
-    const ErrorCase& c = GetParam();
-    ChangeRun run(c.stored);
-    const std::string before = readProfile(run);
-    run.script = ScriptSteps()
-                     .then("key ALT+S")
-                     .then(placedAll(c.typing))
-                     .then([](ScriptHost&) { expectBox(kChangeCaption, kWrongOldText, true, "old password wrong"); })
-                     .then("key RETURN")
-                     .then([](ScriptHost&) {
-                         expectLook({true, false, true, IDOK, kOld}, "after the box");
-                         expectLengths(0, 0, 0, "after the box");
-                     })
-                     .then({"key ESCAPE", "key ESCAPE"})
-                     .build();
-    EXPECT_EQ(run.run(), kConfigured) << c.name;
-    EXPECT_EQ(readProfile(run), before) << "nothing is written";
-    const std::string trace = run.trace();
-    const std::vector<std::string> lines = traceLines(trace);
-    std::size_t box = lineStarting(lines, "MessageBox(");
-    ASSERT_NE(box, std::string::npos);
-    EXPECT_EQ(lineStarting(lines, "MessageBox(", box + 1), std::string::npos) << "one box: the old password first";
-    Emptied e = emptiedAfter(lines, box);
-    EXPECT_EQ(e.ids, (std::vector<int>{kNew, kConfirm, kOld}));
-    EXPECT_EQ(e.focus, handleOf(lines, kOld));
-    EXPECT_EQ(lineStarting(lines, "WritePrivateProfileString("), std::string::npos);
-    std::vector<std::string> secrets = c.secrets;
-    secrets.push_back(c.stored);
-    expectNoSecrets(trace, secrets);
+// Opens dialog 2000 and does what the row says.
+ScriptSteps openedAndTyped(const std::vector<std::string>& typing) {
+    ScriptSteps steps;
+    steps.then("key ALT+S").then(placedAll(typing));
+    return steps;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ChangePasswordWrongOld,
-    ::testing::Values(
-        ErrorCase{"OldEmpty", "Geheim7", {"key RETURN"}, {}},
-        ErrorCase{"OldWrong", "Geheim7",
-                  {"type Falsch1", "key ALT+N", "type Wolke42", "key ALT+E", "type Wolke42", "key RETURN"},
-                  {"Falsch1", "Wolke42"}},
-        ErrorCase{"OldWrongAndNewMismatched", "Geheim7",
-                  {"type Falsch1", "key ALT+N", "type Wolke42", "key ALT+E", "type Wolke24", "key RETURN"},
-                  {"Falsch1", "Wolke42", "Wolke24"}},
-        ErrorCase{"OldWithOneMore", "Geheim7", {"type Geheim77", "key ALT+N", "type Wolke42", "@click 2000 1"},
-                  {"Geheim77", "Wolke42"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+enum class Error { WrongOld, Mismatch };
 
-class ChangePasswordMismatch : public ::testing::TestWithParam<ErrorCase> {};
+struct ErrorCase {
+    Error error;
+    TypingCase row;
+};
 
-TEST_P(ChangePasswordMismatch, EmptiesTheNewFieldsAndKeepsTheOldOne) {
-    const ErrorCase& c = GetParam();
+// After its box: the fields emptied in their order, where the focus goes and what is left.
+struct ErrorOutcome {
+    const std::string& text;
+    std::vector<int> emptied;
+    int focusId;
+    Look look;
+    int oldLength;
+};
+
+ErrorOutcome outcomeOf(Error error, bool changeMode) {
+    if (error == Error::WrongOld) return {kWrongOldText, {kNew, kConfirm, kOld}, kOld, {true, false, true, IDOK, kOld}, 0};
+    if (changeMode) return {kMismatchText, {kNew, kConfirm}, kNew, {true, true, true, IDOK, kNew}, 7};
+    return {kMismatchText, {kNew, kConfirm}, kNew, {false, true, false, IDCANCEL, kNew}, 0};
+}
+
+class ChangePasswordError : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(ChangePasswordError, ShowsItsBoxEmptiesTheFieldsInOrderAndKeepsTheDialogOpen) {
+    const TypingCase& c = GetParam().row;
     const bool changeMode = *c.stored != 0;
+    const ErrorOutcome want = outcomeOf(GetParam().error, changeMode);
     ChangeRun run(c.stored);
     const std::string before = readProfile(run);
-    const int oldLength = changeMode ? 7 : 0;  // the old password of every change-mode row
-    run.script = ScriptSteps()
-                     .then("key ALT+S")
-                     .then(placedAll(c.typing))
-                     .then([](ScriptHost&) { expectBox(kChangeCaption, kMismatchText, true, "mismatch"); })
+    run.script = openedAndTyped(c.typing)
+                     .then([&](ScriptHost&) { expectBox(kChangeCaption, want.text, true, "the error"); })
                      .then("key RETURN")
-                     .then([=](ScriptHost&) {
-                         expectLook(changeMode ? Look{true, true, true, IDOK, kNew} : Look{false, true, false, IDCANCEL, kNew},
-                                    "after the box");
-                         expectLengths(oldLength, 0, 0, "after the box");
+                     .then([&](ScriptHost&) {
+                         expectLook(want.look, "after the box");
+                         expectLengths(want.oldLength, 0, 0, "after the box");
                      })
                      .then({"key ESCAPE", "key ESCAPE"})
                      .build();
@@ -360,27 +340,44 @@ TEST_P(ChangePasswordMismatch, EmptiesTheNewFieldsAndKeepsTheOldOne) {
     const std::vector<std::string> lines = traceLines(trace);
     std::size_t box = lineStarting(lines, "MessageBox(");
     ASSERT_NE(box, std::string::npos);
+    EXPECT_EQ(lineStarting(lines, "MessageBox(", box + 1), std::string::npos) << "one box, one error";
     Emptied e = emptiedAfter(lines, box);
-    EXPECT_EQ(e.ids, (std::vector<int>{kNew, kConfirm}));
-    EXPECT_EQ(e.focus, handleOf(lines, kNew));
+    EXPECT_EQ(e.ids, want.emptied);
+    EXPECT_EQ(e.focus, handleOf(lines, want.focusId));
+    EXPECT_EQ(lineStarting(lines, "WritePrivateProfileString("), std::string::npos);
     std::vector<std::string> secrets = c.secrets;
     if (changeMode) secrets.push_back(c.stored);
     expectNoSecrets(trace, secrets);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, ChangePasswordMismatch,
+    Table, ChangePasswordError,
     ::testing::Values(
-        ErrorCase{"FirstDiffering", "", {"type Wolke42", "key ALT+E", "type Wolke43", "key RETURN"}, {"Wolke42", "Wolke43"}},
-        ErrorCase{"FirstConfirmationEmpty", "", {"type Wolke42", "key RETURN"}, {"Wolke42"}},
-        ErrorCase{"FirstConfirmationLonger", "", {"type Wolke42", "key ALT+E", "type Wolke421", "@click 2000 1"},
-                  {"Wolke42", "Wolke421"}},
-        ErrorCase{"ChangeDiffering", "Geheim7",
-                  {"type Geheim7", "key ALT+N", "type Wolke42", "key ALT+E", "type Wolke24", "key RETURN"},
-                  {"Wolke42", "Wolke24"}},
-        ErrorCase{"ChangeNewEmpty", "Geheim7", {"type gEHEIM7", "key ALT+E", "type Wolke24", "key RETURN"},
-                  {"Wolke24"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+        ErrorCase{Error::WrongOld, {"OldEmpty", "Geheim7", {"key RETURN"}, {}}},
+        ErrorCase{Error::WrongOld,
+                  {"OldWrong", "Geheim7",
+                   {"type Falsch1", "key ALT+N", "type Wolke42", "key ALT+E", "type Wolke42", "key RETURN"},
+                   {"Falsch1", "Wolke42"}}},
+        ErrorCase{Error::WrongOld,  // the old password is looked at first
+                  {"OldWrongAndNewMismatched", "Geheim7",
+                   {"type Falsch1", "key ALT+N", "type Wolke42", "key ALT+E", "type Wolke24", "key RETURN"},
+                   {"Falsch1", "Wolke42", "Wolke24"}}},
+        ErrorCase{Error::WrongOld,
+                  {"OldWithOneMore", "Geheim7", {"type Geheim77", "key ALT+N", "type Wolke42", "@click 2000 1"},
+                   {"Geheim77", "Wolke42"}}},
+        ErrorCase{Error::Mismatch,
+                  {"FirstDiffering", "", {"type Wolke42", "key ALT+E", "type Wolke43", "key RETURN"}, {"Wolke42", "Wolke43"}}},
+        ErrorCase{Error::Mismatch, {"FirstConfirmationEmpty", "", {"type Wolke42", "key RETURN"}, {"Wolke42"}}},
+        ErrorCase{Error::Mismatch,
+                  {"FirstConfirmationLonger", "", {"type Wolke42", "key ALT+E", "type Wolke421", "@click 2000 1"},
+                   {"Wolke42", "Wolke421"}}},
+        ErrorCase{Error::Mismatch,
+                  {"ChangeDiffering", "Geheim7",
+                   {"type Geheim7", "key ALT+N", "type Wolke42", "key ALT+E", "type Wolke24", "key RETURN"},
+                   {"Wolke42", "Wolke24"}}},
+        ErrorCase{Error::Mismatch,
+                  {"ChangeNewEmpty", "Geheim7", {"type gEHEIM7", "key ALT+E", "type Wolke24", "key RETURN"}, {"Wolke24"}}}),
+    [](const auto& info) { return std::string(info.param.row.name); });
 
 // --- Accepted ---
 
@@ -398,9 +395,7 @@ TEST_P(ChangePasswordAccept, WritesTheStoredFormBeforeTheDialogEnds) {
     const AcceptCase& c = GetParam();
     ChangeRun run(c.stored);
     const bool passwordLeft = *c.written != 0;
-    run.script = ScriptSteps()
-                     .then("key ALT+S")
-                     .then(placedAll(c.typing))
+    run.script = openedAndTyped(c.typing)
                      .then([](ScriptHost&) { expectConfigDialogBack("after OK"); })
                      .then("key ALT+S")  // the next opening reads the password anew
                      .then([=](ScriptHost&) { expectLook(passwordLeft ? kChangeOpened : kFirstOpened, "opened again"); })
@@ -458,21 +453,13 @@ TEST(ChangePassword, NoFieldTakesA21stCharacter) {
 
 // --- Abbruch ---
 
-struct CancelCase {
-    const char* name;
-    const char* stored;
-    std::vector<std::string> typing;
-};
-
-class ChangePasswordCancel : public ::testing::TestWithParam<CancelCase> {};
+class ChangePasswordCancel : public ::testing::TestWithParam<TypingCase> {};
 
 TEST_P(ChangePasswordCancel, WritesNothing) {
-    const CancelCase& c = GetParam();
+    const TypingCase& c = GetParam();
     ChangeRun run(c.stored);
     const std::string before = readProfile(run);
-    run.script = ScriptSteps()
-                     .then("key ALT+S")
-                     .then(placedAll(c.typing))
+    run.script = openedAndTyped(c.typing)
                      .then([](ScriptHost&) { expectConfigDialogBack("after Abbruch"); })
                      .then("key ESCAPE")
                      .build();
@@ -481,6 +468,9 @@ TEST_P(ChangePasswordCancel, WritesNothing) {
     const std::string trace = run.trace();
     EXPECT_EQ(changeDialogResult(trace), "0");
     EXPECT_EQ(trace.find("WritePrivateProfileString("), std::string::npos);
+    std::vector<std::string> secrets = c.secrets;
+    if (*c.stored) secrets.push_back(c.stored);
+    expectNoSecrets(trace, secrets);
 }
 
 const std::vector<std::string> kAllTyped = {"type Geheim7", "key ALT+N", "type Wolke42", "key ALT+E", "type Wolke42"};
@@ -491,16 +481,17 @@ std::vector<std::string> allTypedThen(const std::string& close) {
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, ChangePasswordCancel,
-                         ::testing::Values(CancelCase{"AbbruchClicked", "Geheim7", allTypedThen("@click 2000 2")},
-                                           CancelCase{"Escape", "Geheim7", allTypedThen("key ESCAPE")},
-                                           CancelCase{"AltA", "Geheim7", allTypedThen("key ALT+A")},
-                                           CancelCase{"AltF4", "Geheim7", allTypedThen("key ALT+F4")},
-                                           CancelCase{"CloseBox", "Geheim7", allTypedThen("@menubox 2000 dblclick")},
-                                           CancelCase{"EnterOnAnEmptyFirstPassword", "", {"key RETURN"}},
-                                           CancelCase{"EnterWithOnlyTheConfirmation", "",
-                                                      {"key ALT+E", "type Wolke42", "key RETURN"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ChangePasswordCancel,
+    ::testing::Values(TypingCase{"AbbruchClicked", "Geheim7", allTypedThen("@click 2000 2"), {"Wolke42"}},
+                      TypingCase{"Escape", "Geheim7", allTypedThen("key ESCAPE"), {"Wolke42"}},
+                      TypingCase{"AltA", "Geheim7", allTypedThen("key ALT+A"), {"Wolke42"}},
+                      TypingCase{"AltF4", "Geheim7", allTypedThen("key ALT+F4"), {"Wolke42"}},
+                      TypingCase{"CloseBox", "Geheim7", allTypedThen("@menubox 2000 dblclick"), {"Wolke42"}},
+                      TypingCase{"EnterOnAnEmptyFirstPassword", "", {"key RETURN"}, {}},
+                      TypingCase{"EnterWithOnlyTheConfirmation", "", {"key ALT+E", "type Wolke42", "key RETURN"},
+                                 {"Wolke42"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- Help ---
 
