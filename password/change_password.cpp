@@ -14,6 +14,10 @@ char StoredPassword[21];
 WORD HelpShown;
 const char HelpFileName[] = "";
 const char HelpFailureText[] = "";
+char OldPassword[21];
+char NewPassword[21];
+char ConfirmPassword[21];
+char FieldRuleText[21];
 const char WriteFailureText[] =
     "Das Kennwort konnte nicht gespeichert werden.\n\n"
     "Pr\xFC" "fen Sie, ob die Datei control.ini beschrieben werden darf, und versuchen Sie es erneut.";
@@ -27,18 +31,12 @@ constexpr DWORD HelpContext = 9000;
 
 HWND OldField, NewField, ConfirmField, OkButton, OldLabel, NewLabel, ConfirmLabel;
 
-// The three fields as read by OK, and a field's text as read by the field rules.
-char OldText[21];
-char NewText[21];
-char ConfirmText[21];
-char FieldText[21];
-
 BOOL ChangeMode() { return StoredPassword[0] != 0; }
 
 void ClearTypedPasswords() {
-    ClearPasswordBuffer(OldText, sizeof OldText);
-    ClearPasswordBuffer(NewText, sizeof NewText);
-    ClearPasswordBuffer(ConfirmText, sizeof ConfirmText);
+    ClearPasswordBuffer(OldPassword, sizeof OldPassword);
+    ClearPasswordBuffer(NewPassword, sizeof NewPassword);
+    ClearPasswordBuffer(ConfirmPassword, sizeof ConfirmPassword);
 }
 
 void OpenChangeDialog(HWND dialog) {
@@ -70,9 +68,9 @@ void OpenChangeDialog(HWND dialog) {
 }
 
 void OldFieldChanged(HWND dialog) {
-    GetDlgItemText(dialog, OldFieldId, FieldText, sizeof FieldText);
-    BOOL typed = FieldText[0] != 0;
-    ClearPasswordBuffer(FieldText, sizeof FieldText);
+    GetDlgItemText(dialog, OldFieldId, FieldRuleText, sizeof FieldRuleText);
+    BOOL typed = FieldRuleText[0] != 0;
+    ClearPasswordBuffer(FieldRuleText, sizeof FieldRuleText);
     EnableWindow(NewField, typed);
     EnableWindow(NewLabel, typed);
     EnableWindow(ConfirmField, typed);
@@ -80,9 +78,9 @@ void OldFieldChanged(HWND dialog) {
 }
 
 void NewFieldChanged(HWND dialog) {
-    GetDlgItemText(dialog, NewFieldId, FieldText, sizeof FieldText);
-    BOOL typed = FieldText[0] != 0;
-    ClearPasswordBuffer(FieldText, sizeof FieldText);
+    GetDlgItemText(dialog, NewFieldId, FieldRuleText, sizeof FieldRuleText);
+    BOOL typed = FieldRuleText[0] != 0;
+    ClearPasswordBuffer(FieldRuleText, sizeof FieldRuleText);
     if (ChangeMode()) {
         EnableWindow(OkButton, TRUE);
         return;
@@ -111,22 +109,22 @@ void CloseHelp(HWND dialog) {
 }
 
 BOOL AcceptNewPassword(HWND dialog) {
-    GetDlgItemText(dialog, OldFieldId, OldText, sizeof OldText);
-    EncodePassword(OldText);
-    GetDlgItemText(dialog, NewFieldId, NewText, sizeof NewText);
-    GetDlgItemText(dialog, ConfirmFieldId, ConfirmText, sizeof ConfirmText);
-    if (ChangeMode() && lstrcmpi(OldText, StoredPassword) != 0) {
+    GetDlgItemText(dialog, OldFieldId, OldPassword, sizeof OldPassword);
+    EncodePassword(OldPassword);
+    GetDlgItemText(dialog, NewFieldId, NewPassword, sizeof NewPassword);
+    GetDlgItemText(dialog, ConfirmFieldId, ConfirmPassword, sizeof ConfirmPassword);
+    if (ChangeMode() && lstrcmpi(OldPassword, StoredPassword) != 0) {
         ClearTypedPasswords();
         ReportWrongOldPassword(dialog);
         return FALSE;
     }
-    if (lstrcmpi(NewText, ConfirmText) != 0) {
+    if (lstrcmpi(NewPassword, ConfirmPassword) != 0) {
         ClearTypedPasswords();
         ReportMismatch(dialog);
         return FALSE;
     }
-    EncodePassword(NewText);
-    BOOL written = WritePrivateProfileString(PasswordSection, PasswordKey, NewText, ProfileFileName);
+    EncodePassword(NewPassword);
+    BOOL written = WritePrivateProfileString(PasswordSection, PasswordKey, NewPassword, ProfileFileName);
     ClearTypedPasswords();
     if (!written) {
         // Nothing was stored, so the dialog stays and the user can try again.

@@ -8,5 +8,11 @@ extern WORD HelpShown;           // the help engine took the last help request
 extern const char HelpFileName[];
 extern const char HelpFailureText[];
 extern const char WriteFailureText[];
+// The three fields as OK reads them, and a field's text as the field rules read it; each
+// cleared once it has been looked at.
+extern char OldPassword[21];
+extern char NewPassword[21];
+extern char ConfirmPassword[21];
+extern char FieldRuleText[21];
 
 BOOL CALLBACK DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

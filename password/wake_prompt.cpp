@@ -10,6 +10,8 @@
 const char SaverTitle[] = "TIVORAN: RAV 3";
 WORD WrongPasswordShown;
 WORD WrongPasswordEnding;
+char PromptPassword[21];
+char PromptStoredForm[21];
 
 namespace {
 
@@ -18,10 +20,6 @@ constexpr int WrongPasswordDialog = 2002;
 constexpr int IconId = 108;
 constexpr int PasswordField = 107;
 constexpr int PasswordLimit = 20;
-
-// The typed password and the stored one, while a check compares them.
-char TypedPassword[21];
-char StoredForm[21];
 
 void CentreOnScreen(HWND dialog) {
     RECT r;
@@ -54,12 +52,12 @@ void ShowWrongPassword(HWND dialog) {
 }
 
 BOOL CheckPassword(HWND dialog) {
-    GetDlgItemText(dialog, PasswordField, TypedPassword, sizeof TypedPassword);
-    GetPrivateProfileString(PasswordSection, PasswordKey, "", StoredForm, sizeof StoredForm, ProfileFileName);
-    EncodePassword(TypedPassword);
-    int difference = lstrcmpi(StoredForm, TypedPassword);
-    ClearPasswordBuffer(TypedPassword, sizeof TypedPassword);
-    ClearPasswordBuffer(StoredForm, sizeof StoredForm);
+    GetDlgItemText(dialog, PasswordField, PromptPassword, sizeof PromptPassword);
+    GetPrivateProfileString(PasswordSection, PasswordKey, "", PromptStoredForm, sizeof PromptStoredForm, ProfileFileName);
+    EncodePassword(PromptPassword);
+    int difference = lstrcmpi(PromptStoredForm, PromptPassword);
+    ClearPasswordBuffer(PromptPassword, sizeof PromptPassword);
+    ClearPasswordBuffer(PromptStoredForm, sizeof PromptStoredForm);
     if (difference == 0) {
         EndDialog(dialog, 1);
         return TRUE;

@@ -6,6 +6,9 @@
 extern const char SaverTitle[];
 extern WORD WrongPasswordShown;   // the prompt has opened the wrong-password box, not yet closed
 extern WORD WrongPasswordEnding;  // the wrong-password box has been told to end
+// The typed password and the stored form while a check compares them; cleared after it.
+extern char PromptPassword[21];
+extern char PromptStoredForm[21];
 
 WORD CheckWakePassword(HWND saverWindow);
 BOOL CALLBACK DLGGETPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
