@@ -119,12 +119,6 @@ void expectNoSecrets(const std::string& trace, const std::vector<std::string>& t
 
 std::string stars(std::size_t n) { return "\"" + std::string(n, '*') + "\""; }
 
-std::size_t lineStarting(const std::vector<std::string>& lines, const std::string& prefix, std::size_t from = 0) {
-    for (std::size_t i = from; i < lines.size(); ++i)
-        if (startsWith(lines[i], prefix)) return i;
-    return std::string::npos;
-}
-
 // The handle that dialog 2000 took for control `id` when it opened.
 std::string handleOf(const std::vector<std::string>& lines, int id) {
     const std::regex taken("GetDlgItem\\(0x[0-9A-F]+, " + std::to_string(id) + "\\) = (0x[0-9A-F]+)");
@@ -338,13 +332,13 @@ TEST_P(ChangePasswordError, ShowsItsBoxEmptiesTheFieldsInOrderAndKeepsTheDialogO
     EXPECT_EQ(readProfile(run), before) << "nothing is written";
     const std::string trace = run.trace();
     const std::vector<std::string> lines = traceLines(trace);
-    std::size_t box = lineStarting(lines, "MessageBox(");
+    std::size_t box = findLine(lines, "MessageBox(");
     ASSERT_NE(box, std::string::npos);
-    EXPECT_EQ(lineStarting(lines, "MessageBox(", box + 1), std::string::npos) << "one box, one error";
+    EXPECT_EQ(findLine(lines, "MessageBox(", box + 1), std::string::npos) << "one box, one error";
     Emptied e = emptiedAfter(lines, box);
     EXPECT_EQ(e.ids, want.emptied);
     EXPECT_EQ(e.focus, handleOf(lines, want.focusId));
-    EXPECT_EQ(lineStarting(lines, "WritePrivateProfileString("), std::string::npos);
+    EXPECT_EQ(findLine(lines, "WritePrivateProfileString("), std::string::npos);
     std::vector<std::string> secrets = c.secrets;
     if (changeMode) secrets.push_back(c.stored);
     expectNoSecrets(trace, secrets);
@@ -406,10 +400,10 @@ TEST_P(ChangePasswordAccept, WritesTheStoredFormBeforeTheDialogEnds) {
     const std::string trace = run.trace();
     const std::vector<std::string> lines = traceLines(trace);
     EXPECT_EQ(changeDialogResult(trace), "1");
-    std::size_t write = lineStarting(lines, "WritePrivateProfileString(\"ScreenSaver\", \"Password\", " +
+    std::size_t write = findLine(lines, "WritePrivateProfileString(\"ScreenSaver\", \"Password\", " +
                                                 stars(ansi(c.written).size()) + ", \"control.ini\") = 1");
     ASSERT_NE(write, std::string::npos) << "written, and shown masked";
-    std::size_t end = lineStarting(lines, "EndDialog(" + changeDialogHandle(lines) + ", 1)");
+    std::size_t end = findLine(lines, "EndDialog(" + changeDialogHandle(lines) + ", 1)");
     ASSERT_NE(end, std::string::npos);
     EXPECT_LT(write, end) << "written before the dialog ends";
     std::vector<std::string> secrets = c.secrets;
@@ -518,12 +512,12 @@ TEST(ChangePassword, F1AsksForTopic9000AndTheRefusalShowsAnEmptyBox) {
     const std::string request = "WinHelp(" + dialog + ", \"\", 1, 9000) = 0";
     const std::string box = "MessageBox(" + dialog + ", \"\", \"TIVORAN: RAV 3\", 0) = 1";
     // A call's line is written when it returns, after those made while it ran.
-    std::size_t first = lineStarting(lines, request);
+    std::size_t first = findLine(lines, request);
     ASSERT_NE(first, std::string::npos) << trace;
-    std::size_t second = lineStarting(lines, request, first + 1);
+    std::size_t second = findLine(lines, request, first + 1);
     ASSERT_NE(second, std::string::npos);
-    EXPECT_LT(lineStarting(lines, box, first), second) << "a box after the first request";
-    EXPECT_NE(lineStarting(lines, box, second), std::string::npos) << "and after the second";
+    EXPECT_LT(findLine(lines, box, first), second) << "a box after the first request";
+    EXPECT_NE(findLine(lines, box, second), std::string::npos) << "and after the second";
     EXPECT_EQ(trace.find(", \"\", 2, 0)"), std::string::npos) << "no help to close";
 }
 
@@ -621,11 +615,11 @@ TEST_P(ChangePasswordWriteFault, TellsTheUserAndKeepsTheDialogOpen) {
     EXPECT_EQ(run.run(), kConfigured) << c.name;
     const std::string trace = run.trace();
     const std::vector<std::string> lines = traceLines(trace);
-    std::size_t failed = lineStarting(lines, "WritePrivateProfileString(\"ScreenSaver\", \"Password\", " + stars(7) +
+    std::size_t failed = findLine(lines, "WritePrivateProfileString(\"ScreenSaver\", \"Password\", " + stars(7) +
                                                  ", \"control.ini\") = 0");
     ASSERT_NE(failed, std::string::npos) << trace;
-    std::size_t box = lineStarting(lines, "MessageBox(" + changeDialogHandle(lines) + ", ", failed);
-    EXPECT_LT(box, lineStarting(lines, "WritePrivateProfileString(", failed + 1)) << "the box before anything else is written";
+    std::size_t box = findLine(lines, "MessageBox(" + changeDialogHandle(lines) + ", ", failed);
+    EXPECT_LT(box, findLine(lines, "WritePrivateProfileString(", failed + 1)) << "the box before anything else is written";
     if (c.retry) {
         EXPECT_EQ(storedPassword(run), storedForm("Wolke42"));
         EXPECT_EQ(changeDialogResult(trace), "1");

@@ -381,12 +381,6 @@ std::string traceHandle(const std::vector<std::string>& lines, const std::string
     return "(none)";
 }
 
-std::size_t lineAfter(const std::vector<std::string>& lines, std::size_t from, const std::string& prefix) {
-    for (std::size_t i = from; i < lines.size(); ++i)
-        if (startsWith(lines[i], prefix)) return i;
-    return std::string::npos;
-}
-
 class SetPasswordTest : public ::testing::TestWithParam<Way> {};
 
 TEST_P(SetPasswordTest, OpensTheChangeDialogOverItAndGivesTheFocusToOkAfter) {
@@ -415,11 +409,11 @@ TEST_P(SetPasswordTest, OpensTheChangeDialogOverItAndGivesTheFocusToOkAfter) {
     EXPECT_EQ(run.run(), kConfigured) << way.name;
     const std::vector<std::string> lines = traceLines(run.trace());
     // The configuration dialog takes the handle of control 109 first: "GetDlgItem(0x0100, 109)".
-    std::size_t made = lineAfter(lines, 0, "GetDlgItem(");
+    std::size_t made = findLine(lines, "GetDlgItem(");
     ASSERT_NE(made, std::string::npos);
     const std::string dialog = lines[made].substr(std::strlen("GetDlgItem("), std::strlen("0x0100"));
     const std::string ok = traceHandle(lines, dialog, IDOK);
-    std::size_t open = lineAfter(lines, 0, "DialogBox(");
+    std::size_t open = findLine(lines, "DialogBox(");
     ASSERT_NE(open, std::string::npos);
     EXPECT_NE(lines[open].find(", 0x7D0, " + dialog + ", "), std::string::npos) << lines[open];
     EXPECT_TRUE(startsWith(lines[open + 1], "FreeProcInstance(")) << lines[open + 1];
