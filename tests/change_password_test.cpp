@@ -100,6 +100,12 @@ void expectBox(const char* caption, const std::string& text, bool stopIcon, cons
     EXPECT_FALSE(IsWindowEnabled(owner)) << when << ", which waits";
 }
 
+// The buffers that held what was typed are cleared once it has been looked at.
+void expectTypedPasswordsCleared(const std::string& when) {
+    for (const char* buffer : {OldPassword, NewPassword, ConfirmPassword, FieldRuleText})
+        EXPECT_TRUE(std::all_of(buffer, buffer + 21, [](char ch) { return ch == 0; })) << when;
+}
+
 void expectConfigDialogBack(const std::string& when) {
     EXPECT_TRUE(activeDialog(kConfigCaption)) << when << ": dialog 2000 is gone";
 }
@@ -320,7 +326,10 @@ TEST_P(ChangePasswordError, ShowsItsBoxEmptiesTheFieldsInOrderAndKeepsTheDialogO
     ChangeRun run(c.stored);
     const std::string before = readProfile(run);
     run.script = openedAndTyped(c.typing)
-                     .then([&](ScriptHost&) { expectBox(kChangeCaption, want.text, true, "the error"); })
+                     .then([&](ScriptHost&) {
+                         expectBox(kChangeCaption, want.text, true, "the error");
+                         expectTypedPasswordsCleared("while the box is up");
+                     })
                      .then("key RETURN")
                      .then([&](ScriptHost&) {
                          expectLook(want.look, "after the box");
@@ -390,7 +399,10 @@ TEST_P(ChangePasswordAccept, WritesTheStoredFormBeforeTheDialogEnds) {
     ChangeRun run(c.stored);
     const bool passwordLeft = *c.written != 0;
     run.script = openedAndTyped(c.typing)
-                     .then([](ScriptHost&) { expectConfigDialogBack("after OK"); })
+                     .then([](ScriptHost&) {
+                         expectConfigDialogBack("after OK");
+                         expectTypedPasswordsCleared("after OK");
+                     })
                      .then("key ALT+S")  // the next opening reads the password anew
                      .then([=](ScriptHost&) { expectLook(passwordLeft ? kChangeOpened : kFirstOpened, "opened again"); })
                      .then({"key ESCAPE", "key ESCAPE"})
@@ -593,6 +605,7 @@ TEST_P(ChangePasswordWriteFault, TellsTheUserAndKeepsTheDialogOpen) {
     steps.then({"key ALT+S", "type Wolke42", "key ALT+E", "type Wolke42", "key RETURN"})
         .then([](ScriptHost&) {
             expectBox(kChangeCaption, WriteFailureText, true, "the write failed");
+            expectTypedPasswordsCleared("while the box is up");
             EXPECT_NE(itemText(GetActiveWindow(), kBoxText).find("Kennwort konnte nicht gespeichert werden"),
                       std::string::npos);
         })
