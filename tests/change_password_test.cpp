@@ -415,6 +415,11 @@ TEST_P(ChangePasswordAccept, WritesTheStoredFormBeforeTheDialogEnds) {
     std::size_t write = findLine(lines, "WritePrivateProfileString(\"ScreenSaver\", \"Password\", " +
                                                 stars(ansi(c.written).size()) + ", \"control.ini\") = 1");
     ASSERT_NE(write, std::string::npos) << "written, and shown masked";
+    if (*c.stored) {
+        const std::string masked = stars(std::string(c.stored).size());
+        EXPECT_NE(findLine(lines, "lstrcmpi(" + masked + ", " + masked + ") = 0"), std::string::npos)
+            << "the old password against the stored one, both masked";
+    }
     std::size_t end = findLine(lines, "EndDialog(" + changeDialogHandle(lines) + ", 1)");
     ASSERT_NE(end, std::string::npos);
     EXPECT_LT(write, end) << "written before the dialog ends";
