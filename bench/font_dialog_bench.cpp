@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "resources/resource_files.h"
+#include "shell/procedures.h"
 #include "win16/display/desktop_picture.h"
 #include "win16/display/headless/headless_display.h"
 #include "win16/runtime/platform.h"
@@ -28,7 +29,7 @@ void BM_FontDialogOpen(benchmark::State& state) {
     // Time stands still but for the timer: the script's one command lies far ahead.
     win16::Script script = win16::Script::Builder().at(std::numeric_limits<std::uint64_t>::max() / 2, "end").build();
     win16::HeadlessDisplay display(640, 480, win16::makeDesktop(640, 480, win16::BuiltInDesktop{}), 0, script);
-    win16::TaskImage image{noEntry, tivoranFiles()};
+    win16::TaskImage image{noEntry, tivoranFiles(), tivoranProcedures()};
     win16::Platform platform(image, display, win16::PlatformOptions{std::filesystem::temp_directory_path()});
     LOGFONT lf{};
     lf.lfHeight = -32;

@@ -152,10 +152,11 @@ std::string FontDialog::text(int id) const {
     return buffer;
 }
 
+// The item in the field, and in the list when the list has it.
 void FontDialog::select(int id, const std::string& item) {
-    if (SendDlgItemMessage(dialog_, id, CB_SELECTSTRING, WPARAM(-1), LPARAM(item.c_str())) == CB_ERR ||
-        lstrcmpi(text(id).c_str(), item.c_str()) != 0)
-        SetDlgItemText(dialog_, id, item.c_str());
+    LRESULT at = SendDlgItemMessage(dialog_, id, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(item.c_str()));
+    SendDlgItemMessage(dialog_, id, CB_SETCURSEL, WPARAM(at), 0);
+    if (at == CB_ERR) SetDlgItemText(dialog_, id, item.c_str());
 }
 
 // The styles of the face in the face field; the one shown stays when the face has it.
@@ -226,7 +227,6 @@ void FontDialog::command(WORD id, WORD code) {
     switch (id) {
         case kFaceBox:
             if (!changed) break;
-            if (const InstalledFace* f = face(text(kFaceBox)); f && code == CBN_SELCHANGE) select(kFaceBox, f->name);
             fillStyles(styleNamed(text(kStyleBox)).value_or(FontStyle::Regular));
             showSample();
             break;
