@@ -464,3 +464,31 @@ TEST(FontDialog, ARecordItCannotServeIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Opened, used and closed, the dialog leaves no window, font, context or timer behind.
+TEST(FontDialog, LeavesNothingBehind) {
+    for (const char* end : {"key ESCAPE", "key RETURN"}) {
+        PlatformRun run = screen();
+        static win16::ResourceCounts before, after;
+        run.script = Script::Builder()
+                         .at(10, "key ALT+G")
+                         .at(20, "type 36")
+                         .at(30, "wheel 60 100 down 2")
+                         .at(40, "key ALT+S")
+                         .at(50, "key DOWN")
+                         .at(60, end)
+                         .build();
+        EXPECT_EQ(run.run([] {
+                      before = win16::Platform::current().counts();
+                      runChooseFont(font("DejaVu Sans", -32));
+                      after = win16::Platform::current().counts();
+                      return 0;
+                  }),
+                  0);
+        EXPECT_EQ(after, before) << end;
+    }
+}
+
+}  // namespace
