@@ -9,6 +9,7 @@
 #include "support/notice_parent.h"
 #include "support/platform_run.h"
 #include "win16/runtime/platform.h"
+#include "win16/user/dialog_manager.h"
 
 using namespace tivoran::test;
 using win16::Script;
@@ -204,6 +205,48 @@ TEST(ComboBox, TheDroppedListLiesBelowTheFieldAndGoesWithTheComboBox) {
                      })
                      .build();
     EXPECT_EQ(run.run([] { return runCombo(CBS_DROPDOWNLIST, true); }), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// In a dialog, Return and Escape close a dropped list and nothing more; with the list up they
+// do not reach the dialog's buttons.
+TEST(ComboBox, ReturnAndEscapeCloseTheDroppedListBeforeTheyPressButtons) {
+    PlatformRun run = screen();
+    static std::vector<WPARAM> pressed;
+    pressed.clear();
+    run.script = Script::Builder()
+                     .at(10, "key F4")
+                     .at(20, "key DOWN")
+                     .at(30, "key RETURN")
+                     .at(40, "key ALT+DOWN")
+                     .at(50, "key ESCAPE")
+                     .at(60, [](ScriptHost&) { EXPECT_TRUE(pressed.empty()) << "only the list closed"; })
+                     .at(70, "key RETURN")
+                     .build();
+    EXPECT_EQ(run.run([] {
+                  win16::DialogTemplate tpl;
+                  tpl.style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
+                  tpl.cx = 120, tpl.cy = 60;
+                  tpl.items = {{"", kComboId, "ComboBox", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 4, 4, 60, 40},
+                               {"OK", IDOK, "Button", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 70, 4, 40, 14}};
+                  auto proc = [](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
+                      if (message == WM_INITDIALOG) {
+                          for (const char* f : kFruit) SendDlgItemMessage(dialog, kComboId, CB_ADDSTRING, 0, LPARAM(f));
+                          return TRUE;
+                      }
+                      if (message != WM_COMMAND || (wParam != IDOK && wParam != IDCANCEL)) return FALSE;
+                      pressed.push_back(wParam);
+                      EndDialog(dialog, int(wParam));
+                      return TRUE;
+                  };
+                  HWND dialog = win16::createDialog(tpl, HINSTANCE{}, HWND{}, proc, 0, true);
+                  return win16::runModalDialog(dialog, HWND{});
+              }),
+              IDOK);
+    EXPECT_EQ(pressed, std::vector<WPARAM>{IDOK});
 }
 
 }  // namespace
