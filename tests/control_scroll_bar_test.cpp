@@ -180,3 +180,31 @@ TEST(ScrollBarCalls, AWindowsOwnBarComesAndGoesWithItsRange) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScrollBarControl, AHorizontalBarTellsItsParentWithHScroll) {
+    PlatformRun run = screen();
+    static HWND across;
+    run.script = Script::Builder()
+                     .at(10, "click 25 28")  // the left arrow
+                     .at(20, "click 95 28")  // the right arrow
+                     .at(30, [](ScriptHost&) {
+                         EXPECT_EQ(scrollNotices, (std::vector<ScrollNotice>{{WM_HSCROLL, SB_LINEUP, 0, across.value},
+                                                                              {WM_HSCROLL, SB_ENDSCROLL, 0, across.value},
+                                                                              {WM_HSCROLL, SB_LINEDOWN, 0, across.value},
+                                                                              {WM_HSCROLL, SB_ENDSCROLL, 0, across.value}}))
+                             << describe(scrollNotices);
+                     })
+                     .build();
+    EXPECT_EQ(run.run([] {
+                  HWND parent = createNoticeParent();
+                  across = CreateWindowEx(0, "ScrollBar", "", WS_CHILD | WS_VISIBLE | SBS_HORZ, 10, 10, 80, 17, parent,
+                                          HMENU(WORD(kBarId)), HINSTANCE{}, nullptr);
+                  SetScrollRange(across, SB_CTL, 0, 10, FALSE);
+                  return runMessageLoop();
+              }),
+              3);
+}
+
+}  // namespace
