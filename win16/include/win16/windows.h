@@ -545,7 +545,6 @@ constexpr BYTE GetBValue(COLORREF c) { return BYTE(c >> 16); }
 
 #define LBS_NOTIFY 0x0001L
 #define LBS_SORT 0x0002L
-#define LBS_NOREDRAW 0x0004L
 #define LBS_HASSTRINGS 0x0040L
 #define LBS_NOINTEGRALHEIGHT 0x0100L
 #define LBS_STANDARD (LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER)
@@ -570,12 +569,10 @@ constexpr BYTE GetBValue(COLORREF c) { return BYTE(c >> 16); }
 #define LBN_ERRSPACE (-2)
 #define LBN_SELCHANGE 1
 #define LBN_DBLCLK 2
-#define LBN_SELCANCEL 3
 #define LBN_SETFOCUS 4
 #define LBN_KILLFOCUS 5
 
 #define CBS_SIMPLE 0x0001L
-#define CBS_DROPDOWN 0x0002L
 #define CBS_DROPDOWNLIST 0x0003L
 #define CBS_AUTOHSCROLL 0x0040L
 #define CBS_SORT 0x0100L
@@ -609,7 +606,6 @@ constexpr BYTE GetBValue(COLORREF c) { return BYTE(c >> 16); }
 
 #define SBS_HORZ 0x0000L
 #define SBS_VERT 0x0001L
-#define SB_HORZ 0
 #define SB_VERT 1
 #define SB_CTL 2
 

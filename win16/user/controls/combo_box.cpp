@@ -1,7 +1,7 @@
 // The combo box ("ComboBox"): an edit field over an always open list (CBS_SIMPLE), or a
 // field that shows the selected item and drops its list down on request (CBS_DROPDOWNLIST).
-// The list is a "ComboLBox"; the combo box turns what it and the edit field report into its
-// own notifications to its parent.
+// The list is a "ComboLBox"; the combo box turns what the list and the edit field report into
+// its own notifications to its parent.
 #include <algorithm>
 #include <string>
 
