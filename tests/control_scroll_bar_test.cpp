@@ -208,3 +208,38 @@ TEST(ScrollBarControl, AHorizontalBarTellsItsParentWithHScroll) {
 }
 
 }  // namespace
+
+namespace {
+
+// A parent may destroy the bar in answer to what it says, in the middle of a press or a drag.
+TEST(ScrollBarControl, AParentMayDestroyTheBarWhileItIsHeld) {
+    for (const char* press : {"down 28 92", "down 28 60"}) {
+        PlatformRun run = screen();
+        run.script = Script::Builder()
+                         .at(10, press)
+                         .at(20, "move 28 100")
+                         .at(500, "up 28 100")
+                         .at(510, [](ScriptHost&) { EXPECT_FALSE(IsWindow(bar)); })
+                         .build();
+        EXPECT_EQ(run.run([] {
+                      WNDCLASS wc{};
+                      wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+                          if (message == WM_VSCROLL) DestroyWindow(HWND(HIWORD(DWORD(lParam))));
+                          return DefWindowProc(hwnd, message, wParam, lParam);
+                      };
+                      wc.lpszClassName = "Destroyer";
+                      RegisterClass(&wc);
+                      HWND parent = CreateWindowEx(0, "Destroyer", "", WS_POPUP | WS_VISIBLE, kParentX, kParentY, 300,
+                                                   100, HWND{}, HMENU{}, HINSTANCE{}, nullptr);
+                      bar = CreateWindowEx(0, "ScrollBar", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 10, 10, 17, 80, parent,
+                                           HMENU(WORD(kBarId)), HINSTANCE{}, nullptr);
+                      SetScrollRange(bar, SB_CTL, 0, 10, FALSE);
+                      SetScrollPos(bar, SB_CTL, 5, FALSE);
+                      return runMessageLoop();
+                  }),
+                  3)
+            << press;
+    }
+}
+
+}  // namespace

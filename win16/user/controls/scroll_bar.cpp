@@ -156,6 +156,7 @@ void ScrollTracker::step(Point pointer) {
         if (pos != dragPos_) {
             dragPos_ = pos;
             send(SB_THUMBTRACK, pos);
+            if (!Platform::current().windows().find(target_.window)) return;  // the answer destroyed it
         }
         target_.redraw({ScrollPart::Thumb, dragStart_});
         return;
@@ -178,6 +179,7 @@ void ScrollTracker::run(Point at) {
     } else {
         target_.redraw({held_, {}});
         send(codeFor(held_));
+        if (!wm.find(target_.window)) return;
         SetTimer(target_.window, kRepeatTimer, kFirstRepeatMs, nullptr);
     }
     for (;;) {
