@@ -16,6 +16,8 @@ namespace win16 {
 namespace {
 
 constexpr int kTextIndent = 2;
+constexpr UINT kDragTimer = 0xFFF2;
+constexpr UINT kDragRepeatMs = 100;  // a drag held beyond an edge scrolls this often
 
 struct ListBoxState : WindowExtension {
     std::vector<std::string> items;
@@ -25,6 +27,7 @@ struct ListBoxState : WindowExtension {
     int askedHeight = 0;  // the height it was made with, before it was cut to whole items
     bool scrollBar = false;
     bool tracking = false;
+    LPARAM dragAt = 0;  // where the mouse was last while dragging, in client pixels
     HWND notify;  // a combo box's list tells the combo box, wherever the list lies
 };
 
@@ -272,11 +275,19 @@ void buttonDown(HWND hwnd, LPARAM lParam, bool twice) {
     SetCapture(hwnd);
 }
 
-// Dragging selects along, and beyond the edges scrolls one item at a time.
+// Dragging selects along; beyond the edges it scrolls one item at a time, and goes on while
+// the mouse is held there.
 void drag(HWND hwnd, LPARAM lParam) {
+    ListBoxState& s = state(hwnd);
+    s.dragAt = lParam;
     int y = MAKEPOINT(lParam).y;
+    bool beyond = y < 0 || y >= clientHeight(hwnd);
     int at = std::clamp(indexAtY(hwnd, y), 0, count(hwnd) - 1);
-    if (y >= clientHeight(hwnd)) at = std::min(count(hwnd) - 1, state(hwnd).top + visibleRows(hwnd));
+    if (y >= clientHeight(hwnd)) at = std::min(count(hwnd) - 1, s.top + visibleRows(hwnd));
+    if (beyond)
+        SetTimer(hwnd, kDragTimer, kDragRepeatMs, nullptr);
+    else
+        KillTimer(hwnd, kDragTimer);
     if (count(hwnd)) selectAndNotify(hwnd, at);
 }
 
@@ -284,6 +295,7 @@ void stopTracking(HWND hwnd) {
     ListBoxState& s = state(hwnd);
     if (!s.tracking) return;
     s.tracking = false;
+    KillTimer(hwnd, kDragTimer);
     if (GetCapture() == hwnd) ReleaseCapture();
 }
 
@@ -342,6 +354,9 @@ LRESULT CALLBACK ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
         case WM_LBUTTONDBLCLK: buttonDown(hwnd, lParam, true); return 0;
         case WM_MOUSEMOVE:
             if (s.tracking) drag(hwnd, lParam);
+            return 0;
+        case WM_TIMER:
+            if (wParam == kDragTimer && s.tracking) drag(hwnd, s.dragAt);
             return 0;
         case WM_LBUTTONUP:
         case WM_CANCELMODE: stopTracking(hwnd); return 0;
