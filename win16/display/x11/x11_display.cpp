@@ -34,11 +34,29 @@ int sleepLockFromEnvironment() {
     return fd;
 }
 
+// XSCREENSAVER_WINDOW: the window id that XScreenSaver gives its hacks, decimal or 0x hex.
+bool hostWindowFromEnvironment(::Window& window, std::string& error) {
+    const char* text = std::getenv("XSCREENSAVER_WINDOW");
+    if (!text || !*text) return true;
+    const bool hex = text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const char* digits = hex ? text + 2 : text;
+    const char* end = text + std::strlen(text);
+    unsigned long id = 0;
+    auto [last, status] = std::from_chars(digits, end, id, hex ? 16 : 10);
+    if (status != std::errc{} || last != end || digits == end || id == 0 || id > 0x1FFFFFFF) {
+        error = std::string("XSCREENSAVER_WINDOW: expected a window id, got '") + text + "'";
+        return false;
+    }
+    window = ::Window(id);
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<Display> openX11Display(std::string& error) {
     const char* name = std::getenv("DISPLAY");
     X11Display::Options options;
+    if (!hostWindowFromEnvironment(options.hostWindow, error)) return nullptr;
     options.sleepLockFd = sleepLockFromEnvironment();
     return X11Display::open(name ? name : "", options, error);
 }
@@ -50,19 +68,39 @@ std::unique_ptr<X11Display> X11Display::open(const std::string& name, const Opti
     }
     std::unique_ptr<X11Connection> connection = X11Connection::open(name, error);
     if (!connection) return nullptr;
-    return std::unique_ptr<X11Display>(new X11Display(std::move(connection), options));
+    int width = DisplayWidth(connection->display(), connection->screen());
+    int height = DisplayHeight(connection->display(), connection->screen());
+    if (options.hostWindow != None) {
+        // The window must be there, and take our pixels as they are.
+        XWindowAttributes a{};
+        Status found = 0;
+        char id[32];
+        std::snprintf(id, sizeof id, "0x%lx", options.hostWindow);
+        if (!connection->succeeds([&] { found = XGetWindowAttributes(connection->display(), options.hostWindow, &a); }) ||
+            !found) {
+            error = std::string("XSCREENSAVER_WINDOW: there is no window ") + id + " on the X display '" + name + "'";
+            return nullptr;
+        }
+        if (a.depth != connection->depth() || a.visual != connection->visual() || a.c_class != InputOutput) {
+            error = std::string("XSCREENSAVER_WINDOW: the window ") + id + " does not have the screen's default visual";
+            return nullptr;
+        }
+        width = a.width, height = a.height;
+    }
+    return std::unique_ptr<X11Display>(new X11Display(std::move(connection), options, width, height));
 }
 
-X11Display::X11Display(std::unique_ptr<X11Connection> connection, const Options& options)
+X11Display::X11Display(std::unique_ptr<X11Connection> connection, const Options& options, int width, int height)
     : connection_(std::move(connection)),
-      width_(DisplayWidth(connection_->display(), connection_->screen())),
-      height_(DisplayHeight(connection_->display(), connection_->screen())),
+      width_(width),
+      height_(height),
       opened_(std::chrono::steady_clock::now()),
       poller_(*connection_, signals_),
       blank_(*connection_),
       image_(*connection_, width_, height_, options.sharedMemory),
       gc_(XCreateGC(connection_->display(), connection_->root(), 0, nullptr)),
       grab_(*connection_),
+      hostWindow_(options.hostWindow),
       sleepLockFd_(options.sleepLockFd) {
     // A held key repeats as presses alone, as the platform's keyboard sends them.
     XkbSetDetectableAutoRepeat(connection_->display(), True, nullptr);
@@ -78,7 +116,7 @@ X11Display::~X11Display() {
 }
 
 void X11Display::captureDesktop(Framebuffer& screen) {
-    if (!connection_->lost()) image_.read(connection_->root(), screen);
+    if (!connection_->lost()) image_.read(hostWindow_ != None ? hostWindow_ : connection_->root(), screen);
 }
 
 void X11Display::present(const Framebuffer& screen, const Region& damaged) {
@@ -96,7 +134,8 @@ void X11Display::present(const Framebuffer& screen, const Region& damaged) {
 
 void X11Display::showOnServer(const Framebuffer& screen, const Region& area) {
     if (cover_) {
-        for (const Rect& r : area.rects()) image_.put(cover_->id(), gc_, screen, r, {r.left, r.top});
+        const Point o = cover_->origin();
+        for (const Rect& r : area.rects()) image_.put(cover_->id(), gc_, screen, r, {r.left + o.x, r.top + o.y});
     } else {
         for (const auto& [handle, window] : windows_) {
             const Rect& place = window->rect();
@@ -149,7 +188,14 @@ void X11Display::wait(std::optional<std::uint64_t> deadline, std::vector<InputEv
 }
 
 void X11Display::handle(XEvent& event, std::vector<InputEvent>& events) {
-    if (cover_ && cover_->handle(event)) return;
+    if (cover_) {
+        switch (cover_->handle(event)) {
+        case X11SaverWindow::Outcome::NotMine: break;
+        case X11SaverWindow::Outcome::Handled: return;
+        case X11SaverWindow::Outcome::Resized: exposeWholeSaverWindow(); return;
+        case X11SaverWindow::Outcome::Gone: throw RunStopped{0, ""};
+        }
+    }
     switch (event.type) {
     case KeyPress:
     case KeyRelease:
@@ -211,14 +257,16 @@ Point X11Display::screenPoint(::Window window, unsigned long serial, int x, int 
 void X11Display::exposed(const XExposeEvent& e) {
     Rect area = Rect::ofSize(e.x, e.y, e.width, e.height);
     if (cover_ && e.window == cover_->id()) {
-        // Beyond the framebuffer (a root window grown since) there is nothing but black.
+        // Beyond the framebuffer (a window grown since) there is nothing but black.
+        const Point o = cover_->origin();
+        const Rect placed = Rect::ofSize(o.x, o.y, width_, height_);
         Region outside(area);
-        outside.subtract({0, 0, width_, height_});
+        outside.subtract(placed);
         XSetForeground(connection_->display(), gc_, BlackPixel(connection_->display(), connection_->screen()));
         for (const Rect& r : outside.rects())
             XFillRectangle(connection_->display(), cover_->id(), gc_, r.left, r.top, unsigned(r.width()),
                            unsigned(r.height()));
-        exposed_.add(area.intersect({0, 0, width_, height_}));
+        exposed_.add(area.intersect(placed).offset(-o.x, -o.y));
     } else if (const X11TopLevelWindow* w = topLevelOf(e.window)) {
         exposed_.add(area.offset(w->rect().left, w->rect().top));
     }
@@ -238,7 +286,8 @@ void X11Display::setCursorVisible(bool visible) {
 }
 
 void X11Display::warpPointer(Point p) {
-    if (connection_->lost()) return;
+    // In another program's window the pointer is that program's.
+    if (connection_->lost() || hostWindow_ != None) return;
     ::Display* d = connection_->display();
     warp_ = Warp{NextRequest(d), p};
     XWarpPointer(d, None, connection_->root(), 0, 0, 0, 0, p.x, p.y);
@@ -246,7 +295,7 @@ void X11Display::warpPointer(Point p) {
 }
 
 bool X11Display::grabInput() {
-    if (grab_.active()) return true;
+    if (grab_.active() || hostWindow_ != None) return true;  // a host holds the input itself
     if (connection_->lost()) return false;
     return grab_.acquire([this](int milliseconds) { return poller_.pause(milliseconds); });
 }
@@ -272,7 +321,22 @@ void X11Display::topLevelsChanged(const std::vector<TopLevelInfo>& topLevels) {
 void X11Display::coverScreen() {
     windows_.clear();
     stacking_.clear();
-    if (!cover_) cover_ = std::make_unique<X11CoverWindow>(*connection_, blank_, cursorVisible_);
+    if (cover_) return;
+    if (hostWindow_ != None) {
+        cover_ = std::make_unique<X11HostWindow>(*connection_, hostWindow_, width_, height_);
+        exposeWholeSaverWindow();  // it shows what it showed, not yet our picture
+    } else {
+        cover_ = std::make_unique<X11CoverWindow>(*connection_, blank_, cursorVisible_);
+    }
+}
+
+void X11Display::exposeWholeSaverWindow() {
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(connection_->display(), cover_->id(), &a)) return;
+    XExposeEvent whole{};
+    whole.window = cover_->id();
+    whole.width = a.width, whole.height = a.height;
+    exposed(whole);
 }
 
 void X11Display::showTopLevels(const std::vector<TopLevelInfo>& topLevels) {

@@ -1,6 +1,7 @@
 // The X11 display: the screen of a real X server. In saver mode the full-screen window is one
-// override-redirect window over the root window with the keyboard and pointer grabbed; in
-// configuration mode each top-level window is an X window of its own.
+// override-redirect window over the root window with the keyboard and pointer grabbed, or a
+// window that XScreenSaver gives us; in configuration mode each top-level window is an X
+// window of its own.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -16,6 +17,7 @@
 #include "win16/display/x11/x11_blank_cursor.h"
 #include "win16/display/x11/x11_connection.h"
 #include "win16/display/x11/x11_cover_window.h"
+#include "win16/display/x11/x11_host_window.h"
 #include "win16/display/x11/x11_image.h"
 #include "win16/display/x11/x11_input_grab.h"
 #include "win16/display/x11/x11_poller.h"
@@ -23,7 +25,8 @@
 
 namespace win16 {
 
-// Opens the display that DISPLAY names; null and a message in `error` when it cannot.
+// Opens the display that DISPLAY names, with the window of XSCREENSAVER_WINDOW as the saver's
+// when it names one; null and a message in `error` when it cannot.
 std::unique_ptr<Display> openX11Display(std::string& error);
 
 class X11Display : public Display {
@@ -31,6 +34,9 @@ public:
     struct Options {
         bool sharedMemory = true;  // false: plain XPutImage, as for a remote server
         int sleepLockFd = -1;      // closed once the saver window covers the screen
+        // Another program's window to show the saver window in, without grabs: the screen
+        // then has its size and shows what it showed. None: a cover window of our own.
+        ::Window hostWindow = None;
     };
     static std::unique_ptr<X11Display> open(const std::string& name, const Options& options, std::string& error);
     ~X11Display() override;
@@ -53,12 +59,13 @@ public:
     // For tests: the X windows that show the program, and a wait until the server has carried
     // out every request made so far (another client sees the result only then).
     ::Window coverWindow() const { return cover_ ? cover_->id() : None; }
+    bool drawsIntoHost() const { return hostWindow_ != None; }
     void sync() { if (!connection_->lost()) XSync(connection_->display(), False); }
     ::Window windowOf(WORD handle) const;
     bool sharedMemory() const { return image_.shared(); }
 
 private:
-    X11Display(std::unique_ptr<X11Connection> connection, const Options& options);
+    X11Display(std::unique_ptr<X11Connection> connection, const Options& options, int width, int height);
     void handle(XEvent& event, std::vector<InputEvent>& events);
     void pointerEvent(const XEvent& event, std::vector<InputEvent>& events);
     Point screenPoint(::Window window, unsigned long serial, int x, int y, int xRoot, int yRoot) const;
@@ -66,6 +73,7 @@ private:
     void showOnServer(const Framebuffer& screen, const Region& area);
     void showTopLevels(const std::vector<TopLevelInfo>& topLevels);
     void coverScreen();
+    void exposeWholeSaverWindow();
     X11TopLevelWindow* topLevelOf(::Window window) const;
 
     // First made, last gone: SIGPIPE stays ignored until the connection is closed.
@@ -78,7 +86,8 @@ private:
     X11Image image_;
     GC gc_;
     X11InputGrab grab_;
-    std::unique_ptr<X11CoverWindow> cover_;
+    ::Window hostWindow_;
+    std::unique_ptr<X11SaverWindow> cover_;  // the saver window's X window while it is shown
     std::map<WORD, std::unique_ptr<X11TopLevelWindow>> windows_;
     std::vector<::Window> stacking_;  // the mapped top-level windows, top first, as last restacked
     const Framebuffer* screen_ = nullptr;
