@@ -8,6 +8,7 @@ packages=(
   fonts-dejavu-core fonts-liberation
   xvfb xdotool x11-apps x11-utils
   git file man-db dpkg-dev desktop-file-utils
+  xscreensaver
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -3,20 +3,18 @@
 // window, and the ways a run ends from outside.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
 #include <csignal>
 #include <fstream>
 
 #include "support/child_process.h"
+#include "support/sleep_lock.h"
 #include "support/temp_folder.h"
 #include "support/x_client.h"
 #include "support/xvfb.h"
 
 using tivoran::test::ChildProcess;
 using tivoran::test::runToEnd;
+using tivoran::test::SleepLock;
 using tivoran::test::TempFolder;
 using tivoran::test::testPattern;
 using tivoran::test::XClient;
@@ -49,38 +47,23 @@ protected:
         std::map<std::string, std::string> env{
             {"WIN16_DISPLAY", "x11"}, {"DISPLAY", server->name()}, {"WIN16_DIR", folder.path().string()}};
         std::vector<int> inherit;
-        if (coverSignal) {
-            int fds[2];
-            EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
-            lockRead = fds[0];
-            env["XSS_SLEEP_LOCK_FD"] = std::to_string(fds[1]);
-            inherit.push_back(fds[1]);
-            auto child = std::make_unique<ChildProcess>(std::vector<std::string>{TIVORAN_BINARY, argument}, env, inherit);
-            ::close(fds[1]);
-            return child;
-        }
-        return std::make_unique<ChildProcess>(std::vector<std::string>{TIVORAN_BINARY, argument}, env, inherit);
+        if (coverSignal) sleepLock.addTo(env, inherit);
+        auto child = std::make_unique<ChildProcess>(std::vector<std::string>{TIVORAN_BINARY, argument}, env, inherit);
+        sleepLock.handedOver();
+        return child;
     }
 
-    bool coveredWithin(std::chrono::milliseconds limit) {
-        pollfd p{lockRead, POLLIN, 0};
-        char byte;
-        return ::poll(&p, 1, int(limit.count())) == 1 && ::read(lockRead, &byte, 1) == 0;
-    }
+    bool coveredWithin(std::chrono::milliseconds limit) { return sleepLock.closedWithin(limit); }
 
     int xdotool(std::vector<std::string> args) {
         args.insert(args.begin(), "xdotool");
         return runToEnd(args, {{"DISPLAY", server->name()}});
     }
 
-    void TearDown() override {
-        if (lockRead >= 0) ::close(lockRead);
-    }
-
     TempFolder folder;
     std::unique_ptr<Xvfb> server;
     std::unique_ptr<XClient> client;
-    int lockRead = -1;
+    SleepLock sleepLock;
 };
 
 std::size_t differingPixels(const Framebuffer& a, const Framebuffer& b) {

@@ -2,20 +2,18 @@
 // XScreenSaver's part, making the window that XSCREENSAVER_WINDOW names and keeping the input.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
 #include <csignal>
 #include <fstream>
 
 #include "support/child_process.h"
+#include "support/sleep_lock.h"
 #include "support/temp_folder.h"
 #include "support/x_client.h"
 #include "support/xvfb.h"
 
 using tivoran::test::ChildProcess;
 using tivoran::test::runToEnd;
+using tivoran::test::SleepLock;
 using tivoran::test::TempFolder;
 using tivoran::test::testPattern;
 using tivoran::test::XClient;
@@ -79,10 +77,6 @@ protected:
         XSync(d, False);
     }
 
-    void TearDown() override {
-        if (lockRead >= 0) ::close(lockRead);
-    }
-
     // A black screen at once and a large bold clock, drawn anew every 250 ms; with `slow` no
     // intro and a clock a minute away, so the window keeps what the saver first showed.
     void writeProfile(bool slow) {
@@ -95,27 +89,20 @@ protected:
     // The saver in the host window; the pipe it is told to close once its picture is in the
     // window, as xss-lock would, lets a test wait for that.
     std::unique_ptr<ChildProcess> start(const std::string& windowId) {
-        int fds[2];
-        EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
-        lockRead = fds[0];
-        auto child = std::make_unique<ChildProcess>(
-            std::vector<std::string>{TIVORAN_BINARY, "/s"},
-            std::map<std::string, std::string>{{"WIN16_DISPLAY", "x11"},
+        sleepLock = std::make_unique<SleepLock>();
+        std::map<std::string, std::string> env{{"WIN16_DISPLAY", "x11"},
                                                {"DISPLAY", server->name()},
                                                {"WIN16_DIR", folder.path().string()},
-                                               {"XSCREENSAVER_WINDOW", windowId},
-                                               {"XSS_SLEEP_LOCK_FD", std::to_string(fds[1])}},
-            std::vector<int>{fds[1]});
-        ::close(fds[1]);
+                                               {"XSCREENSAVER_WINDOW", windowId}};
+        std::vector<int> inherit;
+        sleepLock->addTo(env, inherit);
+        auto child = std::make_unique<ChildProcess>(std::vector<std::string>{TIVORAN_BINARY, "/s"}, env, inherit);
+        sleepLock->handedOver();
         return child;
     }
     std::unique_ptr<ChildProcess> startInHost() { return start(std::to_string(host)); }
 
-    bool shownWithin(std::chrono::milliseconds limit) {
-        pollfd p{lockRead, POLLIN, 0};
-        char byte;
-        return ::poll(&p, 1, int(limit.count())) == 1 && ::read(lockRead, &byte, 1) == 0;
-    }
+    bool shownWithin(std::chrono::milliseconds limit) { return sleepLock->closedWithin(limit); }
 
     // Waits until the window shows a clock; its lit area then.
     Rect clockInWindow() {
@@ -135,7 +122,7 @@ protected:
     Framebuffer desktop{1, 1};
     Framebuffer hostPicture{1, 1};
     ::Window host = None;
-    int lockRead = -1;
+    std::unique_ptr<SleepLock> sleepLock;
 };
 
 TEST_F(X11HostWindowTest, ClockIsCentredInTheWindowAndTheRestOfTheScreenIsUntouched) {
@@ -257,8 +244,6 @@ TEST_F(X11HostWindowTest, WindowIdThatIsNoWindowEndsTheRunWithOneLine) {
         auto saver = start(c.value);
         EXPECT_EQ(saver->waitFor(10s), 2) << c.value;
         EXPECT_NE(saver->errors().find(c.message), std::string::npos) << c.value << ": " << saver->errors();
-        ::close(lockRead);
-        lockRead = -1;
     }
     // The id as XScreenSaver writes it, in hexadecimal, is taken too.
     char hex[32];

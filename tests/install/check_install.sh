@@ -53,16 +53,19 @@ file -b "$root/usr/bin/tivoran-rav3" | grep -q ", stripped" || fail "the install
 cmp -s "$root/usr/share/icons/hicolor/32x32/apps/tivoran-rav3.png" "$src/resources/tivoran.png" ||
   fail "the icon is not the program's icon 100"
 
-# The installed binary runs: the configuration dialog on the headless screen, closed with
+# An installed binary runs: the configuration dialog on the headless screen, closed with
 # Escape, ends with 1.
 run=$work/run
 mkdir -p "$run"
 printf 'at 100 shot dialog.png\nat 200 key ESCAPE\n' > "$run/dialog.script"
-status=0
-(cd "$run" && WIN16_DISPLAY=headless WIN16_DIR="$run/profile" WIN16_SCRIPT=dialog.script \
-  "$root/usr/bin/tivoran-rav3" /c) || status=$?
-[ "$status" -eq 1 ] || fail "the installed binary ended /c with $status, not 1"
-[ -s "$run/dialog.png" ] || fail "the installed binary wrote no screenshot"
+check_dialog_runs() {
+  local status=0
+  rm -f "$run/dialog.png"
+  (cd "$run" && WIN16_DISPLAY=headless WIN16_DIR="$run/profile" WIN16_SCRIPT=dialog.script "$1" /c) || status=$?
+  [ "$status" -eq 1 ] || fail "$1 ended /c with $status, not 1"
+  [ -s "$run/dialog.png" ] || fail "$1 wrote no screenshot"
+}
+check_dialog_runs "$root/usr/bin/tivoran-rav3"
 
 warnings=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man6/tivoran-rav3.6" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "the manual page renders with warnings: $warnings"
@@ -84,8 +87,5 @@ done
 [ "$(dpkg-deb -f "$deb" Package)" = tivoran-rav3 ] || fail "package name"
 unpacked=$work/unpacked
 dpkg-deb -x "$deb" "$unpacked"
-status=0
-(cd "$run" && WIN16_DISPLAY=headless WIN16_DIR="$run/profile" WIN16_SCRIPT=dialog.script \
-  "$unpacked/usr/bin/tivoran-rav3" /c) || status=$?
-[ "$status" -eq 1 ] || fail "the packaged binary ended /c with $status, not 1"
+check_dialog_runs "$unpacked/usr/bin/tivoran-rav3"
 echo "check_install: README blocks, install, manual page, desktop entry and package checked ($deb; Depends: $depends)"

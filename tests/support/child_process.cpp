@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <thread>
 
 namespace tivoran::test {
@@ -84,6 +86,15 @@ void ChildProcess::readErrors() {
     char buffer[4096];
     ssize_t n;
     while ((n = ::read(errorPipe_, buffer, sizeof buffer)) > 0) errors_.append(buffer, std::size_t(n));
+}
+
+bool installed(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "/usr/bin:/bin");
+    std::string folder;
+    while (std::getline(folders, folder, ':'))
+        if (!folder.empty() && ::access((std::filesystem::path(folder) / program).c_str(), X_OK) == 0) return true;
+    return false;
 }
 
 int runToEnd(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
