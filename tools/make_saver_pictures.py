@@ -2,7 +2,9 @@
 """Makes the README's pictures of saver mode from scripted headless runs of the binary:
 docs/saver.png, an animated PNG of two intros and the clock's colour cycle, and docs/clock.png.
 
-Run from the repository's top folder after a build: python3 tools/make_saver_pictures.py [BINARY]
+Run from the repository's top folder after a build:
+    python3 tools/make_saver_pictures.py [BINARY [FOLDER]]
+(default build/tivoran-rav3 and docs/).
 Only the standard library is used: the frames are the binary's own screenshots, whose image
 data goes into the animation as it is.
 """
@@ -102,6 +104,7 @@ def run_saver(binary, folder, intro, times, end_ms):
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     binary = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build", "tivoran-rav3"))
+    out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, "docs")
     frames = []
     clock = None
     with tempfile.TemporaryDirectory() as folder:
@@ -116,11 +119,11 @@ def main():
             frames += [(pictures[t], CYCLE["delay_ms"]) for t in cycle]
             if last:
                 clock = pictures[CLOCK_SHOT_MS]
-    with open(os.path.join(root, "docs", "saver.png"), "wb") as f:
+    with open(os.path.join(out, "saver.png"), "wb") as f:
         f.write(animated_png(frames))
-    with open(os.path.join(root, "docs", "clock.png"), "wb") as f:
+    with open(os.path.join(out, "clock.png"), "wb") as f:
         f.write(clock)
-    print("wrote docs/saver.png (%d frames) and docs/clock.png" % len(frames))
+    print("wrote saver.png (%d frames) and clock.png in %s" % (len(frames), out))
 
 
 if __name__ == "__main__":

@@ -36,6 +36,27 @@ build=$src/build-release
 [ -x "$build/tivoran-rav3" ] || fail "the README's blocks built no $build/tivoran-rav3"
 ! grep -q "tivoran-tests\|GTest" "$build/build.ninja" || fail "a build with BUILD_TESTING=OFF still has the tests"
 
+# The README's pictures of saver mode can be made again with the binary as built here.
+mkdir -p "$work/pictures"
+python3 "$src/tools/make_saver_pictures.py" "$build/tivoran-rav3" "$work/pictures" >/dev/null
+frames=$(python3 - "$work/pictures/saver.png" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+assert data[:8] == b"\x89PNG\r\n\x1a\n"
+at, kinds = 8, []
+while at < len(data):
+    (length,) = struct.unpack(">I", data[at:at + 4])
+    kinds.append(data[at + 4:at + 8])
+    if kinds[-1] == b"acTL":
+        declared = struct.unpack(">I", data[at + 8:at + 12])[0]
+    at += 12 + length
+assert kinds[0] == b"IHDR" and kinds[1] == b"acTL" and kinds[-1] == b"IEND"
+assert kinds.count(b"fcTL") == declared and kinds.count(b"fdAT") == declared - 1
+print(declared)
+PY
+) || fail "tools/make_saver_pictures.py made no valid animated PNG"
+[ "$frames" -gt 50 ] || fail "the animation has only $frames frames"
+
 # What an install holds, with the pictures the README shows.
 expected=$work/expected.txt
 {
