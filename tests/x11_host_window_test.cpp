@@ -228,6 +228,20 @@ TEST_F(X11HostWindowTest, WindowDestroyedUnderTheSaverEndsIt) {
     EXPECT_EQ(saver->errors(), "");
 }
 
+TEST_F(X11HostWindowTest, WindowNotShownYetIsDrawnIntoWithoutComplaint) {
+    writeProfile(false);
+    XUnmapWindow(client->display(), host);
+    XSync(client->display(), False);
+    auto saver = startInHost();
+    ASSERT_TRUE(shownWithin(10s)) << saver->errors();
+    XMapWindow(client->display(), host);
+    XSync(client->display(), False);
+    EXPECT_FALSE(clockInWindow().empty()) << "once shown, the window gets the clock";
+    saver->signal(SIGTERM);
+    EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
+    EXPECT_EQ(saver->errors(), "");
+}
+
 TEST_F(X11HostWindowTest, WindowIdThatIsNoWindowEndsTheRunWithOneLine) {
     writeProfile(false);
     const struct {

@@ -116,7 +116,14 @@ X11Display::~X11Display() {
 }
 
 void X11Display::captureDesktop(Framebuffer& screen) {
-    if (!connection_->lost()) image_.read(hostWindow_ != None ? hostWindow_ : connection_->root(), screen);
+    if (connection_->lost()) return;
+    if (hostWindow_ == None) {
+        image_.read(connection_->root(), screen);
+        return;
+    }
+    // Of a window that is not viewable (all of it on the screen) the server shows nothing: the
+    // intro then starts from black.
+    connection_->succeeds([&] { image_.read(hostWindow_, screen); });
 }
 
 void X11Display::present(const Framebuffer& screen, const Region& damaged) {
