@@ -8,7 +8,7 @@ packages=(
   fonts-dejavu-core fonts-liberation
   xvfb xdotool x11-apps x11-utils
   git python3 file man-db dpkg-dev desktop-file-utils
-  xscreensaver
+  xscreensaver xautolock
 )
 missing=()
 for p in "${packages[@]}"; do
