@@ -32,10 +32,12 @@ TEST(XAutoLockTest, LockNowStartsTheSaverAndAKeyEndsIt) {
     const std::map<std::string, std::string> env{{"DISPLAY", server.name()}, {"WIN16_DIR", folder.path().string()}};
 
     ChildProcess daemon({"xautolock", "-time", "10", "-locker", std::string(TIVORAN_BINARY) + " /s"}, env);
-    // It answers once it runs; then the saver covers the screen.
-    ASSERT_TRUE(XClient::waitUntil([&] { return runToEnd({"xautolock", "-locknow"}, env) == 0; }, 10s))
-        << daemon.errors();
-    ASSERT_TRUE(XClient::waitUntil([&] { return client.coverWindow() != None; }, 10s)) << daemon.errors();
+    // A request that comes while it is still starting is lost: it is asked again until the
+    // saver covers the screen.
+    ASSERT_TRUE(XClient::waitUntil([&] {
+        runToEnd({"xautolock", "-locknow"}, env);
+        return XClient::waitUntil([&] { return client.coverWindow() != None; }, 2s);
+    }, 20s)) << daemon.errors();
 
     // The cover takes the key a moment after it shows, once the saver has its grab.
     EXPECT_TRUE(XClient::waitUntil([&] {
