@@ -6,11 +6,13 @@
 #include <fstream>
 
 #include "support/child_process.h"
+#include "support/screen_check.h"
 #include "support/sleep_lock.h"
 #include "support/temp_folder.h"
 #include "support/x_client.h"
 #include "support/xvfb.h"
 
+using tivoran::test::areaNotOf;
 using tivoran::test::ChildProcess;
 using tivoran::test::runToEnd;
 using tivoran::test::SleepLock;
@@ -28,14 +30,8 @@ using namespace std::chrono_literals;
 constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 const Rect kHost = Rect::ofSize(150, 200, 640, 360);
 
-// The smallest rectangle of `picture` holding every pixel that is not black.
-Rect litArea(const Framebuffer& picture) {
-    Rect lit;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            if (picture.at(x, y) != 0) lit = lit.unite(Rect::ofSize(x, y, 1, 1));
-    return lit;
-}
+// What is drawn on the black screen.
+Rect litArea(const Framebuffer& picture) { return areaNotOf(picture, 0); }
 
 std::size_t differingPixelsOutside(const Framebuffer& a, const Framebuffer& b, const Rect& hole) {
     std::size_t n = 0;
@@ -201,21 +197,32 @@ TEST_F(X11HostWindowTest, InputStaysWithTheOtherProgramsAndWakesNothing) {
     EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
 }
 
-TEST_F(X11HostWindowTest, ClockStaysCentredWhenTheWindowIsResized) {
+TEST_F(X11HostWindowTest, ResizedWindowShowsTheWholeScreenScaledToItsSize) {
     writeProfile(false);
     auto saver = startInHost();
     ASSERT_TRUE(shownWithin(10s)) << saver->errors();
-    ASSERT_FALSE(clockInWindow().empty());
-    XResizeWindow(client->display(), host, 800, 500);  // still on the screen, where XGetImage reaches
-    XSync(client->display(), False);
-    Rect clock;
-    EXPECT_TRUE(XClient::waitUntil([&] {
-        Framebuffer shown = client->picture(host);
-        clock = litArea(shown);
-        return shown.width() == 800 && !clock.empty() && std::abs((clock.left + clock.right) / 2 - 400) <= 3;
-    })) << "the clock's centre is at " << (clock.left + clock.right) / 2;
+    const Rect before = clockInWindow();
+    ASSERT_FALSE(before.empty());
+    // Larger and smaller, each still on the screen, where XGetImage reaches all of the window.
+    for (const auto [width, height] : {std::pair{800, 500}, std::pair{320, 180}, std::pair{640, 360}}) {
+        XResizeWindow(client->display(), host, unsigned(width), unsigned(height));
+        XSync(client->display(), False);
+        const double sx = width / 640.0, sy = height / 360.0;
+        Rect clock;
+        const auto scaledClock = [&] {
+            Framebuffer shown = client->picture(host);
+            clock = litArea(shown);
+            return shown.width() == width && shown.height() == height &&
+                   std::abs(clock.left - before.left * sx) <= 2 && std::abs(clock.right - before.right * sx) <= 2 &&
+                   std::abs(clock.top - before.top * sy) <= 2 && std::abs(clock.bottom - before.bottom * sy) <= 2;
+        };
+        EXPECT_TRUE(XClient::waitUntil(scaledClock, 5s))
+            << width << "x" << height << ": the clock lies at " << clock.left << "," << clock.top << " to "
+            << clock.right << "," << clock.bottom;
+    }
     saver->signal(SIGTERM);
     EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
+    EXPECT_EQ(saver->errors(), "");
 }
 
 TEST_F(X11HostWindowTest, WindowDestroyedUnderTheSaverEndsIt) {

@@ -11,17 +11,18 @@
 #include <fstream>
 
 #include "support/child_process.h"
+#include "support/screen_check.h"
 #include "support/temp_folder.h"
 #include "support/x_client.h"
 #include "support/xvfb.h"
 
+using tivoran::test::areaNotOf;
 using tivoran::test::ChildProcess;
 using tivoran::test::installed;
 using tivoran::test::runToEnd;
 using tivoran::test::TempFolder;
 using tivoran::test::XClient;
 using tivoran::test::Xvfb;
-using win16::Framebuffer;
 using win16::Rect;
 
 namespace {
@@ -98,11 +99,7 @@ TEST_F(XScreenSaverTest, ActivatedItShowsTheClockInItsWindowAndEndsItOnDeactivat
     ASSERT_TRUE(XClient::waitUntil([&] { return command("-activate") == 0; }, 20s)) << daemon->errors();
     Rect lit;
     const bool shown = XClient::waitUntil([&] {
-        const Framebuffer screen = client->screen();
-        lit = Rect{};
-        for (int y = 0; y < screen.height(); ++y)
-            for (int x = 0; x < screen.width(); ++x)
-                if (screen.at(x, y) != 0) lit = lit.unite(Rect::ofSize(x, y, 1, 1));
+        lit = areaNotOf(client->screen(), 0);
         return !lit.empty() && lit.width() < kWidth / 2 && lit.height() > 50;
     }, 20s);
     ASSERT_TRUE(shown) << "no clock on the screen; xscreensaver said: " << daemon->errors();

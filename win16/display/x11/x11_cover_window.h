@@ -20,8 +20,13 @@ public:
     X11CoverWindow& operator=(const X11CoverWindow&) = delete;
 
     ::Window id() const override { return window_; }
-    Point origin() const override { return {0, 0}; }
     void setCursorVisible(bool visible) override;
+    // The screen at the window's top-left corner, 1:1.
+    Rect toWindow(const Rect& screenArea) const override { return screenArea; }
+    Rect toScreen(const Rect& windowArea) const override { return windowArea; }
+    void show(X11Image& image, GC gc, const Framebuffer& screen, const Rect& area) override {
+        image.put(window_, gc, screen, area, {area.left, area.top});
+    }
     // Keeps it on top and as large as the root window; what it uncovers the server exposes.
     Outcome handle(const XEvent& event) override;
 

@@ -141,8 +141,7 @@ void X11Display::present(const Framebuffer& screen, const Region& damaged) {
 
 void X11Display::showOnServer(const Framebuffer& screen, const Region& area) {
     if (cover_) {
-        const Point o = cover_->origin();
-        for (const Rect& r : area.rects()) image_.put(cover_->id(), gc_, screen, r, {r.left + o.x, r.top + o.y});
+        for (const Rect& r : area.rects()) cover_->show(image_, gc_, screen, r);
     } else {
         for (const auto& [handle, window] : windows_) {
             const Rect& place = window->rect();
@@ -264,16 +263,15 @@ Point X11Display::screenPoint(::Window window, unsigned long serial, int x, int 
 void X11Display::exposed(const XExposeEvent& e) {
     Rect area = Rect::ofSize(e.x, e.y, e.width, e.height);
     if (cover_ && e.window == cover_->id()) {
-        // Beyond the framebuffer (a window grown since) there is nothing but black.
-        const Point o = cover_->origin();
-        const Rect placed = Rect::ofSize(o.x, o.y, width_, height_);
+        // Beyond the framebuffer (a root window grown since) there is nothing but black.
+        const Rect placed = cover_->toWindow({0, 0, width_, height_});
         Region outside(area);
         outside.subtract(placed);
         XSetForeground(connection_->display(), gc_, BlackPixel(connection_->display(), connection_->screen()));
         for (const Rect& r : outside.rects())
             XFillRectangle(connection_->display(), cover_->id(), gc_, r.left, r.top, unsigned(r.width()),
                            unsigned(r.height()));
-        exposed_.add(area.intersect(placed).offset(-o.x, -o.y));
+        exposed_.add(cover_->toScreen(area.intersect(placed)));
     } else if (const X11TopLevelWindow* w = topLevelOf(e.window)) {
         exposed_.add(area.offset(w->rect().left, w->rect().top));
     }

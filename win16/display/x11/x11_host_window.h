@@ -3,6 +3,8 @@
 // map, raise, grab or give a cursor, and it outlives us.
 #pragma once
 
+#include <memory>
+
 #include "win16/display/x11/x11_connection.h"
 #include "win16/display/x11/x11_saver_window.h"
 
@@ -17,17 +19,23 @@ public:
     X11HostWindow& operator=(const X11HostWindow&) = delete;
 
     ::Window id() const override { return window_; }
-    // The screen stays centred in the window when the window is resized later.
-    Point origin() const override { return origin_; }
     void setCursorVisible(bool) override {}
+    // The whole screen fills the window, scaled (nearest pixel) once the window has been resized.
+    Rect toWindow(const Rect& screenArea) const override;
+    Rect toScreen(const Rect& windowArea) const override;
+    void show(X11Image& image, GC gc, const Framebuffer& screen, const Rect& area) override;
     Outcome handle(const XEvent& event) override;
 
 private:
+    bool scaled() const { return scaled_ != nullptr; }
+
     X11Connection& connection_;
     ::Window window_;
     int screenWidth_, screenHeight_;
     int width_, height_;  // the window's
-    Point origin_{0, 0};
+    // At another size than the screen: the window's pixels, and the image that takes them.
+    std::unique_ptr<Framebuffer> scaled_;
+    std::unique_ptr<X11Image> scaledImage_;
     bool gone_ = false;
 };
 
