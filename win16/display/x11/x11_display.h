@@ -59,7 +59,6 @@ public:
     // For tests: the X windows that show the program, and a wait until the server has carried
     // out every request made so far (another client sees the result only then).
     ::Window coverWindow() const { return cover_ ? cover_->id() : None; }
-    bool drawsIntoHost() const { return hostWindow_ != None; }
     void sync() { if (!connection_->lost()) XSync(connection_->display(), False); }
     ::Window windowOf(WORD handle) const;
     bool sharedMemory() const { return image_.shared(); }
