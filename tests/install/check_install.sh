@@ -35,6 +35,8 @@ done
 build=$src/build-release
 [ -x "$build/tivoran-rav3" ] || fail "the README's blocks built no $build/tivoran-rav3"
 ! grep -q "tivoran-tests\|GTest" "$build/build.ninja" || fail "a build with BUILD_TESTING=OFF still has the tests"
+! grep -q "^GTest_DIR\|^benchmark_DIR\|PIXMAN" "$build/CMakeCache.txt" ||
+  fail "a build with BUILD_TESTING=OFF still looks for GoogleTest, Google Benchmark or pixman"
 
 # The README's pictures of saver mode can be made again with the binary as built here.
 mkdir -p "$work/pictures"
