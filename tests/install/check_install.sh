@@ -11,7 +11,8 @@ fail() { echo "check_install: $*" >&2; exit 1; }
 # A clean copy, as a clone would have it, and a home of its own.
 src=$work/src
 mkdir -p "$src" "$work/home"
-(cd "$here" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$src")
+(cd "$here" && git ls-files -z --cached --others --exclude-standard |
+  while IFS= read -r -d '' file; do [ ! -e "$file" ] || cp --parents "$file" "$src"; done)
 export HOME=$work/home PATH="$work/home/.local/bin:$PATH"
 unset XDG_CONFIG_HOME DISPLAY WIN16_DIR WIN16_DISPLAY WIN16_SCRIPT WIN16_DESKTOP WIN16_TIME
 
