@@ -191,7 +191,9 @@ TEST_P(CancelTest, StoresNothing) {
     const std::string before = "[Screen Saver.Tivoran Rav3]\r\nSpeed=300\r\n";
     run.writeProfile(before);
     Script::Builder script;
-    std::uint64_t t = steps(script, 0, {"type 42", "key ALT+K", configLayout().click(kFont)});
+    // A font chosen in the Font dialog is not stored either.
+    std::uint64_t t = steps(script, 0, {"type 42", "key ALT+K", configLayout().click(kFont), "key ALT+G", "type 48",
+                                        "key RETURN"});
     steps(script, t, way.act);
     run.script = script.build();
     EXPECT_EQ(run.run(), kConfigured) << way.name;
@@ -275,7 +277,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ConfigDialog, TheFontButtonLeavesTheFontAsItWasWhenNothingIsChosen) {
     ConfigRun run;
     run.writeProfile("[Screen Saver.Tivoran Rav3]\r\nFontHeight=-40\r\nFontWeight=700\r\nFontFaceName=Courier\r\n");
-    run.script = Script::Builder().at(10, configLayout().click(kFont)).at(20, "key ALT+F").at(30, "key ALT+O").build();
+    run.script = Script::Builder()
+                     .at(10, configLayout().click(kFont))
+                     .at(20, "key ESCAPE")
+                     .at(30, "key ALT+F")
+                     .at(40, "key ESCAPE")
+                     .at(50, "key ALT+O")
+                     .build();
     EXPECT_EQ(run.run(), kConfigured);
     EXPECT_EQ(saverKey(run, "FontHeight"), "-40");
     EXPECT_EQ(saverKey(run, "FontWeight"), "700");
