@@ -43,7 +43,7 @@ TEST_F(BinaryTest, SaverEndedByAKeyExitsZeroAndShowsTheDesktopBeforeIt) {
 }
 
 TEST_F(BinaryTest, SaverEndedByTheScriptExitsThree) {
-    auto result = runSaverBinary({"/s"}, env("at 100 move 1 1\n"));
+    auto result = runSaverBinary({"/s"}, env("at 100 move 321 241\n"));
     EXPECT_EQ(result.status, 3);
     EXPECT_NE(result.errors.find("script"), std::string::npos) << result.errors;
     auto ended = runSaverBinary({"/s"}, env("at 100 end\nat 200 key A\n"));

@@ -169,14 +169,14 @@ TEST(HeadlessDisplay, MouseCommandsMoveThePointerFirst) {
         "at 0 click 32 24\n"         // the pointer starts at the centre: no movement
         "at 0 click 10 20 right\n"
         "at 0 dblclick 10 20\n"
-        "at 0 move 10 20\n"          // a move always reports itself
+        "at 0 move 10 20\n"          // already there: no movement either
         "at 0 down -5 9999 middle\n"  // clamped to the screen
         "at 0 up 63 47 middle\n");
     const Lines expected[] = {
         {"press 32,24 left", "release 32,24 left"},
         {"move 10,20", "press 10,20 right", "release 10,20 right"},
         {"press 10,20 left", "release 10,20 left", "press 10,20 left", "release 10,20 left"},
-        {"move 10,20"},
+        {},
         {"move 0,47", "press 0,47 middle"},
         {"move 63,47", "release 63,47 middle"},
     };

@@ -45,18 +45,23 @@ TEST(SaverWindow, CoversTheScreenTopmostWithTheClassOfItsKind) {
         << trace;
 }
 
-TEST(SaverWindow, TheFirstMoveOnlyAnchorsHoweverFar) {
+TEST(SaverWindow, TheAnchorIsWhereThePointerWasAtTheStart) {
+    // The window appears under the pointer, so it hears of the pointer before any movement.
     SaverRun run;
     run.script = Script::Builder()
-                     .at(10, "move 5 5")
-                     .at(20, [](ScriptHost&) {
-                         EXPECT_TRUE(IsWindow(SaverWindow));
+                     .at(5, [](ScriptHost&) {
                          EXPECT_EQ(MouseAnchorSet, 1);
-                         EXPECT_EQ(MouseAnchor.x, 5);
-                         EXPECT_EQ(MouseAnchor.y, 5);
+                         EXPECT_EQ(MouseAnchor.x, 320);
+                         EXPECT_EQ(MouseAnchor.y, 240);
                      })
                      .build();
     EXPECT_EQ(run.run(), kStillRunning);
+}
+
+TEST(SaverWindow, OneMoveFarAwayWakesAtOnce) {
+    SaverRun run;
+    run.script = Script::Builder().at(10, "move 5 5").build();
+    EXPECT_EQ(run.run(), kWoke);
 }
 
 struct MoveCase {
@@ -67,13 +72,10 @@ struct MoveCase {
 
 class WakeDistanceTest : public ::testing::TestWithParam<MoveCase> {};
 
-TEST_P(WakeDistanceTest, WakesOnlyBeyondThreePixelsFromTheAnchor) {
+TEST_P(WakeDistanceTest, OneMoveWakesOnlyBeyondThreePixelsFromTheStart) {
     const MoveCase& c = GetParam();
     SaverRun run;
-    run.script = Script::Builder()
-                     .at(10, "move 100 100")
-                     .at(20, "move " + std::to_string(100 + c.dx) + " " + std::to_string(100 + c.dy))
-                     .build();
+    run.script = Script::Builder().at(10, "move " + std::to_string(320 + c.dx) + " " + std::to_string(240 + c.dy)).build();
     EXPECT_EQ(run.run(), c.wakes ? kWoke : kStillRunning) << c.dx << "," << c.dy;
 }
 
@@ -86,12 +88,11 @@ TEST(SaverWindow, SmallMovesAddUpBecauseTheAnchorStays) {
     SaverRun run;
     bool aliveAfterThree = false;
     run.script = Script::Builder()
-                     .at(10, "move 100 100")
-                     .at(20, "move 101 100")
-                     .at(30, "move 102 100")
-                     .at(40, "move 103 100")
+                     .at(20, "move 321 240")
+                     .at(30, "move 322 240")
+                     .at(40, "move 323 240")
                      .at(45, [&](ScriptHost&) { aliveAfterThree = IsWindow(SaverWindow); EXPECT_TRUE(aliveAfterThree); })
-                     .at(50, "move 104 100")
+                     .at(50, "move 324 240")
                      .at(60, "end")
                      .build();
     EXPECT_EQ(run.run(), kWoke);
@@ -172,7 +173,11 @@ class NudgeTest : public ::testing::TestWithParam<NudgeCase> {};
 TEST_P(NudgeTest, AButtonNudgesThePointerBeforeWaking) {
     const NudgeCase& c = GetParam();
     SaverRun run;
-    run.script = Script::Builder().at(10, "click " + std::to_string(c.x) + " " + std::to_string(c.y)).build();
+    // The pointer is put there without a movement, which would wake the saver first.
+    run.script = Script::Builder()
+                     .at(5, [&](ScriptHost&) { SetCursorPos(c.x, c.y); })
+                     .at(10, "click " + std::to_string(c.x) + " " + std::to_string(c.y))
+                     .build();
     run.afterMain = [&](WORD) {
         POINT p;
         GetCursorPos(&p);

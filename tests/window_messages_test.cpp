@@ -231,7 +231,8 @@ TEST_F(WindowMessages, MouseMessagesCarryClientCoordinates) {
             if (msg.message >= WM_MOUSEMOVE && msg.message <= WM_MBUTTONDBLCLK) got.push_back(msg.message);
             DispatchMessage(&msg);
         }
-        EXPECT_EQ(got, (std::vector<UINT>{WM_MOUSEMOVE, WM_LBUTTONDOWN}));
+        // The first move: the window appeared under the pointer.
+        EXPECT_EQ(got, (std::vector<UINT>{WM_MOUSEMOVE, WM_MOUSEMOVE, WM_LBUTTONDOWN}));
         return 0;
     }), 0);
 }

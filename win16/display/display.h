@@ -91,6 +91,8 @@ public:
     virtual std::time_t wallClock() = 0;
 
     virtual void setCursorVisible(bool) {}
+    // Where the pointer is when the platform starts, in screen pixels.
+    virtual Point pointerPosition() { return {width() / 2, height() / 2}; }
     virtual void warpPointer(Point) {}
     // The top-level windows changed (created, moved, shown, destroyed, activated).
     virtual void topLevelsChanged(const std::vector<TopLevelInfo>&) {}

@@ -6,6 +6,7 @@
 #include <cassert>
 
 #include "win16/kernel/ansi.h"
+#include "win16/user/message_queue.h"
 
 namespace win16 {
 
@@ -21,7 +22,7 @@ bool sameClassName(std::string_view a, std::string_view b) { return ansiCompareI
 
 WindowManager::WindowManager(Platform& platform)
     : platform_(platform),
-      cursorPos_{platform.screen().width() / 2, platform.screen().height() / 2},
+      cursorPos_(platform.display().pointerPosition()),
       cursor_(LoadCursor(HINSTANCE{}, IDC_ARROW)) {}
 
 WindowManager::~WindowManager() = default;
@@ -126,14 +127,23 @@ bool WindowManager::isAncestor(HWND ancestor, HWND hwnd) const {
 
 void WindowManager::bringToTop(Window& w) {
     if (w.isChild()) return;
-    std::erase(topLevels_, w.handle);
+    auto was = std::find(topLevels_.begin(), topLevels_.end(), w.handle);
+    const auto wasAt = was - topLevels_.begin();
+    topLevels_.erase(was);
     // Topmost windows stay above the others; an owned window stays above its owner.
     bool topmost = (w.exStyle & WS_EX_TOPMOST) != 0;
     auto pos = topLevels_.begin();
     if (!topmost)
         pos = std::find_if(topLevels_.begin(), topLevels_.end(),
                            [&](HWND h) { return !(find(h)->exStyle & WS_EX_TOPMOST); });
-    topLevels_.insert(pos, w.handle);
+    auto now = topLevels_.insert(pos, w.handle);
+    // What lies under the pointer changes only where the window now covers one that was above it.
+    if (!isVisible(w) || !windowScreenRect(w).contains(cursorPos_)) return;
+    for (auto passed = now + 1; passed <= topLevels_.begin() + wasAt; ++passed)
+        if (const Window* o = find(*passed); o && isVisible(*o) && windowScreenRect(*o).contains(cursorPos_)) {
+            platform_.queue().markMouseMoved();
+            return;
+        }
 }
 
 // ---- geometry -----------------------------------------------------------------------------------
@@ -435,13 +445,8 @@ void WindowManager::updateCursorVisibility() {
     platform_.display().setCursorVisible(shown);
 }
 
-void WindowManager::refreshCursorShape() {
-    if (capture_) return;
-    HWND under = windowFromPoint(cursorPos_);
-    const Window* w = find(under);
-    if (!w) return;
-    int hit = isEnabled(*w) ? hitTest(*w, cursorPos_) : HTERROR;
-    sendTo(under, WM_SETCURSOR, under.value, MAKELPARAM(WORD(hit), WM_MOUSEMOVE));
+void WindowManager::layoutChangedAt(const Rect& area) {
+    if (area.contains(cursorPos_)) platform_.queue().markMouseMoved();
 }
 
 void WindowManager::topLevelsChanged() {

@@ -129,8 +129,9 @@ public:
     int showCursor(bool show);
     HCURSOR cursor() const { return cursor_; }
     HCURSOR setCursor(HCURSOR c);
-    // Tells the window under the pointer to set its shape, after the layout beneath it changed.
-    void refreshCursorShape();
+    // A window appeared, went or moved over `area` (screen pixels): if the pointer is there,
+    // the window under it may be another one, which then hears of the pointer as if it moved.
+    void layoutChangedAt(const Rect& area);
 
     // Tells the display what the top-level windows are now.
     void topLevelsChanged();

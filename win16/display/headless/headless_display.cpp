@@ -86,12 +86,12 @@ void HeadlessDisplay::carryOut(const ScriptCommand& command, std::vector<InputEv
         command.action);
 }
 
-// A click, press or release moves the pointer first only when it is elsewhere, as a mouse
-// sends no movement when it has not moved; 'move' always reports one.
+// Every command moves the pointer first when it is elsewhere, and only then, as a mouse sends
+// no movement when it has not moved.
 void HeadlessDisplay::mouse(const MouseCommand& command, std::vector<InputEvent>& events) {
     using Kind = InputEvent::Kind;
     const Point target = clamped(command.pos);
-    if (command.action == MouseCommand::Action::Move || target != pointer_) {
+    if (target != pointer_) {
         pointer_ = target;
         events.push_back(InputEvent::mouse(Kind::MouseMove, target));
     }

@@ -31,6 +31,7 @@ public:
     void wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) override;
     std::uint64_t now() override { return now_; }
     std::time_t wallClock() override { return start_ + std::time_t(now_ / 1000); }
+    Point pointerPosition() override { return pointer_; }
     void warpPointer(Point p) override { pointer_ = clamped(p); }
 
     Point pointer() const { return pointer_; }

@@ -237,6 +237,17 @@ void X11Display::setCursorVisible(bool visible) {
     XFlush(connection_->display());
 }
 
+Point X11Display::pointerPosition() {
+    ::Window root = None, child = None;
+    int x = 0, y = 0, windowX = 0, windowY = 0;
+    unsigned int buttons = 0;
+    // On another screen of the server the pointer is nowhere on ours: the middle stands in.
+    if (connection_->lost() ||
+        !XQueryPointer(connection_->display(), connection_->root(), &root, &child, &x, &y, &windowX, &windowY, &buttons))
+        return Display::pointerPosition();
+    return {x, y};
+}
+
 void X11Display::warpPointer(Point p) {
     if (connection_->lost()) return;
     ::Display* d = connection_->display();

@@ -46,6 +46,7 @@ public:
     std::uint64_t now() override;
     std::time_t wallClock() override { return std::time(nullptr); }
     void setCursorVisible(bool visible) override;
+    Point pointerPosition() override;
     void warpPointer(Point p) override;
     void topLevelsChanged(const std::vector<TopLevelInfo>& topLevels) override;
     bool grabInput() override;
