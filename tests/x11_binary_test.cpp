@@ -107,6 +107,25 @@ TEST_F(X11BinaryTest, SaverCoversTheScreenWithTheDesktopPictureAndAKeyEndsIt) {
     EXPECT_EQ(saver->errors(), "");
 }
 
+TEST_F(X11BinaryTest, OneMouseMoveEndsTheSaver) {
+    auto saver = start("/s", true);
+    ASSERT_TRUE(coveredWithin(10s)) << saver->errors();
+    ASSERT_EQ(xdotool({"mousemove_relative", "10", "0"}), 0);
+    EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
+    EXPECT_EQ(saver->errors(), "");
+}
+
+TEST_F(X11BinaryTest, TheWakeDistanceCountsFromWhereThePointerWasAtTheStart) {
+    // Away from the middle, so that only the pointer's real place can be the anchor.
+    ASSERT_EQ(xdotool({"mousemove", "50", "60"}), 0);
+    auto saver = start("/s", true);
+    ASSERT_TRUE(coveredWithin(10s)) << saver->errors();
+    ASSERT_EQ(xdotool({"mousemove_relative", "2", "0"}), 0);
+    EXPECT_FALSE(saver->waitFor(500ms)) << "a move of 2 pixels does not wake";
+    ASSERT_EQ(xdotool({"key", "a"}), 0);
+    EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
+}
+
 TEST_F(X11BinaryTest, AnotherProgramGetsNoKeysWhileTheSaverRuns) {
     ::Display* d = client->display();
     ::Window other = XCreateSimpleWindow(d, client->root(), 0, 0, 200, 100, 0, 0, 0);
