@@ -183,6 +183,41 @@ TEST_F(X11BinaryTest, ConfigurationDialogIsAWindowThatTakesTypedKeysAndEscapeEnd
     EXPECT_EQ(dialog->waitFor(10s), 1) << dialog->errors();
 }
 
+TEST_F(X11BinaryTest, TheDialogsCaptionTurnsInactiveWhileAnotherProgramHasTheFocus) {
+    auto dialog = start("/c");
+    ::Display* d = client->display();
+    ::Window w = None;
+    ASSERT_TRUE(XClient::waitUntil([&] { return (w = client->windowNamed("Tivoran: Rav 3")) != None; }))
+        << dialog->errors();
+    auto focused = [&](::Window which) {
+        ::Window focus;
+        int revert;
+        XGetInputFocus(d, &focus, &revert);
+        return focus == which;
+    };
+    ASSERT_TRUE(XClient::waitUntil([&] { return focused(w); }));
+    auto caption = [&] { return client->picture(w).at(30, 12); };  // beside the system-menu box
+    std::uint32_t active = 0;
+    ASSERT_TRUE(XClient::waitUntil([&] { return (active = caption()) != 0; }, 5s));
+
+    ::Window other = XCreateSimpleWindow(d, client->root(), 400, 300, 100, 100, 0, 0, 0);
+    XMapWindow(d, other);
+    XSync(d, False);
+    ASSERT_TRUE(XClient::waitUntil([&] {
+        XWindowAttributes a{};
+        return XGetWindowAttributes(d, other, &a) && a.map_state == IsViewable;
+    }));
+    XSetInputFocus(d, other, RevertToParent, CurrentTime);
+    XSync(d, False);
+    EXPECT_TRUE(XClient::waitUntil([&] { return caption() != active; }, 5s)) << "the caption still looks active";
+    XSetInputFocus(d, w, RevertToParent, CurrentTime);
+    XSync(d, False);
+    EXPECT_TRUE(XClient::waitUntil([&] { return caption() == active; }, 5s)) << "the caption did not come back";
+    ASSERT_EQ(xdotool({"key", "Escape"}), 0) << "the dialog has the keyboard again";
+    EXPECT_EQ(dialog->waitFor(10s), 1) << dialog->errors();
+    EXPECT_EQ(dialog->errors(), "");
+}
+
 class X11TerminationTest : public X11BinaryTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(X11TerminationTest, SignalEndsTheSaverAsAClosedOneAndLetsGoOfTheKeyboard) {

@@ -383,6 +383,55 @@ TEST_F(X11DisplayTest, TopLevelWindowsAreUndecoratedNamedTransientWindowsAtTheir
     EXPECT_EQ(client->shownWindows(), std::vector<::Window>{owner});
 }
 
+// The kinds of the focus events among `events`, in order.
+std::vector<InputEvent::Kind> focusEvents(const std::vector<InputEvent>& events) {
+    std::vector<InputEvent::Kind> kinds;
+    for (const InputEvent& e : events)
+        if (e.kind == InputEvent::Kind::FocusLeft || e.kind == InputEvent::Kind::FocusReturned) kinds.push_back(e.kind);
+    return kinds;
+}
+
+TEST_F(X11DisplayTest, TheFocusLeavingTheProgramAndComingBackIsReportedOnceEach) {
+    using Kind = InputEvent::Kind;
+    auto d = open();
+    ASSERT_TRUE(d);
+    d->topLevelsChanged({dialog(0x20, {30, 40, 130, 100}, "A", 0, true), dialog(0x24, {150, 20, 300, 200}, "B")});
+    settle(*d);
+    // Between the program's own windows the focus moves without a word.
+    d->topLevelsChanged({dialog(0x24, {150, 20, 300, 200}, "B", 0, true), dialog(0x20, {30, 40, 130, 100}, "A")});
+    EXPECT_EQ(focusEvents(collect(*d, [](auto&) { return false; })), std::vector<Kind>{});
+
+    ::Display* c = client->display();
+    ::Window other = XCreateSimpleWindow(c, client->root(), 0, 0, 50, 50, 0, 0, 0);
+    XMapWindow(c, other);
+    XSync(c, False);
+    ASSERT_TRUE(XClient::waitUntil([&] {
+        XWindowAttributes a{};
+        return XGetWindowAttributes(c, other, &a) && a.map_state == IsViewable;
+    }));
+    XSetInputFocus(c, other, RevertToParent, CurrentTime);
+    XSync(c, False);
+    EXPECT_EQ(focusEvents(collect(*d, [](auto& e) { return !focusEvents(e).empty(); })), std::vector<Kind>{Kind::FocusLeft});
+    XSetInputFocus(c, d->windowOf(0x20), RevertToParent, CurrentTime);
+    XSync(c, False);
+    EXPECT_EQ(focusEvents(collect(*d, [](auto& e) { return !focusEvents(e).empty(); })), std::vector<Kind>{Kind::FocusReturned});
+}
+
+TEST_F(X11DisplayTest, SaverModeIgnoresTheFocus) {
+    auto d = open();
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(d->grabInput());
+    d->topLevelsChanged({saverWindow()});
+    settle(*d);
+    ::Display* c = client->display();
+    ::Window other = XCreateSimpleWindow(c, client->root(), 0, 0, 50, 50, 0, 0, 0);
+    XMapWindow(c, other);
+    XSync(c, False);
+    XSetInputFocus(c, other, RevertToParent, CurrentTime);
+    XSync(c, False);
+    EXPECT_EQ(focusEvents(collect(*d, [](auto&) { return false; })), std::vector<InputEvent::Kind>{});
+}
+
 TEST_F(X11DisplayTest, EachWindowShowsItsPartOfTheScreen) {
     auto d = open();
     ASSERT_TRUE(d);

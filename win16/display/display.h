@@ -17,8 +17,9 @@ enum class MouseButton { Left, Right, Middle };
 
 struct InputEvent {
     // CloseRequest: the user closed a top-level window from outside the program (a window
-    // manager's close button); it acts like the system menu's Close.
-    enum class Kind { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp, CloseRequest };
+    // manager's close button); it acts like the system menu's Close. FocusLeft, FocusReturned:
+    // the keyboard focus went to another program, and came back to one of the program's windows.
+    enum class Kind { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp, CloseRequest, FocusLeft, FocusReturned };
     Kind kind = Kind::MouseMove;
     BYTE vk = 0;         // keys: the platform's virtual-key code
     BYTE character = 0;  // keys: the ANSI character the key types with the current modifiers, 0 if none
@@ -40,6 +41,11 @@ struct InputEvent {
     static InputEvent closeRequest(WORD window) {
         InputEvent e;
         e.kind = Kind::CloseRequest, e.window = window;
+        return e;
+    }
+    static InputEvent focus(Kind k) {
+        InputEvent e;
+        e.kind = k;
         return e;
     }
 };

@@ -179,6 +179,8 @@ void MessageQueue::translateInput(const InputEvent& event) {
             if (platform_.windows().find(close.hwnd)) input_.push_back(close);
             break;
         }
+        case InputEvent::Kind::FocusLeft: platform_.windows().deactivateApp(); break;
+        case InputEvent::Kind::FocusReturned: platform_.windows().reactivateApp(); break;
         default: translateMouse(event); break;
     }
 }

@@ -412,7 +412,41 @@ void WindowManager::activateNextAfter(HWND leaving) {
     activate(next, true);
 }
 
+void WindowManager::deactivateApp() {
+    if (!appActive_) return;
+    HWND old = active_;
+    // Another program has the input already: the window cannot refuse to let go.
+    if (Window* o = find(old); o && !o->destroying) {
+        sendTo(old, WM_NCACTIVATE, FALSE, 0);
+        if (find(old)) sendTo(old, WM_ACTIVATE, WA_INACTIVE, 0);
+    }
+    appActive_ = false;
+    active_ = {};
+    activeBeforeLeaving_ = find(old) ? old : HWND{};
+    std::vector<HWND> tops = topLevels_;
+    for (HWND t : tops)
+        if (find(t)) sendTo(t, WM_ACTIVATEAPP, FALSE, 0);
+    if (HWND focus = std::exchange(focus_, HWND{}); find(focus)) sendTo(focus, WM_KILLFOCUS, 0, 0);
+    topLevelsChanged();
+}
+
+void WindowManager::reactivateApp() {
+    if (appActive_) return;
+    HWND back = std::exchange(activeBeforeLeaving_, HWND{});
+    const Window* w = find(back);
+    if (!w || !isVisible(*w) || w->destroying) {
+        back = {};
+        for (HWND t : topLevels_)
+            if (const Window* c = find(t); c && isVisible(*c) && isEnabled(*c) && !c->destroying) {
+                back = t;
+                break;
+            }
+    }
+    if (back) activate(back, true);
+}
+
 void WindowManager::forgetWindow(HWND hwnd) {
+    if (activeBeforeLeaving_ == hwnd) activeBeforeLeaving_ = {};
     if (focus_ == hwnd) focus_ = {};
     if (capture_ == hwnd) capture_ = {};
     if (active_ == hwnd) active_ = {};

@@ -121,6 +121,10 @@ public:
     HWND setFocus(HWND hwnd);
     // The active window went away or was hidden: activate its owner or the next top window.
     void activateNextAfter(HWND leaving);
+    // Another program took the input: the active window is deactivated, as by another task's
+    // window, and is activated again when the input comes back.
+    void deactivateApp();
+    void reactivateApp();
     void forgetWindow(HWND hwnd);  // focus, capture, activation no longer name it
 
     // ---- the pointer
@@ -147,6 +151,7 @@ private:
     WORD nextHandle_ = 0x0100;
     HWND active_, focus_, capture_;
     bool appActive_ = false;
+    HWND activeBeforeLeaving_;  // while another program has the input
     Point cursorPos_;
     int cursorCount_ = 0;
     HCURSOR cursor_;

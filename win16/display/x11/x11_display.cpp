@@ -126,6 +126,7 @@ void X11Display::wait(std::optional<std::uint64_t> deadline, std::vector<InputEv
             handle(event, events);
             handled = true;
         }
+        followFocus(events);
         if (!exposed_.empty() && screen_) {
             showOnServer(*screen_, std::exchange(exposed_, Region{}));
             handled = true;
@@ -159,6 +160,8 @@ void X11Display::handle(XEvent& event, std::vector<InputEvent>& events) {
     case ButtonPress:
     case ButtonRelease: pointerEvent(event, events); break;
     case Expose: exposed(event.xexpose); break;
+    case FocusIn:
+    case FocusOut: focusEventsCame_ = focusEventsCame_ || topLevelOf(event.xfocus.window); break;
     case MappingNotify: XRefreshKeyboardMapping(&event.xmapping); break;  // a layout switched
     case MapNotify:
         if (X11TopLevelWindow* w = topLevelOf(event.xmap.window)) w->mapped();
@@ -222,6 +225,20 @@ void X11Display::exposed(const XExposeEvent& e) {
     } else if (const X11TopLevelWindow* w = topLevelOf(e.window)) {
         exposed_.add(area.offset(w->rect().left, w->rect().top));
     }
+}
+
+// A focus event alone does not tell whether the focus went to another program: passing it
+// between our own windows makes a FocusOut too, and a window manager's grab another pair. The
+// server's answer after all of them does.
+void X11Display::followFocus(std::vector<InputEvent>& events) {
+    if (!std::exchange(focusEventsCame_, false) || cover_) return;
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(connection_->display(), &focus, &revert);
+    const bool here = focus != None && focus != PointerRoot && topLevelOf(focus);
+    if (here == focusHere_) return;
+    focusHere_ = here;
+    events.push_back(InputEvent::focus(here ? InputEvent::Kind::FocusReturned : InputEvent::Kind::FocusLeft));
 }
 
 std::uint64_t X11Display::now() {

@@ -64,6 +64,7 @@ private:
     void pointerEvent(const XEvent& event, std::vector<InputEvent>& events);
     Point screenPoint(::Window window, unsigned long serial, int x, int y, int xRoot, int yRoot) const;
     void exposed(const XExposeEvent& event);
+    void followFocus(std::vector<InputEvent>& events);
     void showOnServer(const Framebuffer& screen, const Region& area);
     void showTopLevels(const std::vector<TopLevelInfo>& topLevels);
     void coverScreen();
@@ -91,6 +92,8 @@ private:
         Point to;
     };
     std::optional<Warp> warp_;  // a warp whose own MotionNotify has not come yet
+    bool focusEventsCame_ = false;  // the X focus came to or left one of our windows
+    bool focusHere_ = true;         // what the platform was last told: the program has the input
 };
 
 }  // namespace win16

@@ -28,8 +28,8 @@ X11TopLevelWindow::X11TopLevelWindow(X11Connection& connection) : connection_(co
     ::Display* d = connection_.display();
     XSetWindowAttributes a{};
     a.background_pixmap = None;  // the program's picture comes with the first Expose
-    a.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
-                   ButtonReleaseMask | PointerMotionMask;
+    a.event_mask = ExposureMask | StructureNotifyMask | FocusChangeMask | KeyPressMask | KeyReleaseMask |
+                   ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
     window_ = XCreateWindow(d, connection_.root(), 0, 0, 1, 1, 0, CopyFromParent, InputOutput, CopyFromParent,
                             CWBackPixmap | CWEventMask, &a);
 
