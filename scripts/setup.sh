@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libfontconfig-dev libpng-dev libpixman-1-dev libx11-dev libxext-dev
   fonts-dejavu-core fonts-liberation
-  xvfb xdotool x11-apps x11-utils
+  xvfb xdotool x11-apps x11-utils openbox
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -218,6 +218,42 @@ TEST_F(X11BinaryTest, TheDialogsCaptionTurnsInactiveWhileAnotherProgramHasTheFoc
     EXPECT_EQ(dialog->errors(), "");
 }
 
+// The dialog and the windows it opens under a reparenting window manager, several times over:
+// X errors came now and then, so a single run proves little.
+TEST_F(X11BinaryTest, UnderAWindowManagerTheDialogsRunWithoutAnXError) {
+    if (!tivoran::test::onPath("openbox")) GTEST_SKIP() << "openbox is not installed";
+    ::Display* d = client->display();
+    ChildProcess manager({"openbox"}, {{"DISPLAY", server->name()}, {"HOME", folder.path().string()}});
+    ASSERT_TRUE(XClient::waitUntil([&] { return !client->longProperty(client->root(), "_NET_SUPPORTING_WM_CHECK").empty(); }))
+        << manager.errors();
+    for (int round = 0; round < 3; ++round) {
+        auto dialog = start("/c");
+        ::Window w = None;
+        ASSERT_TRUE(XClient::waitUntil([&] { return (w = client->windowNamed("Tivoran: Rav 3")) != None; }))
+            << dialog->errors();
+        ::Window root = None, parent = None, *children = nullptr;
+        unsigned count = 0;
+        ASSERT_TRUE(XClient::waitUntil([&] {
+            if (XQueryTree(d, w, &root, &parent, &children, &count) && children) XFree(children);
+            return parent != root;
+        })) << "the window manager put the dialog into a frame";
+        ASSERT_TRUE(XClient::waitUntil([&] {
+            ::Window focus;
+            int revert;
+            XGetInputFocus(d, &focus, &revert);
+            return focus == w;
+        }));
+        ASSERT_EQ(xdotool({"key", "alt+i"}), 0);
+        ASSERT_TRUE(XClient::waitUntil([&] { return client->windowNamed("TIVORAN - Information") != None; }))
+            << dialog->errors();
+        ASSERT_EQ(xdotool({"key", "Return"}), 0);
+        ASSERT_TRUE(XClient::waitUntil([&] { return client->windowNamed("TIVORAN - Information") == None; }));
+        ASSERT_EQ(xdotool({"key", "Escape"}), 0);
+        EXPECT_EQ(dialog->waitFor(10s), 1) << dialog->errors();
+        EXPECT_EQ(dialog->errors().find("X error"), std::string::npos) << dialog->errors();
+    }
+}
+
 class X11TerminationTest : public X11BinaryTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(X11TerminationTest, SignalEndsTheSaverAsAClosedOneAndLetsGoOfTheKeyboard) {

@@ -432,6 +432,19 @@ TEST_F(X11DisplayTest, SaverModeIgnoresTheFocus) {
     EXPECT_EQ(focusEvents(collect(*d, [](auto&) { return false; })), std::vector<InputEvent::Kind>{});
 }
 
+TEST_F(X11DisplayTest, WindowsAreStackedInTheProgramsOrder) {
+    auto d = open();
+    ASSERT_TRUE(d);
+    TopLevelInfo a = dialog(0x20, {30, 40, 130, 100}, "A", 0, true), b = dialog(0x24, {80, 60, 200, 160}, "B");
+    d->topLevelsChanged({a, b});
+    d->sync();
+    EXPECT_EQ(client->shownWindows(), (std::vector<::Window>{d->windowOf(0x24), d->windowOf(0x20)}));
+    a.active = false, b.active = true;
+    d->topLevelsChanged({b, a});
+    d->sync();
+    EXPECT_EQ(client->shownWindows(), (std::vector<::Window>{d->windowOf(0x20), d->windowOf(0x24)}));
+}
+
 TEST_F(X11DisplayTest, EachWindowShowsItsPartOfTheScreen) {
     auto d = open();
     ASSERT_TRUE(d);

@@ -76,8 +76,24 @@ std::vector<::Window> XClient::shownWindows() {
 }
 
 ::Window XClient::windowNamed(const std::string& utf8Name) {
-    for (::Window w : shownWindows())
-        if (textProperty(w, "_NET_WM_NAME") == utf8Name) return w;
+    std::vector<::Window> pending{root()};
+    while (!pending.empty()) {
+        ::Window parent = pending.back(), rootReturn, grandparent, *children = nullptr;
+        pending.pop_back();
+        unsigned count = 0;
+        if (!XQueryTree(display_, parent, &rootReturn, &grandparent, &children, &count)) continue;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a{};
+            if (!XGetWindowAttributes(display_, children[i], &a) || a.map_state != IsViewable) continue;
+            if (textProperty(children[i], "_NET_WM_NAME") == utf8Name) {
+                ::Window found = children[i];
+                XFree(children);
+                return found;
+            }
+            pending.push_back(children[i]);
+        }
+        if (children) XFree(children);
+    }
     return None;
 }
 

@@ -36,7 +36,8 @@ public:
     std::vector<::Window> shownWindows();
     // The viewable override-redirect window as large as the root window, None without one.
     ::Window coverWindow();
-    // The viewable window whose _NET_WM_NAME is `utf8Name`, None without one.
+    // The viewable window whose _NET_WM_NAME is `utf8Name`, None without one; also inside a
+    // window manager's frame.
     ::Window windowNamed(const std::string& utf8Name);
     win16::Rect geometry(::Window window);
     std::string textProperty(::Window window, const char* property);

@@ -7,20 +7,9 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <sstream>
-
 namespace tivoran::test {
 
-bool Xvfb::installed() {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path ? path : "/usr/bin:/bin");
-    std::string folder;
-    while (std::getline(folders, folder, ':'))
-        if (!folder.empty() && ::access((std::filesystem::path(folder) / "Xvfb").c_str(), X_OK) == 0) return true;
-    return false;
-}
+bool Xvfb::installed() { return onPath("Xvfb"); }
 
 Xvfb::Xvfb(int width, int height) {
     int fds[2];

@@ -326,9 +326,20 @@ void X11Display::showTopLevels(const std::vector<TopLevelInfo>& topLevels) {
         w->second->update(shown, owner != windows_.end() ? owner->second->id() : None);
         if (shown.visible) stacking.push_back(w->second->id());
     }
-    if (stacking != stacking_ && stacking.size() > 1)
-        XRestackWindows(connection_->display(), stacking.data(), int(stacking.size()));
+    if (stacking != stacking_) restack(stacking);
     stacking_ = std::move(stacking);
+}
+
+// Under a reparenting window manager our windows are children of its frames, not siblings, and
+// a plain restacking request fails with BadMatch: Xlib then asks the manager instead, as the
+// ICCCM has a client do. Each asks the server once; the order changes seldom.
+void X11Display::restack(const std::vector<::Window>& topFirst) {
+    for (std::size_t i = 1; i < topFirst.size(); ++i) {
+        XWindowChanges below{};
+        below.sibling = topFirst[i - 1];
+        below.stack_mode = Below;
+        XReconfigureWMWindow(connection_->display(), topFirst[i], connection_->screen(), CWSibling | CWStackMode, &below);
+    }
 }
 
 X11TopLevelWindow* X11Display::topLevelOf(::Window window) const {

@@ -67,6 +67,7 @@ private:
     void followFocus(std::vector<InputEvent>& events);
     void showOnServer(const Framebuffer& screen, const Region& area);
     void showTopLevels(const std::vector<TopLevelInfo>& topLevels);
+    void restack(const std::vector<::Window>& topFirst);
     void coverScreen();
     X11TopLevelWindow* topLevelOf(::Window window) const;
 
