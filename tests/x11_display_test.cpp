@@ -504,7 +504,7 @@ TEST_F(X11DisplayTest, PointerEventsMadeBeforeAMoveBelongToTheOldPlace) {
     std::string error;
     auto connection = win16::X11Connection::open(server->name(), error);
     ASSERT_TRUE(connection) << error;
-    win16::X11TopLevelWindow w(*connection);
+    win16::X11TopLevelWindow w(*connection, {{0, 0, kWidth, kHeight}, 1});
     w.update(dialog(0x20, {10, 20, 110, 120}, "A"), None);
     // An event carries the serial of the last request the server had done when it made it.
     const unsigned long beforeTheMove = NextRequest(connection->display()) - 1;

@@ -24,13 +24,15 @@
 namespace win16 {
 
 // Opens the display that DISPLAY names; null and a message in `error` when it cannot.
-std::unique_ptr<Display> openX11Display(std::string& error);
+std::unique_ptr<Display> openX11Display(const std::string& monitor, std::optional<int> scale, std::string& error);
 
 class X11Display : public Display {
 public:
     struct Options {
         bool sharedMemory = true;  // false: plain XPutImage, as for a remote server
         int sleepLockFd = -1;      // closed once the saver window covers the screen
+        std::string monitor;       // WIN16_MONITOR: a monitor's name, "all", empty for the primary one
+        std::optional<int> scale;  // WIN16_SCALE of configuration-mode windows; none: from Xft.dpi
     };
     static std::unique_ptr<X11Display> open(const std::string& name, const Options& options, std::string& error);
     ~X11Display() override;
@@ -59,7 +61,7 @@ public:
     bool sharedMemory() const { return image_.shared(); }
 
 private:
-    X11Display(std::unique_ptr<X11Connection> connection, const Options& options);
+    X11Display(std::unique_ptr<X11Connection> connection, const Options& options, const X11Placement& placement);
     void handle(XEvent& event, std::vector<InputEvent>& events);
     void pointerEvent(const XEvent& event, std::vector<InputEvent>& events);
     Point screenPoint(::Window window, unsigned long serial, int x, int y, int xRoot, int yRoot) const;
@@ -74,6 +76,7 @@ private:
     // First made, last gone: SIGPIPE stays ignored until the connection is closed.
     TerminationSignals signals_;
     std::unique_ptr<X11Connection> connection_;
+    X11Placement placement_;  // configuration mode's; saver mode draws at 1:1
     int width_, height_;
     std::chrono::steady_clock::time_point opened_;
     X11Poller poller_;
