@@ -45,9 +45,9 @@ protected:
 
     // Starts the program; with `coverSignal` it is told to close a pipe once it covers the
     // screen, as xss-lock asks, which coveredWithin() waits for.
-    std::unique_ptr<ChildProcess> start(const std::string& argument, bool coverSignal = false) {
-        std::map<std::string, std::string> env{
-            {"WIN16_DISPLAY", "x11"}, {"DISPLAY", server->name()}, {"WIN16_DIR", folder.path().string()}};
+    std::unique_ptr<ChildProcess> start(const std::string& argument, bool coverSignal = false,
+                                        std::map<std::string, std::string> env = {}) {
+        env.insert({{"WIN16_DISPLAY", "x11"}, {"DISPLAY", server->name()}, {"WIN16_DIR", folder.path().string()}});
         std::vector<int> inherit;
         if (coverSignal) {
             int fds[2];
@@ -224,19 +224,26 @@ TEST_F(X11BinaryTest, UnderAWindowManagerTheDialogsRunWithoutAnXError) {
     if (!tivoran::test::onPath("openbox")) GTEST_SKIP() << "openbox is not installed";
     ::Display* d = client->display();
     ChildProcess manager({"openbox"}, {{"DISPLAY", server->name()}, {"HOME", folder.path().string()}});
-    ASSERT_TRUE(XClient::waitUntil([&] { return !client->longProperty(client->root(), "_NET_SUPPORTING_WM_CHECK").empty(); }))
-        << manager.errors();
+    auto framed = [&](::Window w) {
+        ::Window root = None, parent = None, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(d, w, &root, &parent, &children, &count) && children) XFree(children);
+        return parent != None && parent != root;
+    };
+    // The manager names itself before it handles requests: a window of the test's own put into
+    // a frame shows that it does.
+    ::Window probe = XCreateSimpleWindow(d, client->root(), 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(d, probe);
+    XSync(d, False);
+    ASSERT_TRUE(XClient::waitUntil([&] { return framed(probe); })) << manager.errors();
+    XDestroyWindow(d, probe);
+    XSync(d, False);
     for (int round = 0; round < 3; ++round) {
         auto dialog = start("/c");
         ::Window w = None;
         ASSERT_TRUE(XClient::waitUntil([&] { return (w = client->windowNamed("Tivoran: Rav 3")) != None; }))
             << dialog->errors();
-        ::Window root = None, parent = None, *children = nullptr;
-        unsigned count = 0;
-        ASSERT_TRUE(XClient::waitUntil([&] {
-            if (XQueryTree(d, w, &root, &parent, &children, &count) && children) XFree(children);
-            return parent != root;
-        })) << "the window manager put the dialog into a frame";
+        ASSERT_TRUE(XClient::waitUntil([&] { return framed(w); })) << "the window manager put the dialog into a frame";
         ASSERT_TRUE(XClient::waitUntil([&] {
             ::Window focus;
             int revert;
@@ -252,6 +259,25 @@ TEST_F(X11BinaryTest, UnderAWindowManagerTheDialogsRunWithoutAnXError) {
         EXPECT_EQ(dialog->waitFor(10s), 1) << dialog->errors();
         EXPECT_EQ(dialog->errors().find("X error"), std::string::npos) << dialog->errors();
     }
+}
+
+TEST_F(X11BinaryTest, ScaledTwiceTheDialogIsTwiceItsSizeAndAClickAtTwiceAButtonsPlaceHitsIt) {
+    client.reset();  // a larger screen than the others': the dialog fits twice its size
+    server = std::make_unique<Xvfb>(1600, 1200);
+    ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
+    client = std::make_unique<XClient>(server->name());
+    auto dialog = start("/c", false, {{"WIN16_SCALE", "2"}});
+    ::Window w = None;
+    ASSERT_TRUE(XClient::waitUntil([&] { return (w = client->windowNamed("Tivoran: Rav 3")) != None; }))
+        << dialog->errors();
+    const Rect place = client->geometry(w);
+    EXPECT_EQ(place.width(), 664);
+    EXPECT_EQ(place.height(), 406);
+    // The window tree has the dialog at 14,24 and its Abbruch button at 215,84, 119x21: the
+    // button's middle is 260,70 in the dialog.
+    ASSERT_EQ(xdotool({"mousemove", std::to_string(place.left + 2 * 260), std::to_string(place.top + 2 * 70), "click", "1"}), 0);
+    EXPECT_EQ(dialog->waitFor(10s), 1) << dialog->errors();
+    EXPECT_EQ(dialog->errors(), "");
 }
 
 class X11TerminationTest : public X11BinaryTest, public ::testing::WithParamInterface<int> {};

@@ -460,6 +460,50 @@ TEST_F(X11DisplayTest, EachWindowShowsItsPartOfTheScreen) {
     }
 }
 
+TEST_F(X11DisplayTest, AScaledWindowShowsEachPixelEnlargedAndMapsThePointerBack) {
+    X11Display::Options options;
+    options.scale = 2;
+    auto d = open(options);
+    ASSERT_TRUE(d);
+    d->topLevelsChanged({dialog(0x20, {30, 40, 130, 100}, "A", 0, true)});
+    Framebuffer screen = testPattern(kWidth, kHeight, 4);
+    d->present(screen, Region(screen.bounds()));
+    settle(*d);
+    d->sync();
+    ::Window w = d->windowOf(0x20);
+    EXPECT_EQ(client->geometry(w), (Rect{60, 80, 260, 200}));
+    Framebuffer shown = client->picture(w);
+    std::size_t wrong = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 200; ++x) wrong += shown.at(x, y) != screen.at(30 + x / 2, 40 + y / 2);
+    EXPECT_EQ(wrong, 0u) << "pixels not shown twice their size, crisp";
+
+    // The pointer at (21, 31) in the window is at (10, 15) of the platform's window.
+    ASSERT_EQ(xdotool({"mousemove", "81", "111", "click", "1"}), 0);
+    std::vector<InputEvent> events = collect(*d, [](const std::vector<InputEvent>& e) {
+        return !e.empty() && e.back().kind == InputEvent::Kind::ButtonUp;
+    });
+    auto down = std::find_if(events.begin(), events.end(),
+                             [](const InputEvent& i) { return i.kind == InputEvent::Kind::ButtonDown; });
+    ASSERT_NE(down, events.end());
+    EXPECT_EQ(down->pos, (Point{40, 55}));
+}
+
+TEST_F(X11DisplayTest, TheSaverWindowIsNeverScaled) {
+    X11Display::Options options;
+    options.scale = 3;
+    auto d = open(options);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(d->grabInput());
+    d->topLevelsChanged({saverWindow()});
+    d->sync();
+    EXPECT_EQ(client->geometry(d->coverWindow()), (Rect{0, 0, kWidth, kHeight}));
+    ASSERT_EQ(xdotool({"mousemove", "120", "90"}), 0);
+    std::vector<InputEvent> events = collect(*d, [](const std::vector<InputEvent>& e) { return !e.empty(); });
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().pos, (Point{120, 90}));
+}
+
 TEST_F(X11DisplayTest, ClosingAWindowFromOutsideAsksTheProgramToCloseIt) {
     auto d = open();
     ASSERT_TRUE(d);
