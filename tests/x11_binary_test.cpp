@@ -280,6 +280,67 @@ TEST_F(X11BinaryTest, ScaledTwiceTheDialogIsTwiceItsSizeAndAClickAtTwiceAButtons
     EXPECT_EQ(dialog->errors(), "");
 }
 
+struct MonitorCase {
+    const char* wanted;  // WIN16_MONITOR, empty for none
+    Rect saverOn;        // in root pixels, on a screen of two monitors: RIGHT (listed first), LEFT
+    friend void PrintTo(const MonitorCase& c, std::ostream* os) { *os << (*c.wanted ? c.wanted : "default"); }
+};
+
+class X11MonitorTest : public X11BinaryTest, public ::testing::WithParamInterface<MonitorCase> {};
+
+TEST_P(X11MonitorTest, TheClockLiesWhollyOnItsMonitorAndTheRestIsBlack) {
+    if (!tivoran::test::onPath("xrandr")) GTEST_SKIP() << "xrandr is not installed";
+    const MonitorCase& c = GetParam();
+    client.reset();
+    server = std::make_unique<Xvfb>(1280, 480);
+    ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
+    for (std::vector<std::string> monitor : {std::vector<std::string>{"RIGHT", "640/169x480/127+640+0", "screen"},
+                                             std::vector<std::string>{"LEFT", "640/169x480/127+0+0", "none"}}) {
+        monitor.insert(monitor.begin(), {"xrandr", "--setmonitor"});
+        ASSERT_EQ(runToEnd(monitor, {{"DISPLAY", server->name()}}), 0) << monitor[2];
+    }
+    client = std::make_unique<XClient>(server->name());
+    const Framebuffer desktop = testPattern(1280, 480, 8);
+    client->paintRoot(desktop);
+    std::ofstream(folder / "control.ini") << "[Screen Saver.Tivoran Rav3]\nSpeed=100\n[Screen Saver.Tivoran]\nintroType=-3\n";
+    std::map<std::string, std::string> env;
+    if (*c.wanted) env["WIN16_MONITOR"] = c.wanted;
+    auto saver = start("/s", true, env);
+    ASSERT_TRUE(coveredWithin(10s)) << saver->errors();
+
+    // Where the screen differs from the desktop: the clock, and black beside the saver's monitor.
+    Rect changed, clock;
+    bool besideBlack = false;
+    XClient::waitUntil([&] {
+        const Framebuffer now = client->screen();
+        changed = clock = Rect{};
+        besideBlack = true;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 1280; ++x) {
+                const bool on = c.saverOn.contains({x, y});
+                if (!on && (now.at(x, y) & 0xFFFFFF) != 0) besideBlack = false;
+                if (on && now.at(x, y) != desktop.at(x, y)) clock = clock.unite(Rect::ofSize(x, y, 1, 1));
+            }
+        return besideBlack && !clock.empty();
+    });
+    EXPECT_TRUE(besideBlack) << "the other monitor is not black";
+    ASSERT_FALSE(clock.empty()) << "no clock";
+    // Centred on its monitor, so wholly on it; elsewhere it still shows the desktop it covered.
+    const int middle = (c.saverOn.left + c.saverOn.right) / 2;
+    EXPECT_LE(std::abs((clock.left + clock.right) / 2 - middle), 8) << clock.left << ".." << clock.right;
+    EXPECT_GT(clock.left, c.saverOn.left);
+    EXPECT_LT(clock.right, c.saverOn.right);
+
+    ASSERT_EQ(xdotool({"key", "a"}), 0);
+    EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
+    EXPECT_EQ(saver->errors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoMonitors, X11MonitorTest,
+                         ::testing::Values(MonitorCase{"", {640, 0, 1280, 480}}, MonitorCase{"LEFT", {0, 0, 640, 480}},
+                                           MonitorCase{"all", {0, 0, 1280, 480}}),
+                         [](const auto& info) { return std::string(*info.param.wanted ? info.param.wanted : "first"); });
+
 class X11TerminationTest : public X11BinaryTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(X11TerminationTest, SignalEndsTheSaverAsAClosedOneAndLetsGoOfTheKeyboard) {
