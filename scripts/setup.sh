@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libfontconfig-dev libpng-dev libpixman-1-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev
   fonts-dejavu-core fonts-liberation
-  xvfb xdotool x11-apps x11-utils x11-xserver-utils openbox
+  xvfb xdotool x11-apps x11-utils x11-xserver-utils openbox xserver-xephyr
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -341,6 +341,12 @@ INSTANTIATE_TEST_SUITE_P(TwoMonitors, X11MonitorTest,
                                            MonitorCase{"all", {0, 0, 1280, 480}}),
                          [](const auto& info) { return std::string(*info.param.wanted ? info.param.wanted : "first"); });
 
+TEST_F(X11BinaryTest, AMonitorTheServerDoesNotHaveStopsTheRunWithOneLine) {
+    auto saver = start("/s", false, {{"WIN16_MONITOR", "VGA-9"}});
+    EXPECT_EQ(saver->waitFor(10s), 2);
+    EXPECT_EQ(saver->errors(), "win16: WIN16_MONITOR: the X display has no monitor named 'VGA-9' (it has: screen; or 'all')\n");
+}
+
 class X11TerminationTest : public X11BinaryTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(X11TerminationTest, SignalEndsTheSaverAsAClosedOneAndLetsGoOfTheKeyboard) {

@@ -1,5 +1,6 @@
 // The part of the X screen the platform takes: the monitor chosen from the server's list, the
-// list itself on a server with two monitors, and the default scale from the Xft.dpi resource.
+// list itself on servers with two monitors (RandR's, Xinerama's), and the default scale from the
+// Xft.dpi resource.
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
@@ -11,6 +12,7 @@
 
 using tivoran::test::runToEnd;
 using tivoran::test::XClient;
+using tivoran::test::XServer;
 using tivoran::test::Xvfb;
 using win16::chooseMonitor;
 using win16::Rect;
@@ -93,6 +95,22 @@ TEST_F(X11ScreenLayoutTest, ListsTheServersMonitorsInItsOrder) {
     EXPECT_EQ(two[0].rect, (Rect{640, 0, 1280, 480}));
     EXPECT_EQ(two[1].name, "LEFT");
     EXPECT_EQ(two[1].rect, (Rect{0, 0, 640, 480}));
+}
+
+TEST_F(X11ScreenLayoutTest, TakesXineramasHeadsWhereRandRKnowsOneScreenOnly) {
+    if (!tivoran::test::onPath("Xephyr")) GTEST_SKIP() << "Xephyr is not installed";
+    // Two screens side by side in one, inside the test's Xvfb.
+    XServer nested({"Xephyr", "+xinerama", "-screen", "640x480+0+0", "-screen", "640x480+640+0", "-noreset"},
+                   {{"DISPLAY", server->name()}});
+    ASSERT_FALSE(nested.name().empty()) << "Xephyr did not start";
+    XClient inside(nested.name());
+    ASSERT_TRUE(inside.connected());
+    std::vector<X11Monitor> heads = win16::listMonitors(inside.display(), inside.root());
+    ASSERT_EQ(heads.size(), 2u);
+    EXPECT_EQ(heads[0].name, "0");
+    EXPECT_EQ(heads[0].rect, (Rect{0, 0, 640, 480}));
+    EXPECT_EQ(heads[1].name, "1");
+    EXPECT_EQ(heads[1].rect, (Rect{640, 0, 1280, 480}));
 }
 
 struct DpiCase {

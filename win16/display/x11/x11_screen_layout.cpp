@@ -44,9 +44,12 @@ std::vector<X11Monitor> xineramaHeads(::Display* display) {
 
 }  // namespace
 
+// A server that joins screens with Xinerama may still answer RandR with its first screen alone.
 std::vector<X11Monitor> listMonitors(::Display* display, ::Window root) {
-    std::vector<X11Monitor> list = randrMonitors(display, root);
-    return list.empty() ? xineramaHeads(display) : list;
+    std::vector<X11Monitor> monitors = randrMonitors(display, root);
+    if (monitors.size() >= 2) return monitors;
+    std::vector<X11Monitor> heads = xineramaHeads(display);
+    return heads.size() >= 2 ? heads : monitors;
 }
 
 std::optional<Rect> chooseMonitor(const std::vector<X11Monitor>& monitors, const std::string& wanted,

@@ -19,7 +19,8 @@ struct X11Monitor {
     bool primary = false;
 };
 
-// The server's monitors, in its order; empty when it knows none.
+// The server's monitors, in its order: RandR's, or Xinerama's heads when only they are two or
+// more; empty when it knows none.
 std::vector<X11Monitor> listMonitors(::Display* display, ::Window root);
 
 // `wanted` empty: the primary monitor, else the first; "all": the whole root window, as also
