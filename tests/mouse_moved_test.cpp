@@ -49,6 +49,17 @@ std::vector<Move> drain() {
     return moves;
 }
 
+// The mouse messages that come until the left button goes up, dispatching everything.
+std::vector<UINT> mouseMessagesUntilButtonUp() {
+    std::vector<UINT> got;
+    MSG msg;
+    while (GetMessage(&msg, HWND{}, 0, 0) && msg.message != WM_LBUTTONUP) {
+        if (msg.message >= WM_MOUSEMOVE && msg.message <= WM_MBUTTONDBLCLK) got.push_back(msg.message);
+        DispatchMessage(&msg);
+    }
+    return got;
+}
+
 struct LayoutCase {
     const char* name;
     // Makes the windows, empties the queue, changes them; returns the movement it expects.
@@ -193,13 +204,7 @@ TEST_F(MouseMoved, AMovementBeforeAButtonComesBeforeIt) {
         registerPlain();
         background();
         drain();
-        std::vector<UINT> got;
-        MSG msg;
-        while (GetMessage(&msg, HWND{}, 0, 0) && msg.message != WM_LBUTTONUP) {
-            if (msg.message >= WM_MOUSEMOVE && msg.message <= WM_MBUTTONDBLCLK) got.push_back(msg.message);
-            DispatchMessage(&msg);
-        }
-        EXPECT_EQ(got, (std::vector<UINT>{WM_MOUSEMOVE, WM_LBUTTONDOWN}));
+        EXPECT_EQ(mouseMessagesUntilButtonUp(), (std::vector<UINT>{WM_MOUSEMOVE, WM_LBUTTONDOWN}));
         return 0;
     }), 0);
 }
@@ -229,13 +234,7 @@ TEST_F(MouseMoved, APointerThatStaysWhereItIsMakesNoMove) {
         registerPlain();
         background();
         drain();
-        std::vector<UINT> got;
-        MSG msg;
-        while (GetMessage(&msg, HWND{}, 0, 0) && msg.message != WM_LBUTTONUP) {
-            if (msg.message >= WM_MOUSEMOVE && msg.message <= WM_MBUTTONDBLCLK) got.push_back(msg.message);
-            DispatchMessage(&msg);
-        }
-        EXPECT_EQ(got, (std::vector<UINT>{WM_LBUTTONDOWN}));
+        EXPECT_EQ(mouseMessagesUntilButtonUp(), (std::vector<UINT>{WM_LBUTTONDOWN}));
         return 0;
     }), 0);
 }

@@ -164,12 +164,7 @@ TEST_F(X11BinaryTest, ConfigurationDialogIsAWindowThatTakesTypedKeysAndEscapeEnd
     XGetWindowAttributes(client->display(), w, &a);
     EXPECT_FALSE(a.override_redirect);
     EXPECT_EQ(client->coverWindow(), ::Window(None));
-    ASSERT_TRUE(XClient::waitUntil([&] {
-        ::Window focus;
-        int revert;
-        XGetInputFocus(client->display(), &focus, &revert);
-        return focus == w;
-    })) << "the dialog has the keyboard";
+    ASSERT_TRUE(XClient::waitUntil([&] { return client->focus() == w; })) << "the dialog has the keyboard";
 
     Framebuffer before = client->picture(w);
     ASSERT_EQ(xdotool({"type", "4711"}), 0);
@@ -189,26 +184,12 @@ TEST_F(X11BinaryTest, TheDialogsCaptionTurnsInactiveWhileAnotherProgramHasTheFoc
     ::Window w = None;
     ASSERT_TRUE(XClient::waitUntil([&] { return (w = client->windowNamed("Tivoran: Rav 3")) != None; }))
         << dialog->errors();
-    auto focused = [&](::Window which) {
-        ::Window focus;
-        int revert;
-        XGetInputFocus(d, &focus, &revert);
-        return focus == which;
-    };
-    ASSERT_TRUE(XClient::waitUntil([&] { return focused(w); }));
+    ASSERT_TRUE(XClient::waitUntil([&] { return client->focus() == w; }));
     auto caption = [&] { return client->picture(w).at(30, 12); };  // beside the system-menu box
     std::uint32_t active = 0;
     ASSERT_TRUE(XClient::waitUntil([&] { return (active = caption()) != 0; }, 5s));
 
-    ::Window other = XCreateSimpleWindow(d, client->root(), 400, 300, 100, 100, 0, 0, 0);
-    XMapWindow(d, other);
-    XSync(d, False);
-    ASSERT_TRUE(XClient::waitUntil([&] {
-        XWindowAttributes a{};
-        return XGetWindowAttributes(d, other, &a) && a.map_state == IsViewable;
-    }));
-    XSetInputFocus(d, other, RevertToParent, CurrentTime);
-    XSync(d, False);
+    client->focusNewWindow();
     EXPECT_TRUE(XClient::waitUntil([&] { return caption() != active; }, 5s)) << "the caption still looks active";
     XSetInputFocus(d, w, RevertToParent, CurrentTime);
     XSync(d, False);
@@ -244,12 +225,7 @@ TEST_F(X11BinaryTest, UnderAWindowManagerTheDialogsRunWithoutAnXError) {
         ASSERT_TRUE(XClient::waitUntil([&] { return (w = client->windowNamed("Tivoran: Rav 3")) != None; }))
             << dialog->errors();
         ASSERT_TRUE(XClient::waitUntil([&] { return framed(w); })) << "the window manager put the dialog into a frame";
-        ASSERT_TRUE(XClient::waitUntil([&] {
-            ::Window focus;
-            int revert;
-            XGetInputFocus(d, &focus, &revert);
-            return focus == w;
-        }));
+        ASSERT_TRUE(XClient::waitUntil([&] { return client->focus() == w; }));
         ASSERT_EQ(xdotool({"key", "alt+i"}), 0);
         ASSERT_TRUE(XClient::waitUntil([&] { return client->windowNamed("TIVORAN - Information") != None; }))
             << dialog->errors();

@@ -367,10 +367,7 @@ TEST_F(X11DisplayTest, TopLevelWindowsAreUndecoratedNamedTransientWindowsAtTheir
     EXPECT_NE(std::find(protocols.begin(), protocols.end(), long(XInternAtom(client->display(), "WM_DELETE_WINDOW", False))),
               protocols.end());
     settle(*d);  // the focus follows once the window is shown
-    ::Window focus;
-    int revert;
-    XGetInputFocus(client->display(), &focus, &revert);
-    EXPECT_EQ(focus, w) << "the active window has the keyboard";
+    EXPECT_EQ(client->focus(), w) << "the active window has the keyboard";
 
     // Renamed, moved, then gone.
     d->topLevelsChanged({dialog(0x20, {60, 50, 260, 150}, "Info", 0x18, true), dialog(0x18, {0, 0, 100, 80}, "Owner")});
@@ -401,19 +398,10 @@ TEST_F(X11DisplayTest, TheFocusLeavingTheProgramAndComingBackIsReportedOnceEach)
     d->topLevelsChanged({dialog(0x24, {150, 20, 300, 200}, "B", 0, true), dialog(0x20, {30, 40, 130, 100}, "A")});
     EXPECT_EQ(focusEvents(collect(*d, [](auto&) { return false; })), std::vector<Kind>{});
 
-    ::Display* c = client->display();
-    ::Window other = XCreateSimpleWindow(c, client->root(), 0, 0, 50, 50, 0, 0, 0);
-    XMapWindow(c, other);
-    XSync(c, False);
-    ASSERT_TRUE(XClient::waitUntil([&] {
-        XWindowAttributes a{};
-        return XGetWindowAttributes(c, other, &a) && a.map_state == IsViewable;
-    }));
-    XSetInputFocus(c, other, RevertToParent, CurrentTime);
-    XSync(c, False);
+    client->focusNewWindow();
     EXPECT_EQ(focusEvents(collect(*d, [](auto& e) { return !focusEvents(e).empty(); })), std::vector<Kind>{Kind::FocusLeft});
-    XSetInputFocus(c, d->windowOf(0x20), RevertToParent, CurrentTime);
-    XSync(c, False);
+    XSetInputFocus(client->display(), d->windowOf(0x20), RevertToParent, CurrentTime);
+    XSync(client->display(), False);
     EXPECT_EQ(focusEvents(collect(*d, [](auto& e) { return !focusEvents(e).empty(); })), std::vector<Kind>{Kind::FocusReturned});
 }
 
@@ -423,12 +411,7 @@ TEST_F(X11DisplayTest, SaverModeIgnoresTheFocus) {
     ASSERT_TRUE(d->grabInput());
     d->topLevelsChanged({saverWindow()});
     settle(*d);
-    ::Display* c = client->display();
-    ::Window other = XCreateSimpleWindow(c, client->root(), 0, 0, 50, 50, 0, 0, 0);
-    XMapWindow(c, other);
-    XSync(c, False);
-    XSetInputFocus(c, other, RevertToParent, CurrentTime);
-    XSync(c, False);
+    client->focusNewWindow();
     EXPECT_EQ(focusEvents(collect(*d, [](auto&) { return false; })), std::vector<InputEvent::Kind>{});
 }
 

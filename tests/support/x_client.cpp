@@ -97,6 +97,28 @@ std::vector<::Window> XClient::shownWindows() {
     return None;
 }
 
+::Window XClient::focus() {
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    return focus;
+}
+
+::Window XClient::focusNewWindow() {
+    // In the lower right corner, where it hides none of the program's windows.
+    const win16::Rect screen = geometry(root());
+    ::Window w = XCreateSimpleWindow(display_, root(), screen.right - 50, screen.bottom - 50, 50, 50, 0, 0, 0);
+    XMapWindow(display_, w);
+    XSync(display_, False);
+    waitUntil([&] {
+        XWindowAttributes a{};
+        return XGetWindowAttributes(display_, w, &a) && a.map_state == IsViewable;
+    });
+    XSetInputFocus(display_, w, RevertToParent, CurrentTime);
+    XSync(display_, False);
+    return w;
+}
+
 win16::Rect XClient::geometry(::Window window) {
     ::Window rootReturn;
     int x = 0, y = 0;

@@ -40,6 +40,10 @@ public:
     // window manager's frame.
     ::Window windowNamed(const std::string& utf8Name);
     win16::Rect geometry(::Window window);
+    // The window that has the keyboard focus.
+    ::Window focus();
+    // Shows a window of its own and gives it the focus, as a user switching programs does.
+    ::Window focusNewWindow();
     std::string textProperty(::Window window, const char* property);
     std::vector<long> longProperty(::Window window, const char* property);
 
