@@ -21,9 +21,9 @@ bool sameClassName(std::string_view a, std::string_view b) { return ansiCompareI
 }  // namespace
 
 WindowManager::WindowManager(Platform& platform)
-    : platform_(platform),
-      cursorPos_(platform.display().pointerPosition()),
-      cursor_(LoadCursor(HINSTANCE{}, IDC_ARROW)) {}
+    : platform_(platform), cursor_(LoadCursor(HINSTANCE{}, IDC_ARROW)) {
+    moveCursor(platform.display().pointerPosition());  // on another monitor: at the nearest edge
+}
 
 WindowManager::~WindowManager() = default;
 
