@@ -2,6 +2,7 @@
 #include "support/platform_run.h"
 
 #include "resources/resource_files.h"
+#include "shell/procedures.h"
 
 namespace tivoran::test {
 
@@ -24,7 +25,7 @@ PlatformRun::PlatformRun() {
 int PlatformRun::run(std::function<int()> task) {
     currentTask = &task;
     options.script = script;
-    win16::TaskImage image{taskEntry, tivoranFiles()};
+    win16::TaskImage image{taskEntry, tivoranFiles(), tivoranProcedures()};
     int status = win16::runSession(options, image, "");
     currentTask = nullptr;
     return status;

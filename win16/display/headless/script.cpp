@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <stdexcept>
+#include <tuple>
 
 #include "win16/kernel/ansi.h"
 
@@ -75,6 +76,19 @@ std::optional<KeyStroke> parseKeyStroke(std::string_view text, std::string& erro
     if (rest.empty()) {
         error = "'" + std::string(text) + "' lacks the key after the '+'";
         return std::nullopt;
+    }
+    // A modifier on its own is a key too, held with keydown while the mouse clicks.
+    static constexpr std::tuple<std::string_view, bool KeyStroke::*, BYTE> kModifierKeys[] = {
+        {"SHIFT", &KeyStroke::shift, VK_SHIFT}, {"CTRL", &KeyStroke::ctrl, VK_CONTROL}, {"ALT", &KeyStroke::alt, VK_MENU}};
+    for (const auto& [name, flag, vk] : kModifierKeys) {
+        if (rest != name) continue;
+        if (stroke.*flag) {
+            error = "'" + std::string(text) + "' names " + std::string(name) + " twice";
+            return std::nullopt;
+        }
+        stroke.*flag = true;
+        stroke.vk = vk;
+        return stroke;
     }
     auto vk = keyCode(rest);
     if (!vk) {

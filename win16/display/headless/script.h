@@ -2,7 +2,7 @@
 // before the program starts, or built in C++ by tests.
 //
 //   at MS COMMAND ARGS      MS: virtual milliseconds since the start, never decreasing
-//   key|keydown|keyup [SHIFT+][CTRL+][ALT+]NAME
+//   key|keydown|keyup [SHIFT+][CTRL+][ALT+]NAME    NAME may be SHIFT, CTRL or ALT itself
 //   type TEXT               the rest of the line after one blank, UTF-8, typed as ANSI
 //   move X Y | click|down|up|dblclick X Y [left|right|middle]
 //   shot FILE | windows FILE | end
@@ -24,6 +24,7 @@
 
 namespace win16 {
 
+// A modifier key on its own has its flag set and its own code as `vk`.
 struct KeyStroke {
     BYTE vk = 0;
     bool shift = false, ctrl = false, alt = false;
