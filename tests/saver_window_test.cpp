@@ -213,9 +213,10 @@ void writeProtectedProfile(const SaverRun& run) {
 TEST(SaverWindow, ARefusedCheckAfterAMoveTakesANewAnchorFromTheNextMove) {
     SaverRun run;
     writeProtectedProfile(run);
+    // To a corner, so that the prompt does not appear or vanish under the pointer: that too
+    // would tell the saver window of the pointer, and anchor it.
     run.script = Script::Builder()
-                     .at(10, "move 100 100")
-                     .at(20, "move 110 100")  // wakes: the prompt
+                     .at(20, "move 10 10")  // wakes: the prompt
                      .at(30, [](ScriptHost&) { ASSERT_NE(GetActiveWindow(), SaverWindow); })
                      .at(40, "key ESCAPE")
                      .at(50, [](ScriptHost&) {
@@ -235,20 +236,40 @@ TEST(SaverWindow, ARefusedCheckAfterAMoveTakesANewAnchorFromTheNextMove) {
     EXPECT_EQ(run.run(), kStillRunning);
 }
 
+TEST(SaverWindow, APromptThatVanishesUnderThePointerAnchorsTheSaverWhereThePointerIs) {
+    SaverRun run;
+    writeProtectedProfile(run);
+    run.script = Script::Builder()
+                     .at(20, "move 330 240")  // wakes: the prompt, in the middle of the screen
+                     .at(30, [](ScriptHost&) {
+                         RECT r;
+                         GetWindowRect(GetActiveWindow(), &r);
+                         ASSERT_TRUE(r.left <= 330 && 330 < r.right && r.top <= 240 && 240 < r.bottom) << "under the pointer";
+                     })
+                     .at(40, "key ESCAPE")
+                     .at(50, [](ScriptHost&) {
+                         EXPECT_EQ(MouseAnchorSet, 1) << "the saver window heard of the pointer";
+                         EXPECT_EQ(MouseAnchor.x, 330);
+                     })
+                     .at(60, "move 333 240")
+                     .at(70, [](ScriptHost&) { EXPECT_EQ(GetActiveWindow(), SaverWindow) << "no prompt"; })
+                     .build();
+    EXPECT_EQ(run.run(), kStillRunning);
+}
+
 TEST(SaverWindow, ARefusedCheckAfterAKeyKeepsTheAnchor) {
     SaverRun run;
     writeProtectedProfile(run);
     run.script = Script::Builder()
-                     .at(10, "move 100 100")
                      .at(20, "key A")
                      .at(30, "key ESCAPE")
                      .at(40, [](ScriptHost&) {
                          EXPECT_EQ(GetFocus(), SaverWindow);
                          EXPECT_EQ(MouseAnchorSet, 1);
-                         EXPECT_EQ(MouseAnchor.x, 100);
-                         EXPECT_EQ(MouseAnchor.y, 100);
+                         EXPECT_EQ(MouseAnchor.x, 320) << "where the pointer was at the start";
+                         EXPECT_EQ(MouseAnchor.y, 240);
                      })
-                     .at(50, "move 104 100")  // four from the old anchor: prompts again
+                     .at(50, "move 324 240")  // four from the old anchor: prompts again
                      .at(60, [](ScriptHost&) { EXPECT_NE(GetActiveWindow(), SaverWindow); })
                      .build();
     EXPECT_EQ(run.run(), kStillRunning);
