@@ -404,16 +404,15 @@ void WindowManager::activateNextAfter(HWND leaving) {
     HWND next;
     if (w && w->owner)
         if (const Window* o = find(w->owner); o && isVisible(*o) && isEnabled(*o)) next = o->handle;
-    if (!next)
-        for (HWND t : topLevels_) {
-            const Window* c = find(t);
-            if (t != leaving && c && isVisible(*c) && isEnabled(*c) && !c->destroying) {
-                next = t;
-                break;
-            }
-        }
+    if (!next) next = topmostActivatable(leaving);
     if (focus_ && isAncestor(leaving, focus_)) focus_ = {};
     activate(next, true);
+}
+
+HWND WindowManager::topmostActivatable(HWND except) const {
+    for (HWND t : topLevels_)
+        if (const Window* c = find(t); t != except && c && isVisible(*c) && isEnabled(*c) && !c->destroying) return t;
+    return {};
 }
 
 void WindowManager::deactivateApp() {
@@ -438,14 +437,7 @@ void WindowManager::reactivateApp() {
     if (appActive_) return;
     HWND back = std::exchange(activeBeforeLeaving_, HWND{});
     const Window* w = find(back);
-    if (!w || !isVisible(*w) || w->destroying) {
-        back = {};
-        for (HWND t : topLevels_)
-            if (const Window* c = find(t); c && isVisible(*c) && isEnabled(*c) && !c->destroying) {
-                back = t;
-                break;
-            }
-    }
+    if (!w || !isVisible(*w) || w->destroying) back = topmostActivatable(HWND{});
     if (back) activate(back, true);
 }
 

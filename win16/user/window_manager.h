@@ -146,6 +146,8 @@ public:
 
 private:
     void updateCursorVisibility();
+    // The top window that can take the activation, other than `except`.
+    HWND topmostActivatable(HWND except) const;
 
     Platform& platform_;
     DcGeometry geometry_;
