@@ -181,13 +181,13 @@ TEST(HeadlessDisplay, MouseCommandsMoveThePointerFirst) {
         {"move 63,47", "release 63,47 middle"},
     };
     for (const Lines& events : expected) EXPECT_EQ(describe(run.wait(std::nullopt)), events);
-    EXPECT_EQ(run.display.pointer(), (Point{63, 47}));
+    EXPECT_EQ(run.display.pointerPosition(), (Point{63, 47}));
 }
 
 TEST(HeadlessDisplay, ThePointerFollowsWarps) {
     ScriptedRun run("at 0 click 63 47\nat 0 click 5 5\n");
     run.display.warpPointer({500, -3});
-    EXPECT_EQ(run.display.pointer(), (Point{63, 0}));
+    EXPECT_EQ(run.display.pointerPosition(), (Point{63, 0}));
     run.display.warpPointer({63, 47});
     EXPECT_EQ(describe(run.wait(std::nullopt)), (Lines{"press 63,47 left", "release 63,47 left"}));
 }

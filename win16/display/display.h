@@ -97,7 +97,7 @@ public:
     virtual std::time_t wallClock() = 0;
 
     virtual void setCursorVisible(bool) {}
-    // Where the pointer is when the platform starts, in screen pixels.
+    // Where the pointer is now, in screen pixels; the platform starts from there.
     virtual Point pointerPosition() { return {width() / 2, height() / 2}; }
     virtual void warpPointer(Point) {}
     // The top-level windows changed (created, moved, shown, destroyed, activated).

@@ -34,7 +34,6 @@ public:
     Point pointerPosition() override { return pointer_; }
     void warpPointer(Point p) override { pointer_ = clamped(p); }
 
-    Point pointer() const { return pointer_; }
     // How many rectangles the platform has presented, for tests.
     std::size_t presentedRects() const { return presentedRects_; }
 
