@@ -92,7 +92,8 @@ int createTemporaryBeside(const std::filesystem::path& target, std::filesystem::
     for (int attempt = 0; attempt < 16; ++attempt) {
         temporary = target;
         temporary.replace_filename("." + target.filename().string() + "." + std::to_string(names()) + ".tmp");
-        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // Owner only: a new file keeps this mode, and "control.ini" holds the stored password.
+        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;

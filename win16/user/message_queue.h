@@ -58,6 +58,7 @@ private:
     void translateInput(const InputEvent& event);
     void translateKey(const InputEvent& event);
     void translateMouse(const InputEvent& event);
+    void translateWheel(const InputEvent& event);
     void movePointer(Point to);
     void flushMouseMove();
     void stamp(MSG& msg) const;

@@ -67,6 +67,8 @@ void HeadlessDisplay::carryOut(const ScriptCommand& command, std::vector<InputEv
                 HeadlessKeyboard::type(action.ansi, events);
             } else if constexpr (std::is_same_v<T, MouseCommand>) {
                 mouse(action, events);
+            } else if constexpr (std::is_same_v<T, WheelCommand>) {
+                wheel(action, events);
             } else if constexpr (std::is_same_v<T, ShotCommand>) {
                 std::string error;
                 if (!writePngFile(action.file, host(command).screen(), error))
@@ -86,15 +88,20 @@ void HeadlessDisplay::carryOut(const ScriptCommand& command, std::vector<InputEv
         command.action);
 }
 
-// Every command moves the pointer first when it is elsewhere, and only then, as a mouse sends
-// no movement when it has not moved.
-void HeadlessDisplay::mouse(const MouseCommand& command, std::vector<InputEvent>& events) {
-    using Kind = InputEvent::Kind;
-    const Point target = clamped(command.pos);
+// Every mouse command moves the pointer first when it is elsewhere, and only then, as a mouse
+// sends no movement when it has not moved.
+Point HeadlessDisplay::movePointer(Point to, std::vector<InputEvent>& events) {
+    const Point target = clamped(to);
     if (target != pointer_) {
         pointer_ = target;
-        events.push_back(InputEvent::mouse(Kind::MouseMove, target));
+        events.push_back(InputEvent::mouse(InputEvent::Kind::MouseMove, target));
     }
+    return target;
+}
+
+void HeadlessDisplay::mouse(const MouseCommand& command, std::vector<InputEvent>& events) {
+    using Kind = InputEvent::Kind;
+    const Point target = movePointer(command.pos, events);
     auto button = [&](Kind kind) { events.push_back(InputEvent::mouse(kind, target, command.button)); };
     switch (command.action) {
     case MouseCommand::Action::Move: break;
@@ -105,6 +112,10 @@ void HeadlessDisplay::mouse(const MouseCommand& command, std::vector<InputEvent>
         [[fallthrough]];
     case MouseCommand::Action::Click: button(Kind::ButtonDown), button(Kind::ButtonUp); break;
     }
+}
+
+void HeadlessDisplay::wheel(const WheelCommand& command, std::vector<InputEvent>& events) {
+    events.push_back(InputEvent::wheel(movePointer(command.pos, events), command.notches));
 }
 
 void HeadlessDisplay::writeFile(const ScriptCommand& command, const std::filesystem::path& file,
