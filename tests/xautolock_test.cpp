@@ -10,7 +10,7 @@
 #include "support/xvfb.h"
 
 using tivoran::test::ChildProcess;
-using tivoran::test::installed;
+using tivoran::test::onPath;
 using tivoran::test::runToEnd;
 using tivoran::test::TempFolder;
 using tivoran::test::XClient;
@@ -21,7 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(XAutoLockTest, LockNowStartsTheSaverAndAKeyEndsIt) {
-    if (!Xvfb::installed() || !installed("xautolock") || !installed("xdotool"))
+    if (!Xvfb::installed() || !onPath("xautolock") || !onPath("xdotool"))
         GTEST_SKIP() << "Xvfb, xautolock or xdotool is not installed";
     Xvfb server(640, 480);
     ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";

@@ -18,7 +18,7 @@
 
 using tivoran::test::areaNotOf;
 using tivoran::test::ChildProcess;
-using tivoran::test::installed;
+using tivoran::test::onPath;
 using tivoran::test::runToEnd;
 using tivoran::test::TempFolder;
 using tivoran::test::XClient;
@@ -44,7 +44,7 @@ bool saverRuns() {
 class XScreenSaverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!Xvfb::installed() || !installed("xscreensaver") || !installed("xscreensaver-command"))
+        if (!Xvfb::installed() || !onPath("xscreensaver") || !onPath("xscreensaver-command"))
             GTEST_SKIP() << "Xvfb or xscreensaver is not installed";
         if (::geteuid() == 0) {
             const passwd* nobody = ::getpwnam("nobody");

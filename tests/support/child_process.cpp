@@ -15,6 +15,15 @@
 
 namespace tivoran::test {
 
+bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "/usr/bin:/bin");
+    std::string folder;
+    while (std::getline(folders, folder, ':'))
+        if (!folder.empty() && ::access((std::filesystem::path(folder) / program).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
 ChildProcess::ChildProcess(std::vector<std::string> argv, std::map<std::string, std::string> env,
                            std::vector<int> inherit) {
     for (const char* name : {"HOME", "PATH"})
@@ -86,15 +95,6 @@ void ChildProcess::readErrors() {
     char buffer[4096];
     ssize_t n;
     while ((n = ::read(errorPipe_, buffer, sizeof buffer)) > 0) errors_.append(buffer, std::size_t(n));
-}
-
-bool installed(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path ? path : "/usr/bin:/bin");
-    std::string folder;
-    while (std::getline(folders, folder, ':'))
-        if (!folder.empty() && ::access((std::filesystem::path(folder) / program).c_str(), X_OK) == 0) return true;
-    return false;
 }
 
 int runToEnd(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,

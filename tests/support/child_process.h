@@ -40,8 +40,8 @@ private:
     std::optional<int> status_;
 };
 
-// Whether `program` is found in PATH.
-bool installed(const std::string& program);
+// Whether a program of that name is on PATH, for tests that need one (Xvfb, a window manager).
+bool onPath(const std::string& program);
 
 // Runs a short helper (xdotool) to its end: its exit status, or -1 when it did not end in time.
 int runToEnd(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,

@@ -4,8 +4,9 @@
 
 namespace win16 {
 
-X11CoverWindow::X11CoverWindow(X11Connection& connection, const X11BlankCursor& blank, bool cursorVisible)
-    : connection_(connection), blank_(blank) {
+X11CoverWindow::X11CoverWindow(X11Connection& connection, const X11BlankCursor& blank, bool cursorVisible,
+                               const Rect& monitor)
+    : connection_(connection), blank_(blank), monitor_(monitor) {
     ::Display* d = connection_.display();
     XWindowAttributes root{};
     XGetWindowAttributes(d, connection_.root(), &root);
