@@ -7,6 +7,7 @@
 #include <time.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -98,6 +99,8 @@ TEST_F(ProfileConcurrencyTest, TwoSavesOfOneKeyLeaveOneOfThemWhole) {
     EXPECT_TRUE(read() == "[s]\nk=" + a + "-40\n" || read() == "[s]\nk=" + b + "-40\n") << read();
 }
 
+volatile std::sig_atomic_t dialogAskedToStop = 0;
+
 TEST_F(ProfileConcurrencyTest, ASaverRunWritingTheIntroChoiceLosesNothingOfAConfigurationSave) {
     // The saver writes "introType" at its first intro step when the key is absent, while a
     // configuration dialog elsewhere saves its sixteen keys over and over.
@@ -107,12 +110,14 @@ TEST_F(ProfileConcurrencyTest, ASaverRunWritingTheIntroChoiceLosesNothingOfAConf
         SCOPED_TRACE("run " + std::to_string(run));
         write("[Screen Saver.Tivoran Rav3]\nSpeed=100\n");
         ForkedTask dialog([&] {
-            for (int round = 1;; ++round) {
+            std::signal(SIGUSR1, [](int) { dialogAskedToStop = 1; });
+            int round = 1;
+            for (; !dialogAskedToStop; ++round)
                 for (const Key& k : kSaverKeys) {
                     const std::string value = k.name == std::string("Speed") ? "100" : std::to_string(round);
                     if (!put(k.section, k.name, value.c_str())) return 1;
                 }
-            }
+            return 0;
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ChildProcess saver({TIVORAN_BINARY, "/s"}, {{"WIN16_DISPLAY", "headless"},
@@ -120,11 +125,12 @@ TEST_F(ProfileConcurrencyTest, ASaverRunWritingTheIntroChoiceLosesNothingOfAConf
                                                     {"WIN16_DESKTOP", "#000000"},
                                                     {"WIN16_SCRIPT", (folder / "run.script").string()}});
         EXPECT_EQ(saver.waitFor(std::chrono::seconds(20)), 3) << saver.errors();
-        dialog.kill(SIGKILL);
-        EXPECT_EQ(dialog.wait(), 128 + SIGKILL) << "every save of the dialog succeeded";
+        dialog.kill(SIGUSR1);
+        EXPECT_EQ(dialog.wait(), 0) << "every save of the dialog succeeded";
         EXPECT_EQ(getString("Screen Saver.Tivoran", "introType"), "-1") << read();
-        EXPECT_EQ(getString("Screen Saver.Tivoran Rav3", "Speed"), "100");
-        EXPECT_NE(getString("Screen Saver.Tivoran Rav3", "FontFaceName"), "-");
+        const std::string last = getString("Screen Saver.Tivoran Rav3", "FontFaceName");
+        for (const Key& k : kSaverKeys)
+            EXPECT_EQ(getString(k.section, k.name), k.name == std::string("Speed") ? "100" : last) << k.name;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "win16/kernel/profile_io.h"
 #include "win16/kernel/text_buffer.h"
 #include "win16/runtime/platform.h"
+#include "win16/runtime/visible_text.h"
 
 using win16::ApiCall;
 using win16::ProfileFile;
@@ -31,8 +32,8 @@ void reportUnusable(const std::filesystem::path& path, const std::string& proble
     static std::set<std::string> told;
     std::lock_guard<std::mutex> lock(guard);
     if (!told.insert(path.string()).second) return;
-    std::fprintf(stderr, "win16: profile file '%s' %s; it reads as empty and is not written\n", path.c_str(),
-                 problem.c_str());
+    std::fprintf(stderr, "win16: profile file '%s' %s; it reads as empty and is not written\n",
+                 win16::visibleText(path.string()).c_str(), problem.c_str());
 }
 
 std::optional<ProfileFile> loadProfile(LPCSTR file) {

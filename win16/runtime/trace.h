@@ -68,7 +68,10 @@ public:
 
     bool open(const std::string& path);  // appends
     bool enabled() const { return file_ != nullptr; }
+    // A line that cannot be written closes the trace: a record with holes would mislead. The
+    // run then ends at its next wait with failure() as its message and status 2.
     void write(const std::string& line);
+    const std::string* failure() const { return failure_.empty() ? nullptr : &failure_; }
 
     FaultPlan& faults() { return faults_; }
     // Counts one call of the program's own code; true when it is to fail. Without a fault plan
@@ -80,6 +83,8 @@ public:
 
 private:
     std::FILE* file_ = nullptr;
+    std::string path_;
+    std::string failure_;
     FaultPlan faults_;
     std::map<std::string, unsigned, std::less<>> counts_;
 };
