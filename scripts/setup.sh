@@ -7,6 +7,7 @@ packages=(
   libfreetype-dev libfontconfig-dev libpng-dev libpixman-1-dev libx11-dev libxext-dev
   fonts-dejavu-core fonts-liberation
   xvfb xdotool x11-apps x11-utils
+  clang libclang-rt-dev
 )
 missing=()
 for p in "${packages[@]}"; do
