@@ -244,6 +244,16 @@ TEST_F(ProfileDiskTest, AReadOnlyFolderMakesTheWriteFail) {
     EXPECT_EQ(read(), "[s]\nk=old\n");
 }
 
+TEST_F(ProfileDiskTest, ALockFileThatRootMadeDoesNotLockTheUserOut) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+    const mode_t previous = ::umask(077);
+    ASSERT_TRUE(put("s", "k", "by root"));  // as a run with sudo: the lock file is root's
+    ::umask(previous);
+    ::chown(file_.c_str(), kNobody, kNobody);
+    EXPECT_EQ(asUser([&] { EXPECT_TRUE(put("s", "k", "by nobody")); }, false), 0);
+    EXPECT_EQ(getString("s", "k"), "by nobody");
+}
+
 TEST_F(ProfileDiskTest, AFileOfAnotherOwnerKeepsItsOwnerOrIsNotWritten) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a file of another owner";
     // Root writing a user's file leaves it the user's.

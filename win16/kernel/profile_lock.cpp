@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
@@ -12,10 +13,15 @@
 namespace win16 {
 namespace {
 
+// Read-only and readable by all: it holds nothing, and a lock file that root made in a user's
+// folder (a run with sudo) must not lock that user out of his own settings.
 int openLockFile(const std::filesystem::path& file) {
     std::filesystem::path name = file;
     name.replace_filename("." + file.filename().string() + ".lock");
-    return ::open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int fd = ::open(name.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // The umask may have taken bits away; its owner gives them back, and for others it stays.
+    if (fd >= 0) ::fchmod(fd, 0644);
+    return fd;
 }
 
 }  // namespace
