@@ -2,6 +2,8 @@
 // all, modes and owners, links, and temporary files left by a writer that died.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,9 +13,11 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "support/forked_task.h"
 #include "support/profile_file_test.h"
+#include "win16/kernel/profile_io.h"
 
 namespace fs = std::filesystem;
 using tivoran::test::ForkedTask;
@@ -223,6 +227,38 @@ TEST_F(ProfileDiskTest, ATemporaryFileHasItsFinalModeFromTheStartAndALeftOverOne
         fs::remove(folder_ / ".control.ini.notes.tmp");
         EXPECT_EQ(getString("s", "k"), "new");
     }
+}
+
+TEST_F(ProfileDiskTest, AWriteThatWouldMakeTheFileTooLargeToReadIsRefused) {
+    write("[s]\nk=old\n");
+    const std::string justFits(win16::kProfileSizeLimit - std::string("[s]\nk=\n").size(), 'v');
+    EXPECT_TRUE(put("s", "k", justFits.c_str()));
+    EXPECT_EQ(getString("s", "k", "-", 4), "vvv");
+    EXPECT_FALSE(put("s", "k", (justFits + "v").c_str()));
+    EXPECT_EQ(read().size(), win16::kProfileSizeLimit);
+}
+
+TEST_F(ProfileDiskTest, AWriterThatNeverLetsGoOfTheLockMakesOthersFailNotHang) {
+    write("[s]\nk=old\n");
+    const fs::path lockName = folder_ / ".control.ini.lock";
+    ForkedTask holder([&]() -> int {
+        int fd = ::open(lockName.c_str(), O_RDONLY | O_CREAT, 0644);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return 1;
+        for (;;) ::pause();
+    });
+    int probe = -1;
+    for (int wait = 0; wait < 1000; ++wait) {  // until the holder has it
+        if (probe < 0) probe = ::open(lockName.c_str(), O_RDONLY);
+        if (probe >= 0 && ::flock(probe, LOCK_EX | LOCK_NB) != 0) break;
+        if (probe >= 0) ::flock(probe, LOCK_UN);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ::close(probe);
+    EXPECT_FALSE(put("s", "k", "new")) << "after waiting for the lock a while";
+    EXPECT_EQ(read(), "[s]\nk=old\n");
+    holder.kill(SIGKILL);
+    holder.wait();
+    EXPECT_TRUE(put("s", "k", "new")) << "the lock went with the holder";
 }
 
 TEST_F(ProfileDiskTest, AFileTheUserMayNotWriteStaysAsItWas) {
