@@ -98,7 +98,7 @@ void DrawClockTick(HWND hwnd) {
     }
     SetBkColor(hdc, ChannelMaskColor(ColorCycle.backMask, ColorCycle.level));
     SetTextColor(hdc, ChannelMaskColor(ColorCycle.textMask, WORD(255 - ColorCycle.level)));
-    DrawText(hdc, clockText, lstrlen(clockText), &client, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    DrawText(hdc, clockText, 5, &client, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
     SelectObject(hdc, previousFont);
     AdvanceColorCycle();
     ReleaseDC(hwnd, hdc);

@@ -4,6 +4,7 @@
 #include "clock/config_dialog.h"
 
 #include "clock/settings.h"
+#include "password/change_password.h"
 #include "shell/startup.h"
 
 namespace {
@@ -14,6 +15,7 @@ constexpr int SetPasswordId = 109;
 constexpr int InfoId = 111;
 constexpr int FontId = 112;
 constexpr int InfoDialog = 150;
+constexpr int ChangePasswordDialog = 2000;
 
 // Kept while the dialog is open: the focus goes back to OK after the change-password dialog.
 HWND ConfigOkButton;
@@ -53,11 +55,23 @@ BOOL CALLBACK ABOUTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 
 namespace {
 
+// The check box shows any nonzero "PWProtected" as marked: a state of 2 would be drawn greyed,
+// and flipping only the lowest bit of such a value would never turn the protection off.
+WORD ProtectionCheck() { return ClockSettings.pwProtected != 0 ? 1 : 0; }
+
+void ShowChangePasswordDialog(HWND dialog) {
+    FARPROC proc = MakeProcInstance((FARPROC)DLGCHANGEPASSWORD, AppInstance);
+    if (!proc) return;
+    DialogBox(AppInstance, MAKEINTRESOURCE(ChangePasswordDialog), dialog, (DLGPROC)proc);
+    FreeProcInstance(proc);
+    SendMessage(dialog, WM_NEXTDLGCTL, ConfigOkButton.value, 1);
+}
+
 void InitConfigureDialog(HWND dialog) {
     LoadCommonStrings();
     LoadClockSettings();
     SetDlgItemInt(dialog, IntervalField, ClockSettings.speed, FALSE);
-    SendDlgItemMessage(dialog, ProtectionBox, BM_SETCHECK, WPARAM(ClockSettings.pwProtected), 0);
+    SendDlgItemMessage(dialog, ProtectionBox, BM_SETCHECK, ProtectionCheck(), 0);
     SetPasswordButton = GetDlgItem(dialog, SetPasswordId);
     EnableWindow(SetPasswordButton, ClockSettings.pwProtected != 0);
     ConfigOkButton = GetDlgItem(dialog, IDOK);
@@ -67,7 +81,9 @@ BOOL ConfigureCommand(HWND dialog, WPARAM id) {
     switch (id) {
         case IDOK:
             ClockSettings.speed = GetDlgItemInt(dialog, IntervalField, NULL, FALSE);
-            ClockSettings.pwProtected = INT16(IsDlgButtonChecked(dialog, ProtectionBox));
+            // A value nobody changed here is stored as it was read.
+            if (IsDlgButtonChecked(dialog, ProtectionBox) != ProtectionCheck())
+                ClockSettings.pwProtected = INT16(IsDlgButtonChecked(dialog, ProtectionBox));
             SaveClockSettings();
             EndDialog(dialog, TRUE);
             return TRUE;
@@ -75,10 +91,11 @@ BOOL ConfigureCommand(HWND dialog, WPARAM id) {
             EndDialog(dialog, FALSE);
             return TRUE;
         case ProtectionBox:
-            ClockSettings.pwProtected ^= 1;
-            CheckDlgButton(dialog, ProtectionBox, UINT(ClockSettings.pwProtected));
+            ClockSettings.pwProtected = INT16(ProtectionCheck() ^ 1);
+            CheckDlgButton(dialog, ProtectionBox, ProtectionCheck());
             EnableWindow(SetPasswordButton, ClockSettings.pwProtected != 0);
             return FALSE;
+        case SetPasswordId: ShowChangePasswordDialog(dialog); return FALSE;
         case InfoId: ShowInfoBox(dialog); return FALSE;
         case FontId: ChooseClockFont(dialog); return FALSE;
         default: return FALSE;

@@ -1,4 +1,5 @@
-// The configuration dialog (2003) with its Font dialog and its information box (150).
+// The configuration dialog (2003) with its Font dialog, its information box (150) and the
+// change-password dialog (2000) that it opens.
 #pragma once
 
 #include "win16/windows.h"

@@ -76,9 +76,10 @@ WORD CreateSaverWindow(HINSTANCE instance, HINSTANCE previousInstance, UINT, LPS
     wc.lpszMenuName = NULL;
     wc.lpszClassName = SaverClassName;
     if (!RegisterClass(&wc)) return 0;
-    SaverWindow = CreateWindowEx(WS_EX_TOPMOST, SaverClassName, "", WS_POPUP | WS_VISIBLE, 0, 0,
-                                 GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), 0, 0,
-                                 instance, NULL);
+    int width = GetSystemMetrics(SM_CXSCREEN);
+    int height = GetSystemMetrics(SM_CYSCREEN);
+    SaverWindow = CreateWindowEx(WS_EX_TOPMOST, SaverClassName, "", WS_POPUP | WS_VISIBLE, 0, 0, width, height, 0,
+                                 0, instance, NULL);
     return SaverWindow ? 1 : 0;
 }
 

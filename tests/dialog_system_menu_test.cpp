@@ -134,6 +134,23 @@ INSTANTIATE_TEST_SUITE_P(Ways, GreyedCloseTest,
                                            GreyedWay{"Click", {configLayout().clickSystemMenuBox(), at(menuItem(1))}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(SystemMenu, AGreyedCloseTakesAltF4AwayUntilTheMenuIsPutBack) {
+    ConfigRun run;
+    run.script = Script::Builder()
+                     .at(10, [](ScriptHost&) {
+                         EnableMenuItem(GetSystemMenu(config(), FALSE), SC_CLOSE, MF_BYCOMMAND | MF_DISABLED | MF_GRAYED);
+                     })
+                     .at(20, "key ALT+F4")
+                     .at(30, [](ScriptHost&) {
+                         ASSERT_TRUE(config()) << "Alt+F4 is the greyed Close";
+                         GetSystemMenu(config(), TRUE);
+                     })
+                     .at(40, "key ALT+F4")
+                     .build();
+    EXPECT_EQ(run.run(), 1);
+    EXPECT_NE(run.trace().find("EndDialog(0x0100, 0)"), std::string::npos) << "the second Alt+F4 closes";
+}
+
 TEST(SystemMenu, AGreyedCloseIsDrawnGrey) {
     ConfigRun run;
     run.script = Script::Builder()

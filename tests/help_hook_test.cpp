@@ -74,6 +74,9 @@ TEST(HelpHook, OtherKeysAndOtherCodesAreNotTaken) {
     EXPECT_EQ(run.run(), 1);
     std::string trace = run.trace();
     EXPECT_NE(trace.find("DefHookProc(-1, 0,"), std::string::npos) << "a negative code is passed on";
+    for (int code : {MSGF_MENU, MSGF_MOVE})
+        EXPECT_EQ(trace.find("DefHookProc(" + std::to_string(code) + ","), std::string::npos)
+            << "code " << code << " is not passed on";
 }
 
 TEST(HelpHook, F1InTheDialogReachesTheHookFromTheModalLoop) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/saver_window.h"
+#include "support/saver_profile.h"
 #include "support/saver_run.h"
 #include "win16/runtime/platform.h"
 #include "win16/user/window_manager.h"
@@ -197,6 +198,55 @@ TEST(SaverWindow, WakeTriggersDuringACheckStartNoSecondCheck) {
                      .build();
     EXPECT_EQ(run.run(), kStillRunning);
     EXPECT_EQ(run.trace().find("PostMessage(0x0100, 16, 0, 0)"), std::string::npos);
+}
+
+// A protected saver whose prompt is cancelled: the check refuses.
+void writeProtectedProfile(const SaverRun& run) {
+    tivoran::test::writeProfile(run, "[Screen Saver.Tivoran Rav3]\r\nPWProtected=1\r\n[ScreenSaver]\r\nPassword=x\r\n");
+}
+
+TEST(SaverWindow, ARefusedCheckAfterAMoveTakesANewAnchorFromTheNextMove) {
+    SaverRun run;
+    writeProtectedProfile(run);
+    run.script = Script::Builder()
+                     .at(10, "move 100 100")
+                     .at(20, "move 110 100")  // wakes: the prompt
+                     .at(30, [](ScriptHost&) { ASSERT_NE(GetActiveWindow(), SaverWindow); })
+                     .at(40, "key ESCAPE")
+                     .at(50, [](ScriptHost&) {
+                         EXPECT_EQ(GetFocus(), SaverWindow) << "the focus is back";
+                         EXPECT_EQ(WakePromptActive, 0);
+                         EXPECT_EQ(MouseAnchorSet, 0) << "the anchor is gone";
+                     })
+                     .at(60, "move 200 200")  // only anchors
+                     .at(70, [](ScriptHost&) {
+                         EXPECT_EQ(GetActiveWindow(), SaverWindow) << "no prompt";
+                         EXPECT_EQ(MouseAnchorSet, 1);
+                         EXPECT_EQ(MouseAnchor.x, 200);
+                     })
+                     .at(80, "move 204 200")
+                     .at(90, [](ScriptHost&) { EXPECT_NE(GetActiveWindow(), SaverWindow) << "this one prompts"; })
+                     .build();
+    EXPECT_EQ(run.run(), kStillRunning);
+}
+
+TEST(SaverWindow, ARefusedCheckAfterAKeyKeepsTheAnchor) {
+    SaverRun run;
+    writeProtectedProfile(run);
+    run.script = Script::Builder()
+                     .at(10, "move 100 100")
+                     .at(20, "key A")
+                     .at(30, "key ESCAPE")
+                     .at(40, [](ScriptHost&) {
+                         EXPECT_EQ(GetFocus(), SaverWindow);
+                         EXPECT_EQ(MouseAnchorSet, 1);
+                         EXPECT_EQ(MouseAnchor.x, 100);
+                         EXPECT_EQ(MouseAnchor.y, 100);
+                     })
+                     .at(50, "move 104 100")  // four from the old anchor: prompts again
+                     .at(60, [](ScriptHost&) { EXPECT_NE(GetActiveWindow(), SaverWindow); })
+                     .build();
+    EXPECT_EQ(run.run(), kStillRunning);
 }
 
 TEST(SaverWindow, KeyUpsCharactersButtonUpsAndDoubleClicksNeverWake) {

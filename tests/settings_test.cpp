@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "clock/settings.h"
+#include "shell/saver_window.h"
 #include "support/saver_profile.h"
 #include "support/saver_run.h"
 #include "support/saver_trace.h"
@@ -22,9 +23,12 @@ namespace {
 constexpr int kWoke = 0;
 
 // Runs the saver until its window exists (before the first tick), calls `check` there, and
-// ends it with a key.
+// closes the window, so that no wake-up check reads the file as well.
 int runWithSettings(SaverRun& run, std::function<void()> check) {
-    run.script = Script::Builder().at(5, [check](ScriptHost&) { check(); }).at(10, "key A").build();
+    run.script = Script::Builder()
+                     .at(5, [check](ScriptHost&) { check(); })
+                     .at(10, [](ScriptHost&) { PostMessage(SaverWindow, WM_CLOSE, 0, 0); })
+                     .build();
     return run.run();
 }
 

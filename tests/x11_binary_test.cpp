@@ -10,6 +10,7 @@
 #include <csignal>
 #include <fstream>
 
+#include "password/scramble.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
 #include "support/x_client.h"
@@ -199,6 +200,44 @@ TEST_F(X11BinaryTest, KeyboardHeldByAnotherProgramStopsTheSaverWithOneLineAndSta
     const std::string& errors = saver->errors();
     EXPECT_NE(errors.find("cannot grab the keyboard"), std::string::npos) << errors;
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_EQ(client->coverWindow(), ::Window(None));
+}
+
+// The prompt is part of the covered screen: while it asks, the saver's grabs hold.
+TEST_F(X11BinaryTest, AProtectedSaverAsksCentredOnTheCoverAndOnlyTheRightPasswordEndsIt) {
+    char stored[] = "Geheim";
+    EncodePassword(stored);
+    std::ofstream(folder / "control.ini") << "[Screen Saver.Tivoran Rav3]\nSpeed=60000\nPWProtected=1\n"
+                                             "[Screen Saver.Tivoran]\nintroType=-3\n[ScreenSaver]\nPassword="
+                                          << stored << "\n";
+    client->paintRoot(Framebuffer(kWidth, kHeight, 0x000000));
+    auto saver = start("/s", true);
+    ASSERT_TRUE(coveredWithin(10s)) << saver->errors();
+    auto shows = [&](int x, int y) { return (client->screen().at(x, y) & 0xFFFFFF) != 0; };
+    ASSERT_EQ(xdotool({"key", "a"}), 0);
+    // The prompt, 328 x 155 on 640 x 480, spans 156 to 484 across and 163 to 318 down.
+    ASSERT_TRUE(XClient::waitUntil([&] { return shows(320, 240); })) << saver->errors();
+    EXPECT_TRUE(shows(158, 240) && shows(481, 240) && shows(320, 165) && shows(320, 316));
+    EXPECT_FALSE(shows(153, 240) || shows(487, 240) || shows(320, 160) || shows(320, 321));
+    EXPECT_EQ(XGrabKeyboard(client->display(), client->root(), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+              AlreadyGrabbed)
+        << "the keyboard stays the saver's while it asks";
+
+    Framebuffer prompt = client->screen();
+    ASSERT_EQ(xdotool({"type", "falsch"}), 0);
+    ASSERT_EQ(xdotool({"key", "Return"}), 0);
+    ASSERT_TRUE(XClient::waitUntil([&] { return differingPixels(prompt, client->screen()) > 1000; }))
+        << "the wrong-password box";
+    ASSERT_EQ(xdotool({"key", "Return"}), 0);
+    ASSERT_TRUE(XClient::waitUntil([&] { return !shows(320, 240); })) << "both gone";
+    EXPECT_FALSE(saver->waitFor(500ms)) << "a wrong password leaves the saver running";
+    ASSERT_NE(client->coverWindow(), ::Window(None));
+
+    ASSERT_EQ(xdotool({"key", "b"}), 0);
+    ASSERT_TRUE(XClient::waitUntil([&] { return shows(320, 240); }));
+    ASSERT_EQ(xdotool({"type", "GEHEIM"}), 0);
+    ASSERT_EQ(xdotool({"key", "Return"}), 0);
+    EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
     EXPECT_EQ(client->coverWindow(), ::Window(None));
 }
 

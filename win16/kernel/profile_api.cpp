@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "win16/kernel/ansi.h"
 #include "win16/kernel/profile_io.h"
 #include "win16/kernel/text_buffer.h"
 #include "win16/runtime/platform.h"
@@ -87,6 +88,9 @@ int WINAPI GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultVal
                                    int size, LPCSTR file) {
     ApiCall call("GetPrivateProfileString", section, key, defaultValue, size, file);
     if (!buffer || size <= 0) return call.result(0);
+    // The stored form of a password is only scrambled: the trace does not show it.
+    if (win16::tracer().enabled())
+        win16::tracer().secrets().note(buffer, std::size_t(size), key && win16::ansiCompareIgnoringCase(key, "Password") == 0);
     std::optional<ProfileFile> profile = loadProfile(file);
     std::string_view fallback = defaultValue ? defaultValue : "";
     if (!profile || !section) return call.result(win16::copyToBuffer(fallback, buffer, size));

@@ -60,6 +60,10 @@ void formatTraceValue(std::string& out, const char* text) {
         formatTraceValue(out, (const void*)text);
         return;
     }
+    if (tracer().secrets().holds(text)) {
+        ((out += '"').append(std::strlen(text), '*')) += '"';
+        return;
+    }
     out += '"';
     for (const unsigned char* p = (const unsigned char*)text; *p; ++p) {
         if (*p == '"' || *p == '\\') out += '\\';
@@ -102,6 +106,17 @@ bool FaultPlan::shouldFail(std::string_view name, unsigned callNumber) const {
     if (always_.find(name) != always_.end()) return true;
     auto [first, last] = nth_.equal_range(name);
     return std::any_of(first, last, [&](const auto& entry) { return entry.second == callNumber; });
+}
+
+void SecretBuffers::note(const char* buffer, std::size_t size, bool secret) {
+    const Range range{std::uintptr_t(buffer), std::uintptr_t(buffer) + size};
+    std::erase_if(ranges_, [&](const Range& r) { return r.begin < range.end && range.begin < r.end; });
+    if (secret && size) ranges_.push_back(range);
+}
+
+bool SecretBuffers::holds(const char* text) const {
+    const std::uintptr_t at = std::uintptr_t(text);
+    return std::any_of(ranges_.begin(), ranges_.end(), [&](const Range& r) { return r.begin <= at && at < r.end; });
 }
 
 Tracer::~Tracer() {

@@ -3,12 +3,14 @@
 // makes for itself are neither traced nor failed.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "win16/windows.h"
 
@@ -59,6 +61,21 @@ private:
 // handles and every call that creates something.
 bool isFailableCall(std::string_view name);
 
+// Buffers of the program that hold a password or its stored form: the trace shows their text
+// as one * a character, wherever the program passes them. A platform call that copies text
+// into a buffer says whether that text is secret.
+class SecretBuffers {
+public:
+    void note(const char* buffer, std::size_t size, bool secret);
+    bool holds(const char* text) const;
+
+private:
+    struct Range {
+        std::uintptr_t begin, end;
+    };
+    std::vector<Range> ranges_;
+};
+
 class Tracer {
 public:
     Tracer() = default;
@@ -74,6 +91,7 @@ public:
     const std::string* failure() const { return failure_.empty() ? nullptr : &failure_; }
 
     FaultPlan& faults() { return faults_; }
+    SecretBuffers& secrets() { return secrets_; }
     // Counts one call of the program's own code; true when it is to fail. Without a fault plan
     // nothing needs the count, and every call of the program would pay for the lookup.
     bool countCall(std::string_view name);
@@ -86,6 +104,7 @@ private:
     std::string path_;
     std::string failure_;
     FaultPlan faults_;
+    SecretBuffers secrets_;
     std::map<std::string, unsigned, std::less<>> counts_;
 };
 

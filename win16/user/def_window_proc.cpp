@@ -56,8 +56,10 @@ LRESULT WINAPI DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         case WM_CLOSE: DestroyWindow(hwnd); return call.result(LRESULT(0));
         case WM_SYSCOMMAND: return call.result(systemCommand(hwnd, wParam, lParam));
         case WM_SYSKEYDOWN:
+            // Alt+F4 is the system menu's Close, so a greyed Close takes it away too.
             if (wParam == VK_F4 && (DWORD(lParam) & (1u << 29)))
-                PostMessage(HWND(wm().topLevelOf(hwnd)), WM_SYSCOMMAND, SC_CLOSE, 0);
+                if (const Window* top = wm().find(wm().topLevelOf(hwnd)); top && top->closeItemEnabled())
+                    PostMessage(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
             return call.result(LRESULT(0));
         case WM_SYSCHAR:
             if (wParam == ' ' && (DWORD(lParam) & (1u << 29)))

@@ -297,8 +297,8 @@ void WINAPI MapDialogRect(HWND dialog, LPRECT rect) {
     ApiCall call("MapDialogRect", dialog, rect);
     const DialogState* s = dialogState(dialog);
     if (!s || !rect) return;
-    rect->left = INT16(rect->left * s->baseX / 4);
-    rect->right = INT16(rect->right * s->baseX / 4);
-    rect->top = INT16(rect->top * s->baseY / 8);
-    rect->bottom = INT16(rect->bottom * s->baseY / 8);
+    rect->left = INT16(s->pixelsX(rect->left));
+    rect->right = INT16(s->pixelsX(rect->right));
+    rect->top = INT16(s->pixelsY(rect->top));
+    rect->bottom = INT16(s->pixelsY(rect->bottom));
 }

@@ -52,9 +52,8 @@ HWND createDialog(const DialogTemplate& tpl, HINSTANCE instance, HWND owner, DLG
         state->ownFont = bool(state->font);
     }
     measureBaseUnits(*state);
-    const int baseX = state->baseX, baseY = state->baseY;
-    auto px = [=](int units) { return units * baseX / 4; };
-    auto py = [=](int units) { return units * baseY / 8; };
+    auto px = [&s = *state](int units) { return s.pixelsX(units); };
+    auto py = [&s = *state](int units) { return s.pixelsY(units); };
 
     DWORD exStyle = (tpl.style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0;
     DWORD style = (tpl.style & ~WS_VISIBLE) | WS_POPUP;

@@ -19,6 +19,9 @@ struct DialogState : WindowExtension {
     bool ownFont = false;
     int baseX = 8, baseY = 16;  // pixels per 4 horizontal and 8 vertical dialog units
     WORD defaultId = 0;
+
+    int pixelsX(int units) const { return units * baseX / 4; }
+    int pixelsY(int units) const { return units * baseY / 8; }
 };
 
 DialogState* dialogState(HWND hwnd);

@@ -130,8 +130,7 @@ SystemMenuPopup::SystemMenuPopup(HWND hwnd, bool byMouse) : hwnd_(hwnd), byMouse
 bool SystemMenuPopup::enabled(int item) const {
     if (item < 0) return false;
     const Window* w = wm().find(hwnd_);
-    bool closeOff = w && (w->systemMenuCloseFlags & (MF_GRAYED | MF_DISABLED));
-    return !(kItems[std::size_t(item)].command == SC_CLOSE && closeOff);
+    return !(kItems[std::size_t(item)].command == SC_CLOSE && w && !w->closeItemEnabled());
 }
 
 bool SystemMenuPopup::open() {

@@ -350,7 +350,12 @@ int WINAPI GetWindowText(HWND hwnd, LPSTR buffer, int size) {
     ApiCall call("GetWindowText", hwnd, (void*)buffer, size);
     if (!buffer || size <= 0) return call.result(0);
     buffer[0] = 0;
-    return call.result(int(sendTo(hwnd, WM_GETTEXT, WPARAM(std::min(size, 0xFFFF)), LPARAM(buffer))));
+    int length = int(sendTo(hwnd, WM_GETTEXT, WPARAM(std::min(size, 0xFFFF)), LPARAM(buffer)));
+    if (tracer().enabled()) {
+        const Window* w = Platform::current().windows().find(hwnd);
+        tracer().secrets().note(buffer, std::size_t(size), w && isPasswordEdit(*w));
+    }
+    return call.result(length);
 }
 
 int WINAPI GetWindowTextLength(HWND hwnd) {

@@ -19,6 +19,8 @@ bool sameClassName(std::string_view a, std::string_view b) { return ansiCompareI
 
 }  // namespace
 
+bool isPasswordEdit(const Window& w) { return sameClassName(w.cls->name, "Edit") && (w.style & ES_PASSWORD); }
+
 WindowManager::WindowManager(Platform& platform)
     : platform_(platform),
       cursorPos_{platform.screen().width() / 2, platform.screen().height() / 2},
@@ -83,6 +85,8 @@ Window& WindowManager::create(const WindowClass& cls, DWORD exStyle, DWORD style
         find(parentOrOwner)->children.push_back(ref.handle);
     } else {
         ref.owner = parentOrOwner ? HWND(topLevelOf(parentOrOwner)) : HWND{};
+        // A window owned by a topmost one is topmost too, or it would open behind its owner.
+        if (const Window* o = find(ref.owner); o && (o->exStyle & WS_EX_TOPMOST)) ref.exStyle |= WS_EX_TOPMOST;
         topLevels_.insert(topLevels_.begin(), ref.handle);
     }
     windows_.emplace(ref.handle.value, std::move(w));

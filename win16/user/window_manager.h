@@ -57,7 +57,11 @@ struct Window {
     UINT systemMenuCloseFlags = MF_ENABLED;
 
     bool isChild() const { return (style & WS_CHILD) != 0; }
+    bool closeItemEnabled() const { return !(systemMenuCloseFlags & (MF_GRAYED | MF_DISABLED)); }
 };
+
+// An edit control that shows its text masked: what it holds is a password.
+bool isPasswordEdit(const Window& w);
 
 // The widths of a window's frame and caption.
 struct NonClientInsets {

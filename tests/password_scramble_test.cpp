@@ -1,0 +1,106 @@
+// The stored form of a password: one step's acceptable results, both passes with their
+// rewritten neighbours, and what holds for every text the dialogs can pass.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "password/scramble.h"
+
+namespace {
+
+std::string encoded(std::string typed) {
+    EncodePassword(typed.data());
+    return typed;
+}
+
+struct StepCase {
+    unsigned character, key, result;
+};
+
+class ScrambleStepTest : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(ScrambleStepTest, KeepsOnlyAnAcceptableResult) {
+    const StepCase& c = GetParam();
+    char character = char(c.character);
+    ScrambleStep(&character, WORD(c.key));
+    EXPECT_EQ(unsigned(BYTE(character)), c.result) << std::hex << "0x" << c.character << " ^ 0x" << c.key;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TheSetsBorders, ScrambleStepTest,
+    ::testing::Values(StepCase{0x41, 0x7C, 0x41},   // 0x3D, the equals sign
+                      StepCase{0x41, 0x61, 0x41},   // 0x20, the space
+                      StepCase{0x41, 0x41, 0x41},   // 0x00 would end the text
+                      StepCase{0x41, 0x60, 0x21},   // the first byte above the space
+                      StepCase{0x41, 0x1A, 0x41},   // 0x5B [
+                      StepCase{0x41, 0x1C, 0x41},   // 0x5D ]
+                      StepCase{0x41, 0x1D, 0x5C},   // the backslash between them
+                      StepCase{0x41, 0x3F, 0x7E},   // the last below 0x7F
+                      StepCase{0x41, 0x3E, 0x41},   // 0x7F
+                      StepCase{0x41, 0xD1, 0x41},   // 0x90
+                      StepCase{0x41, 0xD0, 0x91},   // 0x91 and 0x92, the quotes
+                      StepCase{0x41, 0xD3, 0x92},
+                      StepCase{0x41, 0xD2, 0x41},   // 0x93
+                      StepCase{0x41, 0xDE, 0x41},   // 0x9F
+                      StepCase{0x41, 0xE1, 0xA0},   // from 0xA0 on, everything
+                      StepCase{0x41, 0xBE, 0xFF},
+                      StepCase{0x41, 0x1D0, 0x91},  // only the key's low byte counts
+                      StepCase{0x41, 0xFF00, 0x41},
+                      StepCase{0x05, 0x01, 0x05},   // a byte outside the set stays unless the step leaves it
+                      StepCase{0x05, 0x25, 0x05},
+                      StepCase{0x05, 0x44, 0x41}));
+
+TEST(ScramblePassword, TheEmptyTextStaysEmpty) {
+    char text[21] = "";
+    ScramblePassword(text);
+    EXPECT_STREQ(text, "");
+}
+
+TEST(ScramblePassword, OneCharacterTakesOnlyTheFirstPassWithItsTwoSteps) {
+    // 'A' ^ 1 = '@', then '@' ^ ScrambleStart.
+    char text[] = "A";
+    ScramblePassword(text);
+    EXPECT_EQ(BYTE(text[0]), BYTE('@' ^ ScrambleStart));
+    EXPECT_EQ(text[1], '\0');
+}
+
+TEST(ScramblePassword, EachPassKeysAPositionByTheNeighbourItHasJustRewritten) {
+    // Pass 1: s[0] = 'A'^2^0x6B = 0x28; s[1] = 'B'^2^1 = 'A', then ^ s[0] as rewritten (0x28),
+    // giving 'i' (the typed 'A' would have given 0x00 and been refused).
+    // Pass 2: s[1] = 'i'^2 = 'k', then ^0x6B = 0x00 is refused; s[0] = 0x28^2^0 = 0x2A, then
+    // ^ s[1] as pass 2 left it ('k', not 'i'), giving 'A'.
+    ASSERT_EQ(ScrambleStart, 0x6B) << "the stored forms of the collection depend on it";
+    char text[] = "AB";
+    ScramblePassword(text);
+    EXPECT_STREQ(text, "Ak");
+}
+
+TEST(EncodePassword, UpperCasesFirstSoLetterCaseNeverMatters) {
+    for (const char* typed : {"abc", "ABC", "aBc"}) EXPECT_EQ(encoded(typed), encoded("ABC")) << typed;
+    EXPECT_EQ(encoded("ab"), "Ak");
+    EXPECT_EQ(encoded("gr\xFC\xDF" "e \xE9t\xE9"), encoded("GR\xDC\xDF" "E \xC9T\xC9")) << "accented letters too";
+    EXPECT_NE(encoded("abc"), "ABC") << "the stored form is not the text";
+}
+
+TEST(EncodePassword, EveryLengthTheDialogsPassKeepsItsLengthAndGetsOnlyAcceptableBytes) {
+    std::mt19937 random(20261220);
+    for (int length = 0; length <= 20; ++length) {
+        for (int round = 0; round < 200; ++round) {
+            std::string typed(std::size_t(length), ' ');
+            for (char& c : typed) c = char(std::uniform_int_distribution<int>(1, 255)(random));
+            std::string upper = typed;
+            AnsiUpper(upper.data());
+            std::string stored = encoded(typed);
+            ASSERT_EQ(std::strlen(stored.c_str()), std::size_t(length)) << "no zero byte inside, seed 20261220";
+            for (int i = 0; i < length; ++i) {
+                if (stored[i] == upper[i]) continue;  // every step on it refused
+                ASSERT_TRUE(IsAcceptablePasswordByte(BYTE(stored[i])))
+                    << "position " << i << " of length " << length << ", seed 20261220";
+            }
+        }
+    }
+}
+
+}  // namespace
