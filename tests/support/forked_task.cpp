@@ -53,7 +53,7 @@ int ForkedTask::wait() {
     while (::waitpid(pid_, &raw, 0) < 0 && errno == EINTR) {
     }
     status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    if (*status_ == kCheckFailed) ADD_FAILURE() << "a check in a forked task failed (see above)";
+    if (*status_ == kCheckFailed) ADD_FAILURE() << "a check in a forked task failed (see above); its stderr:\n" << errors();
     return *status_;
 }
 
