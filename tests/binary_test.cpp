@@ -2,7 +2,10 @@
 // platform's answer to bad input at its edges.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <fstream>
 
@@ -134,6 +137,26 @@ TEST_F(BinaryTest, ScriptInputIsBoundedAndShownWithItsControlBytesEscaped) {
         EXPECT_NE(result.errors.find(c.message), std::string::npos) << result.errors;
         EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
     }
+}
+
+TEST_F(BinaryTest, ATraceThatStopsTakingLinesEndsTheRunWithStatusTwo) {
+    // The file system takes the first lines of the trace, then no more: the run ends at its
+    // next wait, not a minute of clock ticks later with a trace full of holes.
+    tivoran::test::SaverRun run;
+    run.script = win16::Script::Builder().at(60000, "key A").build();
+    struct rlimit saved, small;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    small = saved;
+    small.rlim_cur = 2000;
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int status = run.run();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(status, 2);
+    const std::string trace = run.trace();
+    EXPECT_LE(trace.size(), 2000u);
+    EXPECT_EQ(trace.find("DrawText"), std::string::npos) << "no clock was drawn after the failure";
 }
 
 TEST_F(BinaryTest, EveryValidTimeIsAcceptedThoseBefore1970Too) {
