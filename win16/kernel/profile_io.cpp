@@ -96,8 +96,9 @@ bool replaceFile(const std::filesystem::path& target, const std::string& text, c
     if (!file.valid()) return false;
     bool ok = true;
     struct stat made;
+    // The owner first: a chown clears the set-id bits that the fchmod then puts back.
     if (old && ::fstat(file.get(), &made) == 0 && (made.st_uid != old->st_uid || made.st_gid != old->st_gid))
-        ok = ::fchown(file.get(), old->st_uid, old->st_gid) == 0;  // after this, as chown clears set-id bits
+        ok = ::fchown(file.get(), old->st_uid, old->st_gid) == 0;
     ok = ok && ::fchmod(file.get(), mode) == 0;
     ok = ok && writeAll(file.get(), text);
     ok = ok && ::fsync(file.get()) == 0;
