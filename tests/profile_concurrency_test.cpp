@@ -2,7 +2,12 @@
 // no write undoes another's change of another key, and the file is always whole.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <time.h>
 
@@ -24,6 +29,8 @@
 namespace fs = std::filesystem;
 using tivoran::test::ChildProcess;
 using tivoran::test::ForkedTask;
+
+extern char** environ;
 
 namespace {
 
@@ -134,6 +141,48 @@ TEST_F(ProfileConcurrencyTest, ASaverRunWritingTheIntroChoiceLosesNothingOfAConf
     }
 }
 
+// A writer process of its own (tests/helpers/profile_writer.cpp), started without copying this
+// one, which under AddressSanitizer would cost more than the save: it saves `keys` with `value`
+// until it is killed.
+class SpawnedWriter {
+public:
+    SpawnedWriter(const std::string& file, const std::string& value, const std::vector<Key>& keys) {
+        std::vector<std::string> args{TIVORAN_PROFILE_WRITER, file, value};
+        for (const Key& k : keys) args.insert(args.end(), {k.section, k.name});
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        started_ = fds[0];
+    }
+    ~SpawnedWriter() {
+        if (started_ >= 0) ::close(started_);
+    }
+    // Waits for the byte it writes when it begins to save.
+    bool started() {
+        pollfd p{started_, POLLIN, 0};
+        char byte;
+        return pid_ > 0 && ::poll(&p, 1, 10000) == 1 && ::read(started_, &byte, 1) == 1;
+    }
+    int kill() {
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+    }
+
+private:
+    pid_t pid_ = -1;
+    int started_ = -1;
+};
+
 // A writer killed at any moment of its save leaves the old file or the new one, whole, and at
 // most its own temporary file, which the next save removes.
 TEST_F(ProfileConcurrencyTest, KillsAtRandomMomentsOfSavesLoseNothing) {
@@ -148,19 +197,16 @@ TEST_F(ProfileConcurrencyTest, KillsAtRandomMomentsOfSavesLoseNothing) {
     ::chmod(file_.c_str(), 0600);
 
     std::mt19937 random(20261220);
-    std::uniform_int_distribution<int> delayMicroseconds(0, 4000);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 8000);
     int leftovers = 0, killedMidway = 0;
     for (int kill = 1; kill <= kKills; ++kill) {
         const std::string next = "v" + std::to_string(kill);
         std::vector<std::string> before;
         for (const Key& k : keys) before.push_back(getString(k.section, k.name));
-        ForkedTask writer([&]() -> int {
-            for (;;)
-                for (const Key& k : keys) put(k.section, k.name, next.c_str());
-        });
+        SpawnedWriter writer(file_, next, keys);
+        ASSERT_TRUE(writer.started());
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
-        writer.kill(SIGKILL);
-        ASSERT_EQ(writer.wait(), 128 + SIGKILL);
+        ASSERT_EQ(writer.kill(), 128 + SIGKILL);
 
         const std::string text = read();
         ASSERT_TRUE(text.starts_with("; kept by hand\n") && text.ends_with("; the end\n")) << "kill " << kill << ":\n" << text;
