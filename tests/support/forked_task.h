@@ -21,7 +21,6 @@ public:
     ForkedTask(const ForkedTask&) = delete;
     ForkedTask& operator=(const ForkedTask&) = delete;
 
-    pid_t pid() const { return pid_; }
     void kill(int signal);
     // The exit status, 128 + the signal when a signal ended it.
     int wait();
