@@ -7,6 +7,7 @@
 #include <string>
 
 #include "resources/resource_files.h"
+#include "shell/procedures.h"
 #include "win16/display/desktop_picture.h"
 #include "shell/saver_window.h"
 #include "shell/startup.h"
@@ -32,7 +33,7 @@ WORD noEntry(HINSTANCE, HINSTANCE, LPSTR, UINT) { return 0; }
 
 SaverScreen::SaverScreen(int width, int height, int fontHeight)
     : profileDirectory_(freshProfileDirectory()),
-      image_{noEntry, tivoranFiles()},
+      image_{noEntry, tivoranFiles(), tivoranProcedures()},
       display_(width, height, win16::makeDesktop(width, height, win16::BuiltInDesktop{}), kStart, win16::Script{}) {
     platform_ = std::make_unique<win16::Platform>(image_, display_, win16::PlatformOptions{profileDirectory_});
     AppInstance = HINSTANCE(kInstance);

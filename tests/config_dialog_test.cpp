@@ -1,9 +1,11 @@
 // The configuration dialog driven as a user drives it: what it shows when it opens, what the
-// check box enables, what OK stores and Abbruch does not, the Font dialog and the information
-// box, F1 anywhere in it, and input that it must shrug off.
+// check box enables and stores, what OK stores and Abbruch does not, the Font dialog, the
+// information box and the change-password dialog, F1 anywhere in it, and input that it must
+// shrug off.
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -11,7 +13,10 @@
 
 #include "shell/startup.h"
 #include "support/saver_dialogs.h"
+#include "support/saver_profile.h"
 #include "support/saver_run.h"
+#include "support/saver_trace.h"
+#include "support/stored_password.h"
 
 using namespace tivoran::test;
 using win16::Script;
@@ -22,15 +27,7 @@ namespace {
 constexpr int kInterval = 101, kProtection = 108, kSetPassword = 109, kInfo = 111, kFont = 112;
 constexpr int kConfigured = 1;  // the exit code of configuration mode
 
-const DialogLayout& configLayout() {
-    static const DialogLayout layout = dialogLayout(2003);
-    return layout;
-}
-
-const DialogLayout& infoLayout() {
-    static const DialogLayout layout = dialogLayout(150, 2003);
-    return layout;
-}
+const DialogLayout& configLayout() { return saverDialogLayout(2003); }
 
 struct ConfigRun : SaverRun {
     ConfigRun() { commandLine = "/c"; }
@@ -41,53 +38,19 @@ struct ConfigRun : SaverRun {
     }
 };
 
-// The keys of the saver's own section, in the order of the file.
-std::vector<std::pair<std::string, std::string>> saverKeys(const ConfigRun& run) {
-    std::istringstream in(readFile(run.profile()));
-    std::vector<std::pair<std::string, std::string>> keys;
-    bool inSection = false;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && line[0] == '[') {
-            inSection = line == "[Screen Saver.Tivoran Rav3]";
-            continue;
-        }
-        std::size_t eq = line.find('=');
-        if (inSection && eq != std::string::npos) keys.push_back({line.substr(0, eq), line.substr(eq + 1)});
-    }
-    return keys;
-}
+constexpr char kSaverSection[] = "Screen Saver.Tivoran Rav3";
 
-std::string saverKey(const ConfigRun& run, const std::string& key) {
-    for (const auto& [k, v] : saverKeys(run))
-        if (k == key) return v;
-    return "(absent)";
-}
+// The keys of the saver's own section, in the order of the file.
+std::vector<std::pair<std::string, std::string>> saverKeys(const ConfigRun& run) { return profileKeys(run, kSaverSection); }
+
+std::string saverKey(const ConfigRun& run, const std::string& key) { return profileValue(run, kSaverSection, key); }
 
 HWND config() { return activeDialog(kConfigCaption); }
 
-// Adds `commands` to the script, 10 ms apart from `ms` on; returns the time after them.
-// A test table names controls ("@click 2003 108", "@menubox 150 dblclick"); their places come from
-// dialogs that the platform builds, which must wait until the test runs, not happen while the
-// table is made during static initialisation.
-std::string placed(const std::string& command) {
-    if (command.empty() || command[0] != '@') return command;
-    std::istringstream in(command.substr(1));
-    std::string what, how = "click";
-    int dialog = 0;
-    in >> what >> dialog;
-    const DialogLayout& layout = dialog == 150 ? infoLayout() : configLayout();
-    if (what == "click") {
-        int id = 0;
-        in >> id;
-        return layout.click(id);
-    }
-    in >> how;
-    return layout.clickSystemMenuBox(how.c_str());
-}
-
 std::string clickOn(int id, int dialog = 2003) { return "@click " + std::to_string(dialog) + " " + std::to_string(id); }
 
+// Adds `commands` to the script, 10 ms apart from `ms` on; returns the time after them. A test
+// table names controls ("@click 2003 108", "@menubox 150 dblclick"), placed when the test runs.
 std::uint64_t steps(Script::Builder& script, std::uint64_t ms, const std::vector<std::string>& commands) {
     for (const std::string& c : commands) script.at(ms += 10, placed(c));
     return ms + 10;
@@ -228,7 +191,9 @@ TEST_P(CancelTest, StoresNothing) {
     const std::string before = "[Screen Saver.Tivoran Rav3]\r\nSpeed=300\r\n";
     run.writeProfile(before);
     Script::Builder script;
-    std::uint64_t t = steps(script, 0, {"type 42", "key ALT+K", configLayout().click(kFont)});
+    // A font chosen in the Font dialog is not stored either.
+    std::uint64_t t = steps(script, 0, {"type 42", "key ALT+K", configLayout().click(kFont), "key ALT+G", "type 48",
+                                        "key RETURN"});
     steps(script, t, way.act);
     run.script = script.build();
     EXPECT_EQ(run.run(), kConfigured) << way.name;
@@ -312,7 +277,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ConfigDialog, TheFontButtonLeavesTheFontAsItWasWhenNothingIsChosen) {
     ConfigRun run;
     run.writeProfile("[Screen Saver.Tivoran Rav3]\r\nFontHeight=-40\r\nFontWeight=700\r\nFontFaceName=Courier\r\n");
-    run.script = Script::Builder().at(10, configLayout().click(kFont)).at(20, "key ALT+F").at(30, "key ALT+O").build();
+    run.script = Script::Builder()
+                     .at(10, configLayout().click(kFont))
+                     .at(20, "key ESCAPE")
+                     .at(30, "key ALT+F")
+                     .at(40, "key ESCAPE")
+                     .at(50, "key ALT+O")
+                     .build();
     EXPECT_EQ(run.run(), kConfigured);
     EXPECT_EQ(saverKey(run, "FontHeight"), "-40");
     EXPECT_EQ(saverKey(run, "FontWeight"), "700");
@@ -406,6 +377,156 @@ TEST(ConfigDialog, KeysOfADisabledControlDoNothing) {
                      .at(100, "key ESCAPE")
                      .build();
     EXPECT_EQ(run.run(), kConfigured);
+}
+
+constexpr char kProtectedProfile[] = "[Screen Saver.Tivoran Rav3]\r\nPWProtected=1\r\n";
+
+// The handle that a "GetDlgItem(<dialog>, <id>) = <handle>" line of the trace answered first.
+std::string traceHandle(const std::vector<std::string>& lines, const std::string& dialog, int id) {
+    const std::string prefix = "GetDlgItem(" + dialog + ", " + std::to_string(id) + ") = ";
+    for (const std::string& line : lines)
+        if (startsWith(line, prefix)) return resultOf(line);
+    return "(none)";
+}
+
+class SetPasswordTest : public ::testing::TestWithParam<Way> {};
+
+TEST_P(SetPasswordTest, OpensTheChangeDialogOverItAndGivesTheFocusToOkAfter) {
+    const Way& way = GetParam();
+    ConfigRun run;
+    run.writeProfile(kProtectedProfile);
+    Script::Builder script;
+    std::uint64_t t = steps(script, 0, {clickOn(kSetPassword)});
+    script.at(t, [](ScriptHost&) {
+        HWND change = activeDialog(kChangeCaption);
+        ASSERT_TRUE(change) << "dialog 2000 is up";
+        HWND owner = GetParent(change);
+        char caption[64] = {};
+        GetWindowText(owner, caption, sizeof caption);
+        EXPECT_STREQ(caption, kConfigCaption) << "owned by the configuration dialog";
+        EXPECT_FALSE(IsWindowEnabled(owner)) << "which waits";
+    });
+    t = steps(script, t, way.act);
+    script.at(t, [](ScriptHost&) {
+        ASSERT_TRUE(config()) << "back in the configuration dialog";
+        EXPECT_EQ(GetFocus(), GetDlgItem(config(), IDOK));
+        EXPECT_TRUE(looksDefault(config(), IDOK));
+    });
+    script.at(t + 10, "key ESCAPE");
+    run.script = script.build();
+    EXPECT_EQ(run.run(), kConfigured) << way.name;
+    const std::vector<std::string> lines = traceLines(run.trace());
+    // The configuration dialog takes the handle of control 109 first: "GetDlgItem(0x0100, 109)".
+    std::size_t made = findLine(lines, "GetDlgItem(");
+    ASSERT_NE(made, std::string::npos);
+    const std::string dialog = lines[made].substr(std::strlen("GetDlgItem("), std::strlen("0x0100"));
+    const std::string ok = traceHandle(lines, dialog, IDOK);
+    std::size_t open = findLine(lines, "DialogBox(");
+    ASSERT_NE(open, std::string::npos);
+    EXPECT_NE(lines[open].find(", 0x7D0, " + dialog + ", "), std::string::npos) << lines[open];
+    EXPECT_TRUE(startsWith(lines[open + 1], "FreeProcInstance(")) << lines[open + 1];
+    EXPECT_EQ(lines[open + 2], "SendMessage(" + dialog + ", 40, " + std::to_string(std::stoi(ok, nullptr, 16)) + ", 1) = 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SetPasswordTest,
+    ::testing::Values(Way{"OkThatWrites", {}, {"type Wolke42", "key ALT+E", "type Wolke42", "key RETURN"}},
+                      Way{"AbbruchClicked", {}, {clickOn(IDCANCEL, 2000)}}, Way{"Escape", {}, {"key ESCAPE"}},
+                      Way{"AltF4", {}, {"key ALT+F4"}}, Way{"CloseBox", {}, {"@menubox 2000 dblclick"}},
+                      Way{"MismatchThenEscape", {}, {"type Wolke42", "key RETURN", "key RETURN", "key ESCAPE"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConfigDialog, SetPasswordWithoutAProcedureInstanceOpensNothing) {
+    ConfigRun run;
+    run.writeProfile(kProtectedProfile);
+    run.options.faults = "MakeProcInstance@3";  // after the hook's and the configuration dialog's
+    Script::Builder script;
+    std::uint64_t t = steps(script, 0, {clickOn(kSetPassword)});
+    script.at(t, [](ScriptHost&) {
+        ASSERT_TRUE(config()) << "nothing opened";
+        EXPECT_EQ(GetFocus(), GetDlgItem(config(), kSetPassword)) << "and nothing moved the focus";
+    });
+    t = steps(script, t, {"key ALT+S"});
+    script.at(t, [](ScriptHost&) { EXPECT_TRUE(activeDialog(kChangeCaption)) << "the next press opens it"; });
+    steps(script, t, {"key ESCAPE", "key ESCAPE"});
+    run.script = script.build();
+    EXPECT_EQ(run.run(), kConfigured);
+    const std::string trace = run.trace();
+    std::size_t failed = trace.find("MakeProcInstance(");
+    for (int i = 0; i < 2 && failed != std::string::npos; ++i) failed = trace.find("MakeProcInstance(", failed + 1);
+    ASSERT_NE(failed, std::string::npos);
+    std::size_t open = trace.find(", 0x7D0, ");
+    ASSERT_NE(open, std::string::npos);
+    EXPECT_NE(trace.find("MakeProcInstance(", failed + 1), std::string::npos);
+    EXPECT_LT(trace.find("MakeProcInstance(", failed + 1), open) << "dialog 2000 opens only after a second instance";
+    EXPECT_EQ(trace.find(", 0x7D0, ", open + 1), std::string::npos) << "once";
+    EXPECT_EQ(trace.find("FreeProcInstance(0x0)"), std::string::npos);
+}
+
+struct ProtectionCase {
+    const char* stored;  // "PWProtected" as the file holds it
+    int clicks;
+    const char* written;  // by OK
+};
+
+class ProtectionBoxTest : public ::testing::TestWithParam<ProtectionCase> {};
+
+TEST_P(ProtectionBoxTest, ShowsAnyNonzeroValueMarkedAndStoresWhatTheUserLeft) {
+    const ProtectionCase& c = GetParam();
+    ConfigRun run;
+    run.writeProfile(std::string("[Screen Saver.Tivoran Rav3]\r\nPWProtected=") + c.stored + "\r\n");
+    const bool on = std::string(c.stored) != "0";
+    Script::Builder script;
+    script.at(10, [on](ScriptHost&) {
+        EXPECT_EQ(IsDlgButtonChecked(config(), kProtection), on ? 1u : 0u) << "marked, never greyed";
+        EXPECT_EQ(bool(IsWindowEnabled(GetDlgItem(config(), kSetPassword))), on);
+    });
+    std::uint64_t t = 20;
+    for (int i = 1; i <= c.clicks; ++i) {
+        const bool marked = on != (i % 2 == 1);
+        t = steps(script, t, {clickOn(kProtection)});
+        script.at(t, [marked, i](ScriptHost&) {
+            EXPECT_EQ(IsDlgButtonChecked(config(), kProtection), marked ? 1u : 0u) << "after click " << i;
+            EXPECT_EQ(bool(IsWindowEnabled(GetDlgItem(config(), kSetPassword))), marked) << "after click " << i;
+        });
+    }
+    steps(script, t, {clickOn(IDOK)});
+    run.script = script.build();
+    EXPECT_EQ(run.run(), kConfigured);
+    EXPECT_EQ(saverKey(run, "PWProtected"), c.written) << c.stored << " clicked " << c.clicks << " times";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ProtectionBoxTest,
+                         ::testing::Values(ProtectionCase{"2", 0, "2"}, ProtectionCase{"2", 1, "0"},
+                                           ProtectionCase{"2", 2, "1"}, ProtectionCase{"2", 3, "0"},
+                                           ProtectionCase{"-1", 0, "-1"}, ProtectionCase{"-1", 1, "0"},
+                                           ProtectionCase{"1", 1, "0"}, ProtectionCase{"0", 1, "1"},
+                                           ProtectionCase{"0", 2, "0"}));
+
+TEST(ConfigDialog, OkWithProtectionClearedKeepsThePassword) {
+    ConfigRun run;
+    run.writeProfile(std::string(kProtectedProfile) + "[ScreenSaver]\r\nPassword=" + storedForm("Geheim7") + "\r\n");
+    run.script = Script::Builder().at(10, configLayout().click(kProtection)).at(20, configLayout().click(IDOK)).build();
+    EXPECT_EQ(run.run(), kConfigured);
+    EXPECT_EQ(saverKey(run, "PWProtected"), "0");
+    EXPECT_EQ(storedPassword(run), storedForm("Geheim7"));
+}
+
+TEST(ConfigDialog, APasswordSetInTheChangeDialogStaysWrittenAfterAbbruch) {
+    ConfigRun run;
+    run.script = Script::Builder()
+                     .at(10, "key ALT+K")
+                     .at(20, "key ALT+S")
+                     .at(30, "type Wolke42")
+                     .at(40, "key ALT+E")
+                     .at(50, "type Wolke42")
+                     .at(60, "key RETURN")
+                     .at(70, [](ScriptHost&) { ASSERT_TRUE(config()); })
+                     .at(80, configLayout().click(IDCANCEL))
+                     .build();
+    EXPECT_EQ(run.run(), kConfigured);
+    EXPECT_EQ(storedPassword(run), storedForm("Wolke42"));
+    EXPECT_EQ(saverKeys(run).size(), 0u) << "the protection box is not stored";
 }
 
 }  // namespace

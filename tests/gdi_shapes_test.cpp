@@ -320,6 +320,33 @@ TEST(Shapes, TheArrowControlsPictureScalesWithTheMapping) {
     EXPECT_EQ(t.screen.at(5, 5), 0xC0C0C0u) << "beside";
 }
 
+TEST(Shapes, EveryShapeGoesThroughBothOriginsAndBothExtents) {
+    // Device x = (x - 1) * 2 + 2, y = (y - 1) * 2 + 1.
+    TestScreen t(10, 8, 0xFFFFFF);
+    DeviceContext& dc = t.dc();
+    dc.mapping.setMode(MM_ANISOTROPIC);
+    dc.mapping.setViewportOrg({2, 1});
+    dc.mapping.setWindowOrg({1, 1});
+    dc.mapping.setViewportExt({2, 2});
+    dc.mapping.setWindowExt({1, 1});
+    t.gdi.shapes().fillRect(dc, {1, 1, 3, 2}, Brush{BS_SOLID, RGB(255, 0, 0)});
+    t.gdi.shapes().invertRect(dc, {2, 1, 3, 3});
+    t.gdi.shapes().moveTo(dc, {1, 4});
+    t.gdi.shapes().lineTo(dc, {5, 4});  // the default pen: one pixel whatever the mapping
+    t.gdi.select(dc, t.gdi.stockObject(NULL_PEN));
+    useBrush(t, dc, BS_SOLID, RGB(0, 0, 255));
+    const POINT square[] = {{4, 1}, {5, 1}, {5, 2}, {4, 2}};
+    t.gdi.shapes().polygon(dc, square);
+    expectPicture(t.screen, {"..........",
+                             "..rrcc..bb",
+                             "..rrcc..bb",
+                             "....##....",
+                             "....##....",
+                             "..........",
+                             "..........",
+                             "..########"});
+}
+
 TEST(Shapes, AClipBeyondTheScreenIsCutToIt) {
     TestScreen t(4, 4, kGrey);
     DeviceContext& dc = t.dc({0, 0}, Region(Rect{-50, -50, 50, 50}));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gdi_test_screen.h"
+#include "support/log_font.h"
 #include "win16/gdi/glyph_blend.h"
 #include "win16/gdi/realized_font.h"
 #include "win16/gdi/text_drawer.h"
@@ -29,14 +30,7 @@ std::atomic<int> allocations{0};
 
 constexpr std::uint32_t kGrey = 0x808080;
 
-LOGFONT logFont(int height, const char* face = "", int weight = FW_NORMAL, bool italic = false) {
-    LOGFONT lf{};
-    lf.lfHeight = INT16(height);
-    lf.lfWeight = INT16(weight);
-    lf.lfItalic = italic;
-    std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
-    return lf;
-}
+using tivoran::test::logFont;
 
 void useFont(TestScreen& t, DeviceContext& dc, const LOGFONT& lf) {
     Font f;

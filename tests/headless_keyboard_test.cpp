@@ -49,3 +49,29 @@ TEST(HeadlessKeyboard, HeldModifiersApplyToLaterKeysAndAreNotPressedTwice) {
     keyboard.press({'C', false, false, false}, events);
     EXPECT_EQ(events[0].character, 'c');
 }
+
+TEST(HeadlessKeyboard, AModifierOnItsOwnGoesDownOnceAndStaysHeldUntilItsKeyUp) {
+    HeadlessKeyboard keyboard;
+    std::vector<InputEvent> events;
+    keyboard.down({VK_SHIFT, true, false, false}, events);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, InputEvent::Kind::KeyDown);
+    EXPECT_EQ(events[0].vk, VK_SHIFT);
+
+    events.clear();
+    keyboard.press({'A', false, false, false}, events);
+    ASSERT_EQ(events.size(), 2u) << "Shift is held: only the key";
+    EXPECT_EQ(events[0].character, 'A');
+
+    events.clear();
+    keyboard.up({VK_SHIFT, true, false, false}, events);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, InputEvent::Kind::KeyUp);
+    EXPECT_EQ(events[0].vk, VK_SHIFT);
+
+    events.clear();
+    keyboard.press({VK_MENU, false, false, true}, events);
+    ASSERT_EQ(events.size(), 2u) << "Alt down and up";
+    EXPECT_TRUE(events[0].alt);
+    EXPECT_FALSE(events[1].alt);
+}

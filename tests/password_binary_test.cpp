@@ -4,21 +4,17 @@
 
 #include <fstream>
 
-#include "password/scramble.h"
 #include "support/process.h"
 #include "support/saver_run.h"
+#include "support/stored_password.h"
 #include "support/temp_folder.h"
 
 using tivoran::test::readFile;
 using tivoran::test::runSaverBinary;
+using tivoran::test::storedForm;
 using tivoran::test::TempFolder;
 
 namespace {
-
-std::string storedForm(std::string typed) {
-    EncodePassword(typed.data());
-    return typed;
-}
 
 class PasswordBinaryTest : public ::testing::Test {
 protected:

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "password/scramble.h"
 #include "password/wake_prompt.h"
 #include "shell/saver_window.h"
 #include "shell/startup.h"
 #include "support/saver_profile.h"
 #include "support/saver_run.h"
 #include "support/saver_trace.h"
+#include "support/stored_password.h"
 #include "win16/runtime/platform.h"
 #include "win16/user/window_manager.h"
 
@@ -27,11 +27,6 @@ namespace {
 constexpr int kWoke = 0;
 constexpr int kStillRunning = 3;
 constexpr int kField = 107, kIcon = 108;
-
-std::string storedForm(std::string typed) {
-    EncodePassword(typed.data());
-    return typed;
-}
 
 std::string protectedProfile(const std::string& password, const char* protection = "1") {
     return std::string("[Screen Saver.Tivoran Rav3]\r\nPWProtected=") + protection + "\r\n[ScreenSaver]\r\nPassword=" +

@@ -321,6 +321,15 @@ TEST_F(ProfileTest, AWriteKeepsTheFilesPermissionsAndLinks) {
     EXPECT_EQ(read(), "[s]\nk=3\n");
 }
 
+TEST_F(ProfileTest, AFileTheWriteCreatesIsItsOwnersAloneAndAnExistingOneKeepsItsMode) {
+    ASSERT_TRUE(put("s", "k", "1"));
+    EXPECT_EQ(fs::status(file_).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    const fs::perms shared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(file_, shared);
+    ASSERT_TRUE(put("s", "k", "2"));
+    EXPECT_EQ(fs::status(file_).permissions() & fs::perms::all, shared);
+}
+
 TEST_F(ProfileTest, AFailedCallWritesNothing) {
     win16::Tracer tracer;
     tracer.faults().failAlways("WritePrivateProfileString");

@@ -26,7 +26,7 @@ constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
 
 const Resources& saverResources() {
-    static const win16::TaskImage image{nullptr, tivoranFiles()};
+    static const win16::TaskImage image{nullptr, tivoranFiles(), {}};
     static const Resources resources(image);
     return resources;
 }
@@ -340,13 +340,13 @@ TEST(ResourceScript, AnIconMustComeWithTheProgramAndBeAPicture) {
         {"clock.png", notPng, sizeof notPng},
     };
     try {
-        Resources r(win16::TaskImage{nullptr, withoutPicture});
+        Resources r(win16::TaskImage{nullptr, withoutPicture, {}});
         ADD_FAILURE();
     } catch (const win16::RunStopped& stop) {
         EXPECT_EQ(stop.message, "app.rc:2: no file 'clock.png' comes with the program");
     }
     try {
-        Resources r(win16::TaskImage{nullptr, withBadPicture});
+        Resources r(win16::TaskImage{nullptr, withBadPicture, {}});
         ADD_FAILURE();
     } catch (const win16::RunStopped& stop) {
         EXPECT_EQ(stop.message.rfind("app.rc:2: clock.png: ", 0), 0u) << stop.message;

@@ -32,6 +32,8 @@ std::string describe(const ScriptAction& action) {
                 static const char* const kAction[] = {"move", "click", "down", "up", "dblclick"};
                 static const char* const kButton[] = {"left", "right", "middle"};
                 out << kAction[int(a.action)] << ' ' << a.pos.x << ' ' << a.pos.y << ' ' << kButton[int(a.button)];
+            } else if constexpr (std::is_same_v<T, WheelCommand>) {
+                out << "wheel " << a.pos.x << ' ' << a.pos.y << ' ' << a.notches;
             } else if constexpr (std::is_same_v<T, ShotCommand>) {
                 out << "shot [" << a.file.string() << "]";
             } else if constexpr (std::is_same_v<T, WindowsCommand>) {
@@ -55,6 +57,10 @@ TEST(Script, GoodLines) {
         {"at 0 key SHIFT+TAB", "key vk=9 shift"},
         {"at 0 keydown CTRL+SHIFT+F4", "keydown vk=115 shift ctrl"},
         {"at 0 keyup ALT+CTRL+SHIFT+9", "keyup vk=57 shift ctrl alt"},
+        {"at 0 keydown SHIFT", "keydown vk=16 shift"},
+        {"at 0 keyup CTRL", "keyup vk=17 ctrl"},
+        {"at 0 key ALT", "key vk=18 alt"},
+        {"at 0 keydown CTRL+SHIFT", "keydown vk=16 shift ctrl"},
         {"  at\t250   key   RETURN  ", "key vk=13"},
         {"at 0 type Hallo Welt", "type 72 97 108 108 111 32 87 101 108 116"},
         {"at 0 type  two blanks ", "type 32 116 119 111 32 98 108 97 110 107 115 32"},
@@ -66,6 +72,8 @@ TEST(Script, GoodLines) {
         {"at 0 down 3 4 middle", "down 3 4 middle"},
         {"at 0 up 3 4", "up 3 4 left"},
         {"at 0 dblclick 5 6 left", "dblclick 5 6 left"},
+        {"at 0 wheel 7 8 up 1", "wheel 7 8 1"},
+        {"at 0 wheel -7 8 down 1000", "wheel -7 8 -1000"},
         {"at 0 shot out/first shot.png ", "shot [out/first shot.png]"},
         {"at 0 windows tree.txt", "windows [tree.txt]"},
         {"at 0 end", "end"},
@@ -100,7 +108,8 @@ TEST(Script, BadLinesNameTheLineAndTheMistake) {
         {"at 10 key F0", "unknown key name 'F0'"},
         {"at 10 key a", "unknown key name 'a'"},
         {"at 10 key ENTER", "unknown key name 'ENTER'"},
-        {"at 10 key ALT", "unknown key name 'ALT'"},
+        {"at 10 key Shift", "unknown key name 'Shift'"},
+        {"at 10 keydown ALT+ALT", "'ALT+ALT' names ALT twice"},
         {"at 10 keydown WIN+A", "unknown modifier 'WIN' (SHIFT, CTRL or ALT)"},
         {"at 10 keyup SHIFT+SHIFT+A", "'SHIFT+SHIFT+A' names SHIFT twice"},
         {"at 10 key CTRL+", "'CTRL+' lacks the key after the '+'"},
@@ -112,6 +121,12 @@ TEST(Script, BadLinesNameTheLineAndTheMistake) {
         {"at 10 click 10 99999999999", "'99999999999' is not an integer coordinate"},
         {"at 10 down 1 2 centre", "unknown button 'centre' (left, right or middle)"},
         {"at 10 dblclick 1 2 left right", "unexpected 'right' after 'dblclick'"},
+        {"at 10 wheel 1 2 up", "'wheel' needs X Y up|down N"},
+        {"at 10 wheel 1 2 left 3", "unknown direction 'left' (up or down)"},
+        {"at 10 wheel 1 2 down 0", "'0' is not a number of notches from 1 to 1000"},
+        {"at 10 wheel 1 2 down 1001", "'1001' is not a number of notches from 1 to 1000"},
+        {"at 10 wheel 1 2 down 3 4", "unexpected '4' after 'wheel'"},
+        {"at 10 wheel x 2 down 3", "'x' is not an integer coordinate"},
         {"at 10 type", "'type' needs a text"},
         {"at 10 type ", "'type' needs a text"},
         {"at 10 shot", "'shot' needs a file name"},
@@ -151,6 +166,7 @@ TEST(Script, EveryKeyName) {
     std::vector<std::pair<std::string, int>> names = {
         {"RETURN", 0x0D}, {"ESCAPE", 0x1B}, {"TAB", 0x09}, {"SPACE", 0x20}, {"BACK", 0x08}, {"DELETE", 0x2E},
         {"LEFT", 0x25},   {"RIGHT", 0x27},  {"UP", 0x26},  {"DOWN", 0x28},  {"HOME", 0x24}, {"END", 0x23},
+        {"PAGEUP", 0x21}, {"PAGEDOWN", 0x22},
     };
     for (char c = 'A'; c <= 'Z'; ++c) names.push_back({std::string(1, c), c});
     for (char c = '0'; c <= '9'; ++c) names.push_back({std::string(1, c), c});

@@ -217,4 +217,20 @@ TEST(StartUp, TheSaverWindowIsZeroInConfigurationMode) {
     EXPECT_EQ(run.run(), 1);
 }
 
+TEST(StartUp, TheArrowControlClassIsNeverRegisteredByTheSaver) {
+    for (const char* line : {"/s", "/c"}) {
+        SaverRun run;
+        run.commandLine = line;
+        run.script = win16::Script::Builder()
+                         .at(10, [](ScriptHost&) {
+                             HWND arrow = CreateWindowEx(0, "cpArrow", "", WS_POPUP, 0, 0, 15, 31, HWND{}, HMENU{},
+                                                         HINSTANCE{}, nullptr);
+                             EXPECT_FALSE(arrow) << "no class cpArrow";
+                         })
+                         .at(20, "key ESCAPE")
+                         .build();
+        EXPECT_EQ(run.run(), line[1] == 's' ? 0 : 1) << line;
+    }
+}
+
 }  // namespace

@@ -184,6 +184,31 @@ TEST_F(WindowMessages, ATimerWithAProcedureCallsItThroughDispatch) {
     }), 0);
 }
 
+std::vector<std::pair<DWORD, DWORD>> ticks;  // time and GetMessagePos at each call
+UINT CALLBACK FasterEachTime(HWND hwnd, UINT, UINT id, DWORD time) {
+    ticks.push_back({time, GetMessagePos()});
+    // The same identifier on the same window restarts the timer with the new interval.
+    if (ticks.size() == 1) SetTimer(hwnd, id, 30, FasterEachTime);
+    return 0;
+}
+
+TEST_F(WindowMessages, SettingARunningTimerAgainRestartsItAndItsCallbackSeesTheCursorAtTheTick) {
+    platform.script = Script::Builder().at(110, "move 5 6").at(200, "end").build();
+    EXPECT_EQ(platform.run([] {
+        ticks.clear();
+        registerRecorder();
+        HWND w = popup(0);
+        SetTimer(w, 9, 40, FasterEachTime);
+        SetTimer(w, 9, 100, FasterEachTime);  // before its first tick: from now, at the new interval
+        MSG msg;
+        while (GetMessage(&msg, HWND{}, 0, 0)) DispatchMessage(&msg);
+        return 0;
+    }), 3);
+    const DWORD centre = DWORD(MAKELONG(32, 24)), moved = DWORD(MAKELONG(5, 6));
+    const std::vector<std::pair<DWORD, DWORD>> expected = {{100, centre}, {130, moved}, {160, moved}, {190, moved}};
+    EXPECT_EQ(ticks, expected);
+}
+
 TEST_F(WindowMessages, RegisteredMessagesShareNumbersByNameIgnoringCase) {
     EXPECT_EQ(platform.run([] {
         UINT a = RegisterWindowMessage("Tivoran Test Message");
@@ -234,6 +259,37 @@ TEST_F(WindowMessages, MouseMessagesCarryClientCoordinates) {
         EXPECT_EQ(got, (std::vector<UINT>{WM_MOUSEMOVE, WM_LBUTTONDOWN}));
         return 0;
     }), 0);
+}
+
+TEST_F(WindowMessages, ModifierKeysHeldByThemselvesShowInTheButtonMessages) {
+    platform.script = Script::Builder()
+                          .at(10, "keydown SHIFT")
+                          .at(20, "click 5 5")
+                          .at(30, "keydown CTRL")
+                          .at(40, "click 5 5 right")
+                          .at(50, "keyup SHIFT")
+                          .at(60, "keyup CTRL")
+                          .at(70, "click 5 5")
+                          .build();
+    EXPECT_EQ(platform.run([] {
+        registerRecorder();
+        popup(0);
+        std::vector<std::pair<UINT, WPARAM>> got;
+        MSG msg;
+        while (GetMessage(&msg, HWND{}, 0, 0)) {
+            if (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN || msg.message == WM_KEYDOWN ||
+                msg.message == WM_KEYUP)
+                got.push_back({msg.message, msg.wParam});
+            DispatchMessage(&msg);
+        }
+        std::vector<std::pair<UINT, WPARAM>> expected = {
+            {WM_KEYDOWN, VK_SHIFT},   {WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT},
+            {WM_KEYDOWN, VK_CONTROL}, {WM_RBUTTONDOWN, MK_RBUTTON | MK_SHIFT | MK_CONTROL},
+            {WM_KEYUP, VK_SHIFT},     {WM_KEYUP, VK_CONTROL},
+            {WM_LBUTTONDOWN, MK_LBUTTON}};
+        EXPECT_EQ(got, expected);
+        return 0;
+    }), 3);
 }
 
 TEST_F(WindowMessages, ThePointerIsClampedToTheScreenAndShowsByCount) {

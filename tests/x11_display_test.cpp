@@ -322,6 +322,26 @@ TEST_F(X11DisplayTest, SaverModePointerEventsAreInScreenPixels) {
     EXPECT_EQ(down.pos, (Point{120, 90}));
 }
 
+TEST_F(X11DisplayTest, TheWheelsButtonsAreNotchesWhereThePointerIs) {
+    auto d = open();
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(d->grabInput());
+    d->topLevelsChanged({saverWindow()});
+    ASSERT_EQ(xdotool({"mousemove", "70", "40", "click", "5", "click", "4", "click", "4"}), 0);
+    std::vector<InputEvent> events = collect(*d, [](const std::vector<InputEvent>& e) {
+        return std::count_if(e.begin(), e.end(), [](const InputEvent& i) { return i.kind == InputEvent::Kind::Wheel; }) == 3;
+    });
+    std::vector<int> notches;
+    for (const InputEvent& e : events) {
+        EXPECT_NE(e.kind, InputEvent::Kind::ButtonDown) << "no button of its own";
+        EXPECT_NE(e.kind, InputEvent::Kind::ButtonUp);
+        if (e.kind != InputEvent::Kind::Wheel) continue;
+        notches.push_back(e.notches);
+        EXPECT_EQ(e.pos, (Point{70, 40}));
+    }
+    EXPECT_EQ(notches, (std::vector<int>{-1, 1, 1})) << "down, then up twice";
+}
+
 TEST_F(X11DisplayTest, WarpSendsNoMoveOfItsOwn) {
     auto d = open();
     ASSERT_TRUE(d);

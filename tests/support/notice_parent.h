@@ -1,5 +1,5 @@
-// A parent window for control tests: a grey popup that records the notifications (WM_COMMAND)
-// its controls send, and the ordinary message loop to run it.
+// A parent window for control tests: a grey popup that records the notifications (WM_COMMAND,
+// WM_VSCROLL, WM_HSCROLL) its controls send, and the ordinary message loop to run it.
 #pragma once
 
 #include <vector>
@@ -15,10 +15,22 @@ struct Notice {
     friend bool operator==(const Notice&, const Notice&) = default;
 };
 
+struct ScrollNotice {
+    UINT message;
+    WPARAM code;
+    WORD pos;
+    WORD from;
+    friend bool operator==(const ScrollNotice&, const ScrollNotice&) = default;
+};
+
 // What the parent has received since the message loop started.
 extern std::vector<Notice> notices;
+extern std::vector<ScrollNotice> scrollNotices;
 
 inline constexpr int kParentX = 10, kParentY = 10;
+
+// The codes of the WM_COMMAND notices so far, each checked to come from `control`.
+std::vector<int> noticeCodes(HWND control);
 
 // The parent at (kParentX, kParentY), 300x100 pixels.
 HWND createNoticeParent();

@@ -1,4 +1,4 @@
-// Forking and executing the saver binary.
+// Forking and executing the programs' binaries.
 #include "support/process.h"
 
 #include <fcntl.h>
@@ -9,7 +9,8 @@
 
 namespace tivoran::test {
 
-ProcessResult runSaverBinary(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
+ProcessResult runBinary(const std::string& binary, const std::vector<std::string>& args,
+                        const std::map<std::string, std::string>& env) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) return {};
     pid_t child = ::fork();
@@ -26,12 +27,12 @@ ProcessResult runSaverBinary(const std::vector<std::string>& args, const std::ma
         std::vector<char*> envp, argv;
         for (std::string& s : storage) envp.push_back(s.data());
         envp.push_back(nullptr);
-        std::string binary = TIVORAN_BINARY;
-        argv.push_back(binary.data());
+        std::string program = binary;
+        argv.push_back(program.data());
         std::vector<std::string> argStorage = args;
         for (std::string& a : argStorage) argv.push_back(a.data());
         argv.push_back(nullptr);
-        ::execve(binary.c_str(), argv.data(), envp.data());
+        ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
     ::close(pipeFds[1]);
@@ -44,6 +45,10 @@ ProcessResult runSaverBinary(const std::vector<std::string>& args, const std::ma
     ::waitpid(child, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
+}
+
+ProcessResult runSaverBinary(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
+    return runBinary(TIVORAN_BINARY, args, env);
 }
 
 }  // namespace tivoran::test

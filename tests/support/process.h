@@ -1,5 +1,5 @@
-// Runs the saver's executable as a user would, with a chosen environment, and collects its
-// exit status and what it wrote on stderr.
+// Runs the programs' executables as a user would, with a chosen environment, and collects the
+// exit status and what they wrote on stderr.
 #pragma once
 
 #include <map>
@@ -13,6 +13,9 @@ struct ProcessResult {
     std::string errors;
 };
 
+// Runs `binary` with `args` and only `env` (and HOME when `env` has none) to its end.
+ProcessResult runBinary(const std::string& binary, const std::vector<std::string>& args,
+                        const std::map<std::string, std::string>& env);
 ProcessResult runSaverBinary(const std::vector<std::string>& args, const std::map<std::string, std::string>& env);
 
 }  // namespace tivoran::test

@@ -1,6 +1,9 @@
 // Measuring the saver's dialogs on a platform of our own, and looking at them during a run.
 #include "support/saver_dialogs.h"
 
+#include <map>
+#include <sstream>
+
 #include "support/platform_run.h"
 #include "win16/resources/resources.h"
 #include "win16/runtime/platform.h"
@@ -43,6 +46,29 @@ DialogLayout dialogLayout(int id, int ownerId) {
         return 0;
     });
     return layout;
+}
+
+const DialogLayout& saverDialogLayout(int id) {
+    static std::map<int, DialogLayout> layouts;
+    auto it = layouts.find(id);
+    if (it == layouts.end()) it = layouts.emplace(id, dialogLayout(id, id == 2003 ? 0 : 2003)).first;
+    return it->second;
+}
+
+std::string placed(const std::string& command) {
+    if (command.empty() || command[0] != '@') return command;
+    std::istringstream in(command.substr(1));
+    std::string what, how = "click";
+    int dialog = 0;
+    in >> what >> dialog;
+    const DialogLayout& layout = saverDialogLayout(dialog);
+    if (what == "click") {
+        int id = 0;
+        in >> id;
+        return layout.click(id);
+    }
+    in >> how;
+    return layout.clickSystemMenuBox(how.c_str());
 }
 
 win16::Rect DialogLayout::item(int id) const {

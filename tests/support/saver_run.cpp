@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "resources/resource_files.h"
+#include "shell/procedures.h"
 #include "shell/startup.h"
 
 namespace tivoran::test {
@@ -42,7 +43,7 @@ int SaverRun::run() {
     if (child == 0) {
         activeRun = this;
         options.script = script;
-        win16::TaskImage image{entryWithChecks, tivoranFiles()};
+        win16::TaskImage image{entryWithChecks, tivoranFiles(), tivoranProcedures()};
         int status = win16::runSession(options, image, commandLine, previousInstance);
         std::fflush(stdout);
         std::fflush(stderr);

@@ -31,4 +31,10 @@ std::string resultOf(const std::string& line) {
 
 bool startsWith(const std::string& line, const std::string& prefix) { return line.rfind(prefix, 0) == 0; }
 
+std::size_t findLine(const std::vector<std::string>& lines, const std::string& prefix, std::size_t from) {
+    for (std::size_t i = from; i < lines.size(); ++i)
+        if (startsWith(lines[i], prefix)) return i;
+    return std::string::npos;
+}
+
 }  // namespace tivoran::test

@@ -2,6 +2,7 @@
 // the results they returned.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,5 +18,8 @@ std::vector<std::string> firstDcSection(const std::vector<std::string>& lines);
 std::string resultOf(const std::string& line);
 
 bool startsWith(const std::string& line, const std::string& prefix);
+
+// The first line at or after `from` that starts with `prefix`; npos when there is none.
+std::size_t findLine(const std::vector<std::string>& lines, const std::string& prefix, std::size_t from = 0);
 
 }  // namespace tivoran::test

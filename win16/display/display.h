@@ -17,8 +17,9 @@ enum class MouseButton { Left, Right, Middle };
 
 struct InputEvent {
     // CloseRequest: the user closed a top-level window from outside the program (a window
-    // manager's close button); it acts like the system menu's Close.
-    enum class Kind { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp, CloseRequest };
+    // manager's close button); it acts like the system menu's Close. Wheel: the mouse wheel
+    // turned by `notches` where the pointer is (positive: away from the user, up).
+    enum class Kind { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp, CloseRequest, Wheel };
     Kind kind = Kind::MouseMove;
     BYTE vk = 0;         // keys: the platform's virtual-key code
     BYTE character = 0;  // keys: the ANSI character the key types with the current modifiers, 0 if none
@@ -26,6 +27,7 @@ struct InputEvent {
     Point pos;           // mouse: screen pixels
     MouseButton button = MouseButton::Left;
     WORD window = 0;     // close requests: the top-level window
+    int notches = 0;     // the wheel
 
     static InputEvent key(Kind k, BYTE vk, BYTE character, bool alt) {
         InputEvent e;
@@ -35,6 +37,11 @@ struct InputEvent {
     static InputEvent mouse(Kind k, Point p, MouseButton b = MouseButton::Left) {
         InputEvent e;
         e.kind = k, e.pos = p, e.button = b;
+        return e;
+    }
+    static InputEvent wheel(Point p, int notches) {
+        InputEvent e;
+        e.kind = Kind::Wheel, e.pos = p, e.notches = notches;
         return e;
     }
     static InputEvent closeRequest(WORD window) {

@@ -27,6 +27,21 @@ FontEngine::~FontEngine() {
     kept_.clear();  // the faces go before the library they came from
 }
 
+FontMatcher& FontEngine::matcher() {
+    if (!matcher_) {
+        matcher_ = std::make_unique<FontMatcher>();
+        library_ = std::make_shared<FreeTypeLibrary>();
+    }
+    return *matcher_;
+}
+
+std::vector<InstalledFace> FontEngine::installedFaces() { return matcher().installedFaces(); }
+
+std::string FontEngine::drawnFace(const LOGFONT& font) {
+    std::optional<FontMatch> match = matcher().match(font);
+    return match ? match->family : std::string();
+}
+
 std::shared_ptr<RealizedFont> FontEngine::realize(const LOGFONT& font, int deviceHeight) {
     ++uses_;
     for (Entry& e : kept_)
@@ -34,12 +49,8 @@ std::shared_ptr<RealizedFont> FontEngine::realize(const LOGFONT& font, int devic
             e.lastUse = uses_;
             return e.realized;
         }
-    if (!matcher_) {
-        matcher_ = std::make_unique<FontMatcher>();
-        library_ = std::make_shared<FreeTypeLibrary>();
-    }
     std::shared_ptr<RealizedFont> realized;
-    if (std::optional<FontMatch> match = matcher_->match(font))
+    if (std::optional<FontMatch> match = matcher().match(font))
         realized = RealizedFont::open(library_, *match, font, deviceHeight);
     if (kept_.size() == kKept)
         kept_.erase(std::min_element(kept_.begin(), kept_.end(),

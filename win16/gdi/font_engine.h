@@ -22,8 +22,14 @@ public:
     // The face for `font` at `deviceHeight` pixels (as lfHeight means it); null when no face
     // can be had.
     std::shared_ptr<RealizedFont> realize(const LOGFONT& font, int deviceHeight);
+    // The installed faces a program may choose from, and the one the platform draws `font` in
+    // (empty when there is none).
+    std::vector<InstalledFace> installedFaces();
+    std::string drawnFace(const LOGFONT& font);
 
 private:
+    FontMatcher& matcher();
+
     struct Entry {
         LOGFONT font;
         int height;

@@ -3,8 +3,11 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+
+#include "win16/kernel/ansi.h"
 
 namespace win16 {
 
@@ -24,6 +27,43 @@ struct PatternDeleter {
     void operator()(FcPattern* p) const { FcPatternDestroy(p); }
 };
 using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+
+struct CharSetDeleter {
+    void operator()(FcCharSet* c) const { FcCharSetDestroy(c); }
+};
+struct ObjectSetDeleter {
+    void operator()(FcObjectSet* o) const { FcObjectSetDestroy(o); }
+};
+struct FontSetDeleter {
+    void operator()(FcFontSet* f) const { FcFontSetDestroy(f); }
+};
+
+// The printable characters of the Windows ANSI set.
+std::unique_ptr<FcCharSet, CharSetDeleter> ansiCharacters() {
+    std::unique_ptr<FcCharSet, CharSetDeleter> set(FcCharSetCreate());
+    for (int byte = 0x20; byte <= 0xFF; ++byte) {
+        char32_t code = codePointFromAnsi(char(byte));
+        bool control = code == 0x7F || (code >= 0x80 && code <= 0x9F);
+        if (!control) FcCharSetAddChar(set.get(), FcChar32(code));
+    }
+    return set;
+}
+
+// The face's name as Windows programs know it: fontconfig lists a face's typographic family
+// first and its own (with "Condensed", "Light" and the like) last; English names come first.
+std::optional<std::string> faceName(FcPattern* font) {
+    std::optional<std::string> chosen, any;
+    FcChar8* family = nullptr;
+    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
+        std::optional<std::string> ansi = ansiFromUtf8(reinterpret_cast<const char*>(family));
+        if (!ansi || ansi->empty() || ansi->size() >= LF_FACESIZE) continue;
+        FcChar8* lang = nullptr;
+        bool english = FcPatternGetString(font, FC_FAMILYLANG, i, &lang) != FcResultMatch ||
+                       std::strncmp(reinterpret_cast<const char*>(lang), "en", 2) == 0;
+        (english ? chosen : any) = ansi;
+    }
+    return chosen ? chosen : any;
+}
 
 }  // namespace
 
@@ -54,6 +94,7 @@ std::optional<FontMatch> FontMatcher::match(const LOGFONT& font) const {
     FcChar8* file = nullptr;
     if (!found || FcPatternGetString(found.get(), FC_FILE, 0, &file) != FcResultMatch) return std::nullopt;
     FontMatch m;
+    m.family = faceName(found.get()).value_or(std::string());
     m.file = reinterpret_cast<const char*>(file);
     FcPatternGetInteger(found.get(), FC_INDEX, 0, &m.index);
     // fontconfig's own rules ask for synthetic bold and slant (a shearing matrix); a slant is
@@ -67,6 +108,36 @@ std::optional<FontMatch> FontMatcher::match(const LOGFONT& font) const {
     bool sheared = FcPatternGetMatrix(found.get(), FC_MATRIX, 0, &matrix) == FcResultMatch && matrix->xy != 0;
     m.oblique = sheared || (font.lfItalic && slant == FC_SLANT_ROMAN);
     return m;
+}
+
+
+std::vector<InstalledFace> FontMatcher::installedFaces() const {
+    std::vector<InstalledFace> faces;
+    if (!config_) return faces;
+    Pattern pattern(FcPatternCreate());
+    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    auto ansi = ansiCharacters();
+    FcPatternAddCharSet(pattern.get(), FC_CHARSET, ansi.get());
+    std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
+        FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_WEIGHT, FC_SLANT, nullptr));
+    std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(config_, pattern.get(), objects.get()));
+    if (!fonts) return faces;
+    for (int i = 0; i < fonts->nfont; ++i) {
+        std::optional<std::string> name = faceName(fonts->fonts[i]);
+        if (!name) continue;
+        int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+        FcPatternGetInteger(fonts->fonts[i], FC_WEIGHT, 0, &weight);
+        FcPatternGetInteger(fonts->fonts[i], FC_SLANT, 0, &slant);
+        auto same = [&](const InstalledFace& f) { return ansiCompareIgnoringCase(f.name, *name) == 0; };
+        auto it = std::find_if(faces.begin(), faces.end(), same);
+        if (it == faces.end()) it = faces.insert(faces.end(), InstalledFace{*name});
+        bool bold = weight >= FC_WEIGHT_DEMIBOLD, italic = slant != FC_SLANT_ROMAN;
+        (bold ? (italic ? it->boldItalic : it->bold) : (italic ? it->italic : it->regular)) = true;
+    }
+    std::sort(faces.begin(), faces.end(), [](const InstalledFace& a, const InstalledFace& b) {
+        return ansiCompareIgnoringCase(a.name, b.name) < 0;
+    });
+    return faces;
 }
 
 }  // namespace win16

@@ -1,4 +1,4 @@
-// GetDC and ReleaseDC, and the colours and modes of a device context.
+// GetDC and ReleaseDC, the colours and modes of a device context, and what the device can do.
 #include <utility>
 
 #include "win16/gdi/gdi_api.h"
@@ -100,4 +100,19 @@ int WINAPI SetStretchBltMode(HDC hdc, int mode) {
 int WINAPI GetStretchBltMode(HDC hdc) {
     ApiCall call("GetStretchBltMode", hdc);
     return call.result(getMode(hdc, &DeviceContext::stretchMode));
+}
+
+int WINAPI GetDeviceCaps(HDC hdc, int index) {
+    ApiCall call("GetDeviceCaps", hdc, index);
+    if (!currentGdi().dc(hdc)) return call.result(0);
+    const Framebuffer& screen = Platform::current().screen();
+    switch (index) {
+        case HORZRES: return call.result(screen.width());
+        case VERTRES: return call.result(screen.height());
+        case BITSPIXEL: return call.result(32);
+        case PLANES: return call.result(1);
+        // The display's logical inch, as the platform's fonts are sized for it.
+        case LOGPIXELSX: case LOGPIXELSY: return call.result(96);
+        default: return call.result(0);
+    }
 }

@@ -6,6 +6,7 @@
 #include "win16/gdi/gdi.h"
 #include "win16/kernel/kernel.h"
 #include "win16/resources/resources.h"
+#include "win16/runtime/export_check.h"
 #include "win16/user/builtin_classes.h"
 #include "win16/user/message_queue.h"
 #include "win16/user/window_manager.h"
@@ -31,12 +32,14 @@ Platform::Platform(const TaskImage& image, Display& display, PlatformOptions opt
         screen_.damage(screen_.bounds());
         kernel_ = std::make_unique<Kernel>(options_);
         resources_ = std::make_unique<Resources>(image_);
+        checkExports(resources_->module(), image_.procedures);
         gdi_ = std::make_unique<Gdi>(screen_);
         windows_ = std::make_unique<WindowManager>(*this);
         queue_ = std::make_unique<MessageQueue>(*this);
         registerBuiltInClasses(*windows_);
     } catch (...) {
-        // A task that cannot start (a malformed resource script) leaves no platform behind.
+        // A task that cannot start (a malformed resource script, a missing export) leaves no
+        // platform behind.
         currentPlatform = previous_;
         throw;
     }

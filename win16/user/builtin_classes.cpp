@@ -27,6 +27,10 @@ void registerBuiltInClasses(WindowManager& windows) {
     windows.registerClass(builtIn("Static", StaticWindowProc, 0, HBRUSH{}));
     windows.registerClass(builtIn("Button", ButtonWindowProc, CS_DBLCLKS, HBRUSH{}));
     windows.registerClass(builtIn("Edit", EditWindowProc, CS_DBLCLKS, HBRUSH{}));
+    windows.registerClass(builtIn("ScrollBar", ScrollBarWindowProc, CS_DBLCLKS, HBRUSH{}));
+    windows.registerClass(builtIn("ListBox", ListBoxWindowProc, CS_DBLCLKS, HBRUSH{}));
+    windows.registerClass(builtIn("ComboLBox", ListBoxWindowProc, CS_DBLCLKS | CS_SAVEBITS, HBRUSH{}));
+    windows.registerClass(builtIn("ComboBox", ComboBoxWindowProc, CS_DBLCLKS, HBRUSH{}));
 }
 
 }  // namespace win16

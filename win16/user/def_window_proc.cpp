@@ -85,6 +85,10 @@ LRESULT WINAPI DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         case WM_NCPAINT: paintNonClient(hwnd, wm().active() == wm().topLevelOf(hwnd)); return call.result(LRESULT(0));
         case WM_NCHITTEST: return call.result(LRESULT(wm().hitTest(*w, {INT16(LOWORD(DWORD(lParam))), INT16(HIWORD(DWORD(lParam)))})));
         case WM_NCLBUTTONDOWN: return call.result(nonClientButtonDown(hwnd, INT16(wParam), lParam));
+        case WM_NCLBUTTONDBLCLK:
+            // A quick second press on a scroll bar is a press like the first.
+            if (INT16(wParam) == HTVSCROLL) return call.result(nonClientButtonDown(hwnd, HTVSCROLL, lParam));
+            return call.result(LRESULT(0));
         case WM_SETTEXT:
             w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
             if (!w->isChild()) {

@@ -25,6 +25,13 @@ bool tabbable(const Window& w) {
 
 bool focusable(const Window& w) { return (w.style & WS_VISIBLE) && !(w.style & WS_DISABLED); }
 
+// The dialog's own control that holds `hwnd`: the focus may lie inside one, as in a combo box.
+HWND controlHolding(HWND dialog, HWND hwnd) {
+    for (const Window* w = wm().find(hwnd); w && w->isChild(); w = wm().find(w->parent))
+        if (w->parent == dialog) return w->handle;
+    return hwnd;
+}
+
 void pressButton(HWND dialog, int id) {
     HWND button = GetDlgItem(dialog, id);
     if (const Window* b = wm().find(button); b && !wm().isEnabled(*b)) return;
@@ -256,6 +263,7 @@ HWND WINAPI GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
     const Window* d = wm().find(dialog);
     if (!d || d->children.empty()) return call.result(HWND{});
     const std::vector<HWND>& items = d->children;
+    control = controlHolding(dialog, control);
     int n = int(items.size());
     int start = -1;
     for (int i = 0; i < n; ++i)
@@ -274,6 +282,7 @@ HWND WINAPI GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
     const Window* d = wm().find(dialog);
     if (!d) return call.result(HWND{});
     const std::vector<HWND>& items = d->children;
+    control = controlHolding(dialog, control);
     int n = int(items.size());
     int at = -1;
     for (int i = 0; i < n; ++i)

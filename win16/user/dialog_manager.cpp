@@ -130,9 +130,11 @@ int runModalDialog(HWND dialog, HWND owner, int filterCode) {
 
 void setDialogFocus(HWND dialog, HWND control) {
     if (!control || !wm().isAncestor(dialog, control)) return;
-    if (SendMessage(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
-        SendMessage(control, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
     SetFocus(control);
+    // The window that took the focus: a control may hand it on, as a combo box to its edit field.
+    HWND focus = wm().focus();
+    if (focus && wm().isAncestor(control, focus) && (SendMessage(focus, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
+        SendMessage(focus, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
     if (DialogState* s = dialogState(dialog)) s->savedFocus = control;
 }
 

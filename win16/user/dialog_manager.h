@@ -12,6 +12,7 @@ struct DialogState : WindowExtension {
     bool programProc = true;  // false for the platform's own dialogs (message boxes)
     LONG messageResult = 0;
     LONG user = 0;
+    void* context = nullptr;  // what the platform's own dialogs keep for their procedures
     bool ended = false;
     int result = 0;
     HWND savedFocus;
@@ -33,7 +34,8 @@ HWND createDialog(const DialogTemplate& tpl, HINSTANCE instance, HWND owner, DLG
 // calls the message-filter hook with `filterCode` (MSGF_MESSAGEBOX for message boxes).
 int runModalDialog(HWND dialog, HWND owner, int filterCode = MSGF_DIALOGBOX);
 
-// Moves the focus to a control as the dialog manager does (an edit field gets all its text selected).
+// Moves the focus to a control as the dialog manager does (an edit field, also one inside the
+// control, gets all its text selected).
 void setDialogFocus(HWND dialog, HWND control);
 
 }  // namespace win16

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "win16/kernel/ansi.h"
 #include "win16/user/window_manager.h"
 
 namespace win16 {
@@ -15,6 +16,7 @@ namespace {
 constexpr std::uint64_t kDoubleClickMs = 500;
 constexpr int kDoubleClickDistance = 2;
 constexpr UINT kMinimumInterval = 55;  // the platform's clock tick
+constexpr int kWheelLines = 3;          // lines a notch of the wheel scrolls
 
 bool inRange(UINT message, UINT first, UINT last) {
     return (first == 0 && last == 0) || (message >= first && message <= last);
@@ -168,8 +170,32 @@ void MessageQueue::translateInput(const InputEvent& event) {
             if (platform_.windows().find(close.hwnd)) input_.push_back(close);
             break;
         }
+        case InputEvent::Kind::Wheel: translateWheel(event); break;
         default: translateMouse(event); break;
     }
+}
+
+// The wheel scrolls what is under the pointer three lines a notch, as the mouse drivers of the
+// platform's time did: a window's own vertical bar, or a vertical scroll bar control, gets the
+// WM_VSCROLL messages of its arrows.
+void MessageQueue::translateWheel(const InputEvent& event) {
+    WindowManager& wm = platform_.windows();
+    const Window* w = wm.find(wm.windowFromPoint(wm.cursorPos()));
+    auto isVerticalControl = [](const Window& c) {
+        return ansiCompareIgnoringCase(c.cls->name, "ScrollBar") == 0 && (c.style & SBS_VERT);
+    };
+    while (w && !(w->style & WS_VSCROLL) && !isVerticalControl(*w)) w = w->isChild() ? wm.find(w->parent) : nullptr;
+    if (!w || !wm.isEnabled(*w) || event.notches == 0) return;
+    bool control = isVerticalControl(*w);
+    MSG msg{};
+    msg.hwnd = control ? w->parent : w->handle;
+    msg.message = WM_VSCROLL;
+    msg.lParam = MAKELPARAM(0, control ? w->handle.value : 0);
+    stamp(msg);
+    msg.wParam = event.notches > 0 ? SB_LINEUP : SB_LINEDOWN;
+    for (int i = 0; i < kWheelLines * std::abs(event.notches); ++i) input_.push_back(msg);
+    msg.wParam = SB_ENDSCROLL;
+    input_.push_back(msg);
 }
 
 void MessageQueue::translateKey(const InputEvent& event) {

@@ -55,6 +55,7 @@ private:
     void translateInput(const InputEvent& event);
     void translateKey(const InputEvent& event);
     void translateMouse(const InputEvent& event);
+    void translateWheel(const InputEvent& event);
     void stamp(MSG& msg) const;
     void waitForInput(HWND filter, UINT first, UINT last);
 

@@ -4,6 +4,7 @@
 
 #include "win16/gdi/gdi.h"
 #include "win16/runtime/platform.h"
+#include "win16/user/controls/scroll_bar.h"
 #include "win16/user/system_menu_popup.h"
 #include "win16/user/user_drawing.h"
 #include "win16/user/window_manager.h"
@@ -41,7 +42,29 @@ void paintSystemMenuBox(HDC hdc, const Rect& box, bool open) {
     }
 }
 
+// The window's vertical bar; `origin`: where the coordinates start, in screen pixels.
+ScrollBarLayout verticalBar(const Window& w, Point origin) {
+    return ScrollBarLayout(wm().verticalBarRect(w).offset(-origin.x, -origin.y), true, w.scroll);
+}
+
+// A DC of the whole window that leaves its client area alone.
+HDC openFrameDc(const Window& w) {
+    DcGeometry geometry = wm().dcGeometry(w.handle, false);
+    geometry.clip.subtract(wm().clientScreenRect(w));
+    return Platform::current().gdi().openDc(w.handle, geometry);
+}
+
 }  // namespace
+
+void paintVerticalBar(HWND hwnd, const ScrollBarLook& look) {
+    const Window* w = wm().find(hwnd);
+    if (!w || !wm().isVisible(*w) || !(w->style & WS_VSCROLL)) return;
+    HDC hdc = openFrameDc(*w);
+    if (!hdc) return;
+    Rect outer = wm().windowScreenRect(*w);
+    paintScrollBar(hdc, verticalBar(*w, {outer.left, outer.top}), look);
+    Platform::current().gdi().closeDc(hdc);
+}
 
 Rect systemMenuBox(HWND hwnd) {
     const Window* w = wm().find(hwnd);
@@ -57,16 +80,14 @@ void paintNonClient(HWND hwnd, bool active) {
     Window* w = wm().find(hwnd);
     if (!w || !wm().isVisible(*w)) return;
     NonClientInsets n = wm().insets(*w);
-    if (!n.left && !n.top) return;
+    if (!n.left && !n.top && !n.right) return;
     Rect outer = wm().windowScreenRect(*w);
     Gdi& gdi = Platform::current().gdi();
-    DcGeometry geometry = wm().dcGeometry(hwnd, false);
-    geometry.clip.subtract(wm().clientScreenRect(*w));
-    HDC hdc = gdi.openDc(hwnd, geometry);
+    HDC hdc = openFrameDc(*w);
     if (!hdc) return;
     COLORREF black = GetSysColor(COLOR_WINDOWFRAME);
     Rect r{0, 0, outer.width(), outer.height()};
-    frameSolid(hdc, r, black);
+    if (n.left) frameSolid(hdc, r, black);
     // A wider frame: its colour, and a black line on its inside.
     for (int i = 1; i < n.left; ++i) {
         r = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
@@ -88,6 +109,7 @@ void paintNonClient(HWND hwnd, bool active) {
         RECT rc = text.toRECT();
         DrawText(hdc, w->text.c_str(), -1, &rc, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
     }
+    if (w->style & WS_VSCROLL) paintScrollBar(hdc, verticalBar(*w, {outer.left, outer.top}));
     gdi.closeDc(hdc);
 }
 
@@ -115,6 +137,12 @@ LRESULT systemCommand(HWND hwnd, WPARAM command, LPARAM lParam) {
 LRESULT nonClientButtonDown(HWND hwnd, int hit, LPARAM screenPoint) {
     if (hit == HTCAPTION) SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, screenPoint);
     if (hit == HTSYSMENU) SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, screenPoint);
+    if (hit == HTVSCROLL) {
+        ScrollTracker::Target target{hwnd, hwnd, HWND{},
+                                     [hwnd] { return verticalBar(*wm().find(hwnd), {0, 0}); },
+                                     [hwnd](const ScrollBarLook& look) { paintVerticalBar(hwnd, look); }};
+        ScrollTracker(std::move(target)).run({INT16(LOWORD(DWORD(screenPoint))), INT16(HIWORD(DWORD(screenPoint)))});
+    }
     return 0;
 }
 

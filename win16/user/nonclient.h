@@ -7,7 +7,11 @@
 
 namespace win16 {
 
+struct ScrollBarLook;
+
 void paintNonClient(HWND hwnd, bool active);
+// Draws the window's WS_VSCROLL bar alone, as it looks while the mouse holds a part of it.
+void paintVerticalBar(HWND hwnd, const ScrollBarLook& look);
 // The system-menu box at the left of the caption, in screen pixels; empty when there is none.
 Rect systemMenuBox(HWND hwnd);
 LRESULT systemCommand(HWND hwnd, WPARAM command, LPARAM lParam);

@@ -1,6 +1,8 @@
 // Fills, frames and focus rectangles for USER's windows.
 #include "win16/user/user_drawing.h"
 
+#include <algorithm>
+
 #include "win16/user/nonclient.h"
 
 namespace win16 {
@@ -39,6 +41,17 @@ void drawFocusRect(HDC hdc, const Rect& r) {
         if (((y - r.top) & 1) == 0) dot(r.left, y);
         if (((y - r.top + r.right - 1 - r.left) & 1) == 0 && r.right - 1 > r.left) dot(r.right - 1, y);
     }
+}
+
+int controlFontHeight(HWND control) {
+    HDC hdc = GetDC(control);
+    HFONT font = HFONT(WORD(SendMessage(control, WM_GETFONT, 0, 0)));
+    HGDIOBJ old = SelectObject(hdc, font ? HGDIOBJ(font) : GetStockObject(SYSTEM_FONT));
+    TEXTMETRIC tm{};
+    GetTextMetrics(hdc, &tm);
+    SelectObject(hdc, old);
+    ReleaseDC(control, hdc);
+    return std::max<int>(tm.tmHeight, 1);
 }
 
 HBRUSH controlBrush(HWND control, HDC hdc, UINT type) {

@@ -14,6 +14,7 @@ namespace {
 constexpr int kBorder = 1;      // SM_CXBORDER
 constexpr int kDlgFrame = 4;    // SM_CXDLGFRAME
 constexpr int kCaption = 20;    // SM_CYCAPTION: the bar and the line under it
+constexpr int kScrollBar = 17;  // SM_CXVSCROLL
 
 bool sameClassName(std::string_view a, std::string_view b) { return ansiCompareIgnoringCase(a, b) == 0; }
 
@@ -158,6 +159,8 @@ NonClientInsets WindowManager::insets(const Window& w) const {
         n.caption = kCaption - kBorder;
         n.top += n.caption;
     }
+    // The bar's outline lies on the border, so a bordered window grows by one pixel less.
+    if (w.style & WS_VSCROLL) n.right += kScrollBar - std::min(frame, kBorder);
     return n;
 }
 
@@ -178,6 +181,14 @@ Rect WindowManager::clientScreenRect(const Window& w) const {
     if (c.right < c.left) c.right = c.left;
     if (c.bottom < c.top) c.bottom = c.top;
     return c;
+}
+
+Rect WindowManager::verticalBarRect(const Window& w) const {
+    if (!(w.style & WS_VSCROLL)) return {};
+    Rect client = clientScreenRect(w);
+    int overlap = std::min(insets(w).bottom, kBorder);
+    Rect bar{client.right, client.top - overlap, client.right + kScrollBar, client.bottom + overlap};
+    return bar.intersect(windowScreenRect(w));
 }
 
 Point WindowManager::clientOrigin(const Window& w) const {
@@ -265,6 +276,7 @@ int WindowManager::hitTest(const Window& w, Point p) const {
     Rect outer = windowScreenRect(w);
     if (!outer.contains(p)) return HTNOWHERE;
     if (clientScreenRect(w).contains(p)) return HTCLIENT;
+    if (verticalBarRect(w).contains(p)) return HTVSCROLL;
     NonClientInsets n = insets(w);
     if (n.caption) {
         Rect bar{outer.left + n.left, outer.top + n.top - n.caption, outer.right - n.right,

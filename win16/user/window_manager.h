@@ -28,6 +28,11 @@ struct WindowClass {
     bool builtIn = false;  // the platform's own classes: their procedures are not the program's code
 };
 
+// A scroll bar's range and position: a scroll bar control's own, or a window's WS_VSCROLL bar's.
+struct ScrollRange {
+    int min = 0, max = 0, pos = 0;
+};
+
 // State that a built-in control or the dialog manager keeps for one window.
 struct WindowExtension {
     virtual ~WindowExtension() = default;
@@ -49,6 +54,7 @@ struct Window {
     std::vector<BYTE> extra;     // the class's window extra bytes
     std::unique_ptr<WindowExtension> extension;
     HFONT font;          // what WM_SETFONT gave a control
+    ScrollRange scroll;  // SB_CTL: a scroll bar control's; SB_VERT: the window's vertical bar's
     Region update;       // screen coordinates
     bool erasePending = false;
     bool ncPaintPending = false;
@@ -97,6 +103,8 @@ public:
     Rect windowScreenRect(const Window& w) const;
     Rect clientScreenRect(const Window& w) const;
     Point clientOrigin(const Window& w) const;
+    // The WS_VSCROLL bar beside the client area, over the border; empty without one.
+    Rect verticalBarRect(const Window& w) const;
     bool isVisible(const Window& w) const;  // it and all its ancestors
     bool isEnabled(const Window& w) const;
     void visibleRegion(const Window& w, bool clientArea, Region& region) const;

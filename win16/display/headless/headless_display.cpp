@@ -67,6 +67,8 @@ void HeadlessDisplay::carryOut(const ScriptCommand& command, std::vector<InputEv
                 HeadlessKeyboard::type(action.ansi, events);
             } else if constexpr (std::is_same_v<T, MouseCommand>) {
                 mouse(action, events);
+            } else if constexpr (std::is_same_v<T, WheelCommand>) {
+                wheel(action, events);
             } else if constexpr (std::is_same_v<T, ShotCommand>) {
                 std::string error;
                 if (!writePngFile(action.file, host(command).screen(), error))
@@ -105,6 +107,16 @@ void HeadlessDisplay::mouse(const MouseCommand& command, std::vector<InputEvent>
         [[fallthrough]];
     case MouseCommand::Action::Click: button(Kind::ButtonDown), button(Kind::ButtonUp); break;
     }
+}
+
+// The pointer goes to the wheel's place first, as for a click.
+void HeadlessDisplay::wheel(const WheelCommand& command, std::vector<InputEvent>& events) {
+    const Point target = clamped(command.pos);
+    if (target != pointer_) {
+        pointer_ = target;
+        events.push_back(InputEvent::mouse(InputEvent::Kind::MouseMove, target));
+    }
+    events.push_back(InputEvent::wheel(target, command.notches));
 }
 
 void HeadlessDisplay::writeFile(const ScriptCommand& command, const std::filesystem::path& file,

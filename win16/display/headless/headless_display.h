@@ -40,6 +40,7 @@ public:
 private:
     void carryOut(const ScriptCommand& command, std::vector<InputEvent>& events);
     void mouse(const MouseCommand& command, std::vector<InputEvent>& events);
+    void wheel(const WheelCommand& command, std::vector<InputEvent>& events);
     void writeFile(const ScriptCommand& command, const std::filesystem::path& file, const std::string& text);
     ScriptHost& host(const ScriptCommand& command);
     Point clamped(Point p) const;

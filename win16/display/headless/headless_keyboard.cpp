@@ -15,6 +15,9 @@ struct Modifier {
 constexpr Modifier kModifiers[] = {
     {&KeyStroke::shift, VK_SHIFT}, {&KeyStroke::ctrl, VK_CONTROL}, {&KeyStroke::alt, VK_MENU}};
 
+// A modifier on its own goes down and up with the modifiers, not a second time as the key.
+bool isModifier(BYTE vk) { return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU; }
+
 }  // namespace
 
 BYTE HeadlessKeyboard::character(BYTE vk, bool shift, bool ctrl) {
@@ -55,10 +58,12 @@ void HeadlessKeyboard::modifiersUp(const KeyStroke& which, std::vector<InputEven
 }
 
 void HeadlessKeyboard::keyDown(BYTE vk, std::vector<InputEvent>& events) const {
+    if (isModifier(vk)) return;
     events.push_back(InputEvent::key(Kind::KeyDown, vk, character(vk, held_.shift, held_.ctrl), held_.alt));
 }
 
 void HeadlessKeyboard::keyUp(BYTE vk, std::vector<InputEvent>& events) const {
+    if (isModifier(vk)) return;
     events.push_back(InputEvent::key(Kind::KeyUp, vk, 0, held_.alt));
 }
 

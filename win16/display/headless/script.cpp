@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <stdexcept>
+#include <tuple>
 
 #include "win16/kernel/ansi.h"
 
@@ -47,6 +48,7 @@ std::optional<BYTE> keyCode(std::string_view name) {
         {"RETURN", VK_RETURN}, {"ESCAPE", VK_ESCAPE}, {"TAB", VK_TAB},     {"SPACE", VK_SPACE},
         {"BACK", VK_BACK},     {"DELETE", VK_DELETE}, {"LEFT", VK_LEFT},   {"RIGHT", VK_RIGHT},
         {"UP", VK_UP},         {"DOWN", VK_DOWN},     {"HOME", VK_HOME},   {"END", VK_END},
+        {"PAGEUP", VK_PRIOR},  {"PAGEDOWN", VK_NEXT},
     };
     for (const auto& [n, vk] : kNamed)
         if (name == n) return vk;
@@ -75,6 +77,19 @@ std::optional<KeyStroke> parseKeyStroke(std::string_view text, std::string& erro
     if (rest.empty()) {
         error = "'" + std::string(text) + "' lacks the key after the '+'";
         return std::nullopt;
+    }
+    // A modifier on its own is a key too, held with keydown while the mouse clicks.
+    static constexpr std::tuple<std::string_view, bool KeyStroke::*, BYTE> kModifierKeys[] = {
+        {"SHIFT", &KeyStroke::shift, VK_SHIFT}, {"CTRL", &KeyStroke::ctrl, VK_CONTROL}, {"ALT", &KeyStroke::alt, VK_MENU}};
+    for (const auto& [name, flag, vk] : kModifierKeys) {
+        if (rest != name) continue;
+        if (stroke.*flag) {
+            error = "'" + std::string(text) + "' names " + std::string(name) + " twice";
+            return std::nullopt;
+        }
+        stroke.*flag = true;
+        stroke.vk = vk;
+        return stroke;
     }
     auto vk = keyCode(rest);
     if (!vk) {
@@ -163,20 +178,29 @@ std::optional<ScriptAction> parseKey(std::string_view rest, KeyCommand::Action a
     return KeyCommand{action, *stroke};
 }
 
+// X and Y, the first two words.
+std::optional<Point> parsePoint(const std::vector<std::string_view>& words, std::string& error) {
+    Point p;
+    for (int i = 0; i < 2; ++i) {
+        auto v = parseNumber<int>(words[std::size_t(i)]);
+        if (!v) {
+            error = "'" + std::string(words[std::size_t(i)]) + "' is not an integer coordinate";
+            return std::nullopt;
+        }
+        (i == 0 ? p.x : p.y) = *v;
+    }
+    return p;
+}
+
 std::optional<ScriptAction> parseMouse(std::string_view rest, MouseCommand::Action action,
                                        const CommandWord& word, std::string& error) {
     const bool takesButton = action != MouseCommand::Action::Move;
     auto words = arguments(rest, word, 2, takesButton ? 3 : 2, error);
     if (!words) return std::nullopt;
     MouseCommand mouse{action, {}, MouseButton::Left};
-    for (int i = 0; i < 2; ++i) {
-        auto v = parseNumber<int>((*words)[i]);
-        if (!v) {
-            error = "'" + std::string((*words)[i]) + "' is not an integer coordinate";
-            return std::nullopt;
-        }
-        (i == 0 ? mouse.pos.x : mouse.pos.y) = *v;
-    }
+    auto pos = parsePoint(*words, error);
+    if (!pos) return std::nullopt;
+    mouse.pos = *pos;
     if (words->size() == 3) {
         auto button = buttonNamed((*words)[2]);
         if (!button) {
@@ -186,6 +210,29 @@ std::optional<ScriptAction> parseMouse(std::string_view rest, MouseCommand::Acti
         mouse.button = *button;
     }
     return mouse;
+}
+
+constexpr int kMaxNotches = 1000;
+
+std::optional<ScriptAction> parseWheel(std::string_view rest, const CommandWord& word, std::string& error) {
+    auto words = arguments(rest, word, 4, 4, error);
+    if (!words) return std::nullopt;
+    WheelCommand wheel;
+    auto pos = parsePoint(*words, error);
+    if (!pos) return std::nullopt;
+    wheel.pos = *pos;
+    const std::string_view direction = (*words)[2];
+    if (direction != "up" && direction != "down") {
+        error = "unknown direction '" + std::string(direction) + "' (up or down)";
+        return std::nullopt;
+    }
+    auto n = parseNumber<int>((*words)[3]);
+    if (!n || *n < 1 || *n > kMaxNotches) {
+        error = "'" + std::string((*words)[3]) + "' is not a number of notches from 1 to " + std::to_string(kMaxNotches);
+        return std::nullopt;
+    }
+    wheel.notches = direction == "up" ? *n : -*n;
+    return wheel;
 }
 
 enum class LineRead { Line, End, TooLong };
@@ -223,6 +270,7 @@ std::optional<ScriptAction> parseScriptCommand(std::string_view command, std::st
     if (name == "down") return parseMouse(rest, Mouse::Down, button, error);
     if (name == "up") return parseMouse(rest, Mouse::Up, button, error);
     if (name == "dblclick") return parseMouse(rest, Mouse::DoubleClick, button, error);
+    if (name == "wheel") return parseWheel(rest, {name, "X Y up|down N"}, error);
     if (name == "type") {
         // The text is the rest of the line after one blank, blanks included.
         if (rest.size() < 2) {

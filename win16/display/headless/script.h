@@ -2,9 +2,9 @@
 // before the program starts, or built in C++ by tests.
 //
 //   at MS COMMAND ARGS      MS: virtual milliseconds since the start, never decreasing
-//   key|keydown|keyup [SHIFT+][CTRL+][ALT+]NAME
+//   key|keydown|keyup [SHIFT+][CTRL+][ALT+]NAME    NAME may be SHIFT, CTRL or ALT itself
 //   type TEXT               the rest of the line after one blank, UTF-8, typed as ANSI
-//   move X Y | click|down|up|dblclick X Y [left|right|middle]
+//   move X Y | click|down|up|dblclick X Y [left|right|middle] | wheel X Y up|down N
 //   shot FILE | windows FILE | end
 // Blank lines and lines starting with '#' are skipped. Coordinates may lie off the screen;
 // they are clamped to it when the command is carried out.
@@ -24,6 +24,7 @@
 
 namespace win16 {
 
+// A modifier key on its own has its flag set and its own code as `vk`.
 struct KeyStroke {
     BYTE vk = 0;
     bool shift = false, ctrl = false, alt = false;
@@ -44,6 +45,11 @@ struct MouseCommand {
     Point pos;
     MouseButton button = MouseButton::Left;
 };
+// N notches of the mouse wheel with the pointer at X Y.
+struct WheelCommand {
+    Point pos;
+    int notches = 0;  // positive: up
+};
 struct ShotCommand {
     std::filesystem::path file;
 };
@@ -56,8 +62,8 @@ struct CallCommand {
     std::function<void(ScriptHost&)> function;
 };
 
-using ScriptAction = std::variant<KeyCommand, TypeCommand, MouseCommand, ShotCommand, WindowsCommand,
-                                  EndCommand, CallCommand>;
+using ScriptAction = std::variant<KeyCommand, TypeCommand, MouseCommand, WheelCommand, ShotCommand,
+                                  WindowsCommand, EndCommand, CallCommand>;
 
 struct ScriptCommand {
     std::uint64_t time = 0;  // virtual milliseconds

@@ -193,7 +193,14 @@ void X11Display::pointerEvent(const XEvent& event, std::vector<InputEvent>& even
     case Button1: button = MouseButton::Left; break;
     case Button2: button = MouseButton::Middle; break;
     case Button3: button = MouseButton::Right; break;
-    default: return;  // the wheel
+    case Button4:
+    case Button5:
+        // A notch of the wheel is a press and a release; the press stands for it.
+        if (event.type == ButtonPress)
+            events.push_back(InputEvent::wheel(screenPoint(b.window, b.serial, b.x, b.y, b.x_root, b.y_root),
+                                               b.button == Button4 ? 1 : -1));
+        return;
+    default: return;
     }
     const Kind kind = event.type == ButtonPress ? Kind::ButtonDown : Kind::ButtonUp;
     events.push_back(InputEvent::mouse(kind, screenPoint(b.window, b.serial, b.x, b.y, b.x_root, b.y_root), button));

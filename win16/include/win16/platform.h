@@ -23,11 +23,20 @@ struct EmbeddedFile {
     std::string_view text() const { return {reinterpret_cast<const char*>(data), size}; }
 };
 
-// What a program brings to the platform, as an executable file does: its entry function and
-// its resources (the resource script "*.rc", the module definition "*.def", the pictures).
+// A procedure of the program by name, as a linker lists it for the loader.
+struct ProgramProcedure {
+    const char* name;
+    FARPROC address;
+};
+#define WIN16_PROCEDURE(procedure) ::win16::ProgramProcedure{#procedure, (FARPROC)(procedure)}
+
+// What a program brings to the platform, as an executable file does: its entry function, its
+// resources (the resource script "*.rc", the module definition "*.def", the pictures) and its
+// procedures, among which must be every one that the module definition exports.
 struct TaskImage {
     EntryPoint entry = nullptr;
     std::span<const EmbeddedFile> files;
+    std::span<const ProgramProcedure> procedures;
 };
 
 int RunTask(int argc, char** argv, const TaskImage& image);

@@ -251,6 +251,7 @@ constexpr BYTE GetBValue(COLORREF c) { return BYTE(c >> 16); }
 #define WM_COMMAND 0x0111
 #define WM_SYSCOMMAND 0x0112
 #define WM_TIMER 0x0113
+#define WM_HSCROLL 0x0114
 #define WM_VSCROLL 0x0115
 #define WM_INITMENUPOPUP 0x0117
 #define WM_MENUSELECT 0x011F
@@ -303,6 +304,8 @@ constexpr BYTE GetBValue(COLORREF c) { return BYTE(c >> 16); }
 #define HTCLIENT 1
 #define HTCAPTION 2
 #define HTSYSMENU 3
+#define HTHSCROLL 6
+#define HTVSCROLL 7
 #define HTBORDER 18
 
 // mouse key flags
@@ -540,6 +543,72 @@ constexpr BYTE GetBValue(COLORREF c) { return BYTE(c >> 16); }
 #define EN_UPDATE 0x0400
 #define EN_MAXTEXT 0x0501
 
+#define LBS_NOTIFY 0x0001L
+#define LBS_SORT 0x0002L
+#define LBS_HASSTRINGS 0x0040L
+#define LBS_NOINTEGRALHEIGHT 0x0100L
+#define LBS_STANDARD (LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER)
+#define LB_ADDSTRING (WM_USER + 1)
+#define LB_INSERTSTRING (WM_USER + 2)
+#define LB_DELETESTRING (WM_USER + 3)
+#define LB_RESETCONTENT (WM_USER + 5)
+#define LB_SETCURSEL (WM_USER + 7)
+#define LB_GETCURSEL (WM_USER + 9)
+#define LB_GETTEXT (WM_USER + 10)
+#define LB_GETTEXTLEN (WM_USER + 11)
+#define LB_GETCOUNT (WM_USER + 12)
+#define LB_SELECTSTRING (WM_USER + 13)
+#define LB_GETTOPINDEX (WM_USER + 15)
+#define LB_FINDSTRING (WM_USER + 16)
+#define LB_SETTOPINDEX (WM_USER + 24)
+#define LB_GETITEMHEIGHT (WM_USER + 34)
+#define LB_FINDSTRINGEXACT (WM_USER + 35)
+#define LB_OKAY 0
+#define LB_ERR (-1)
+#define LB_ERRSPACE (-2)
+#define LBN_ERRSPACE (-2)
+#define LBN_SELCHANGE 1
+#define LBN_DBLCLK 2
+#define LBN_SETFOCUS 4
+#define LBN_KILLFOCUS 5
+
+#define CBS_SIMPLE 0x0001L
+#define CBS_DROPDOWNLIST 0x0003L
+#define CBS_AUTOHSCROLL 0x0040L
+#define CBS_SORT 0x0100L
+#define CBS_HASSTRINGS 0x0200L
+#define CBS_NOINTEGRALHEIGHT 0x0400L
+#define CB_LIMITTEXT (WM_USER + 1)
+#define CB_ADDSTRING (WM_USER + 3)
+#define CB_GETCOUNT (WM_USER + 6)
+#define CB_GETCURSEL (WM_USER + 7)
+#define CB_GETLBTEXT (WM_USER + 8)
+#define CB_GETLBTEXTLEN (WM_USER + 9)
+#define CB_RESETCONTENT (WM_USER + 11)
+#define CB_FINDSTRING (WM_USER + 12)
+#define CB_SELECTSTRING (WM_USER + 13)
+#define CB_SETCURSEL (WM_USER + 14)
+#define CB_SHOWDROPDOWN (WM_USER + 15)
+#define CB_GETDROPPEDSTATE (WM_USER + 23)
+#define CB_FINDSTRINGEXACT (WM_USER + 24)
+#define CB_OKAY 0
+#define CB_ERR (-1)
+#define CB_ERRSPACE (-2)
+#define CBN_ERRSPACE (-1)
+#define CBN_SELCHANGE 1
+#define CBN_DBLCLK 2
+#define CBN_SETFOCUS 3
+#define CBN_KILLFOCUS 4
+#define CBN_EDITCHANGE 5
+#define CBN_EDITUPDATE 6
+#define CBN_DROPDOWN 7
+#define CBN_CLOSEUP 8
+
+#define SBS_HORZ 0x0000L
+#define SBS_VERT 0x0001L
+#define SB_VERT 1
+#define SB_CTL 2
+
 #define SB_LINEUP 0
 #define SB_LINEDOWN 1
 #define SB_PAGEUP 2
@@ -713,6 +782,22 @@ constexpr BYTE GetBValue(COLORREF c) { return BYTE(c >> 16); }
 #define FF_SWISS 0x20
 #define FF_MODERN 0x30
 
+#define OUT_DEFAULT_PRECIS 0
+#define OUT_STROKE_PRECIS 3
+#define CLIP_DEFAULT_PRECIS 0
+#define CLIP_STROKE_PRECIS 2
+#define DEFAULT_QUALITY 0
+#define DRAFT_QUALITY 1
+#define PROOF_QUALITY 2
+
+// GetDeviceCaps
+#define HORZRES 8
+#define VERTRES 10
+#define BITSPIXEL 12
+#define PLANES 14
+#define LOGPIXELSX 88
+#define LOGPIXELSY 90
+
 // ---- common dialogs and help ------------------------------------------------------------------
 #define CF_SCREENFONTS 0x00000001L
 #define CF_PRINTERFONTS 0x00000002L
@@ -821,6 +906,14 @@ void WINAPI UpdateWindow(HWND hwnd);
 HDC WINAPI BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
 void WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 
+// ---- USER: scroll bars ------------------------------------------------------------------------
+// `bar`: SB_CTL for a scroll bar control, SB_VERT for a window's WS_VSCROLL bar. A window's bar
+// with an empty range (min == max) is hidden, as the platform does.
+void WINAPI SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw);
+void WINAPI GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos);
+int WINAPI SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);
+int WINAPI GetScrollPos(HWND hwnd, int bar);
+
 // ---- USER: hooks ------------------------------------------------------------------------------
 HOOKPROC WINAPI SetWindowsHook(int hookId, HOOKPROC proc);
 BOOL WINAPI UnhookWindowsHook(int hookId, HOOKPROC proc);
@@ -891,6 +984,7 @@ int WINAPI DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format);
 BOOL WINAPI TextOut(HDC hdc, int x, int y, LPCSTR text, int count);
 DWORD WINAPI GetTextExtent(HDC hdc, LPCSTR text, int count);
 BOOL WINAPI GetTextMetrics(HDC hdc, TEXTMETRIC* metrics);
+int WINAPI GetDeviceCaps(HDC hdc, int index);
 COLORREF WINAPI GetPixel(HDC hdc, int x, int y);
 COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color);
 
