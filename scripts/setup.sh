@@ -4,9 +4,9 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libfreetype-dev libfontconfig-dev libpng-dev libpixman-1-dev libx11-dev libxext-dev
+  libfreetype-dev libfontconfig-dev libpng-dev libpixman-1-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev
   fonts-dejavu-core fonts-liberation
-  xvfb xdotool x11-apps x11-utils
+  xvfb xdotool x11-apps x11-utils x11-xserver-utils openbox xserver-xephyr
   clang libclang-rt-dev
 )
 missing=()

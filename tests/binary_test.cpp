@@ -48,7 +48,7 @@ TEST_F(BinaryTest, SaverEndedByAKeyExitsZeroAndShowsTheDesktopBeforeIt) {
 }
 
 TEST_F(BinaryTest, SaverEndedByTheScriptExitsThree) {
-    auto result = runSaverBinary({"/s"}, env("at 100 move 1 1\n"));
+    auto result = runSaverBinary({"/s"}, env("at 100 move 321 241\n"));
     EXPECT_EQ(result.status, 3);
     EXPECT_NE(result.errors.find("script"), std::string::npos) << result.errors;
     auto ended = runSaverBinary({"/s"}, env("at 100 end\nat 200 key A\n"));
@@ -114,6 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInput{"WIN16_FAIL", "NoSuchCall", "WIN16_FAIL"},
                       BadInput{"WIN16_FAIL", "GetDC@0", "WIN16_FAIL"},
                       BadInput{"WIN16_PENWINDOWS", "yes", "WIN16_PENWINDOWS"},
+                      BadInput{"WIN16_SCALE", "0", "WIN16_SCALE"},
+                      BadInput{"WIN16_SCALE", "5", "WIN16_SCALE"},
+                      BadInput{"WIN16_SCALE", "2x", "WIN16_SCALE"},
                       BadInput{"WIN16_DIPSLAY", "headless", "WIN16_DIPSLAY"},
                       BadInput{"WIN16_SCRIPT", "/nonexistent/run.script", "WIN16_SCRIPT"},
                       BadInput{"WIN16_SCRIPT", "/dev/zero", "line 1: longer than 65536 bytes"},

@@ -27,7 +27,7 @@ public:
 };
 
 std::unique_ptr<Display> openDisplay(const SessionOptions& o, std::string& error) {
-    if (!o.headless) return openX11Display(error);
+    if (!o.headless) return openX11Display(o.monitor, o.scale, error);
     std::time_t start = o.startTime ? *o.startTime : std::time(nullptr);
     Framebuffer desktop = makeDesktop(o.width, o.height, o.desktop ? *o.desktop : DesktopSource{});
     return std::make_unique<HeadlessDisplay>(o.width, o.height, std::move(desktop), start, *o.script);

@@ -137,7 +137,7 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
     destroyTree(*w);
     freeTree(hwnd);
     wm().topLevelsChanged();
-    if (visible) wm().refreshCursorShape();
+    if (visible) wm().layoutChangedAt(area);
     return call.result(BOOL(TRUE));
 }
 
@@ -170,6 +170,7 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmdShow) {
         sendTo(hwnd, WM_SHOWWINDOW, show, 0);
         if (!(w = wm().find(hwnd))) return call.result(BOOL(wasVisible));
         Rect area = wm().windowScreenRect(*w);
+        wm().layoutChangedAt(area);
         if (show) {
             w->style |= WS_VISIBLE;
             w->ncPaintPending = true;
@@ -184,7 +185,6 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmdShow) {
         wm().topLevelsChanged();
     }
     if (activates) wm().activate(hwnd, false);
-    if (show != wasVisible) wm().refreshCursorShape();
     return call.result(BOOL(wasVisible));
 }
 
@@ -220,6 +220,8 @@ void WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repa
     if (visible) {
         wm().uncover(*w, before);
         Rect after = wm().windowScreenRect(*w);
+        wm().layoutChangedAt(before);
+        wm().layoutChangedAt(after);
         w->ncPaintPending = true;
         // Without repainting, the window keeps what the screen showed at its new place
         // until something invalidates it.

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "win16/display/x11/x11_keyboard.h"
+#include "win16/display/x11/x11_screen_layout.h"
 #include "win16/runtime/visible_text.h"
 
 namespace win16 {
@@ -36,12 +37,29 @@ int sleepLockFromEnvironment() {
     return fd;
 }
 
+// Division that rounds down, also for a pointer left of a window (a drag held beyond it).
+int floorDiv(int a, int n) { return a >= 0 ? a / n : -((-a + n - 1) / n); }
+
+// The window's pixels each `n` times in both directions, as the window shows them enlarged.
+Framebuffer enlarged(const Framebuffer& screen, const Rect& area, int n) {
+    Framebuffer big(area.width() * n, area.height() * n);
+    for (int y = 0; y < area.height(); ++y) {
+        std::uint32_t* out = big.row(y * n);
+        const std::uint32_t* in = screen.row(area.top + y) + area.left;
+        for (int x = 0; x < area.width(); ++x) std::fill_n(out + x * n, n, in[x]);
+        for (int copy = 1; copy < n; ++copy) std::copy_n(out, big.width(), big.row(y * n + copy));
+    }
+    return big;
+}
+
 }  // namespace
 
-std::unique_ptr<Display> openX11Display(std::string& error) {
+std::unique_ptr<Display> openX11Display(const std::string& monitor, std::optional<int> scale, std::string& error) {
     const char* name = std::getenv("DISPLAY");
     X11Display::Options options;
     options.sleepLockFd = sleepLockFromEnvironment();
+    options.monitor = monitor;
+    options.scale = scale;
     return X11Display::open(name ? name : "", options, error);
 }
 
@@ -52,13 +70,21 @@ std::unique_ptr<X11Display> X11Display::open(const std::string& name, const Opti
     }
     std::unique_ptr<X11Connection> connection = X11Connection::open(name, error);
     if (!connection) return nullptr;
-    return std::unique_ptr<X11Display>(new X11Display(std::move(connection), options));
+    ::Display* d = connection->display();
+    const Rect root{0, 0, DisplayWidth(d, connection->screen()), DisplayHeight(d, connection->screen())};
+    X11Placement placement;
+    std::optional<Rect> monitor = chooseMonitor(listMonitors(d, connection->root()), options.monitor, root, error);
+    if (!monitor) return nullptr;
+    placement.monitor = *monitor;
+    placement.scale = options.scale ? *options.scale : defaultScale(d);
+    return std::unique_ptr<X11Display>(new X11Display(std::move(connection), options, placement));
 }
 
-X11Display::X11Display(std::unique_ptr<X11Connection> connection, const Options& options)
+X11Display::X11Display(std::unique_ptr<X11Connection> connection, const Options& options, const X11Placement& placement)
     : connection_(std::move(connection)),
-      width_(DisplayWidth(connection_->display(), connection_->screen())),
-      height_(DisplayHeight(connection_->display(), connection_->screen())),
+      placement_(placement),
+      width_(placement.monitor.width()),
+      height_(placement.monitor.height()),
       opened_(std::chrono::steady_clock::now()),
       poller_(*connection_, signals_),
       blank_(*connection_),
@@ -80,7 +106,7 @@ X11Display::~X11Display() {
 }
 
 void X11Display::captureDesktop(Framebuffer& screen) {
-    if (!connection_->lost()) image_.read(connection_->root(), screen);
+    if (!connection_->lost()) image_.read(connection_->root(), {placement_.monitor.left, placement_.monitor.top}, screen);
 }
 
 void X11Display::present(const Framebuffer& screen, const Region& damaged) {
@@ -98,13 +124,22 @@ void X11Display::present(const Framebuffer& screen, const Region& damaged) {
 
 void X11Display::showOnServer(const Framebuffer& screen, const Region& area) {
     if (cover_) {
-        for (const Rect& r : area.rects()) image_.put(cover_->id(), gc_, screen, r, {r.left, r.top});
+        const Rect& m = placement_.monitor;
+        for (const Rect& r : area.rects()) image_.put(cover_->id(), gc_, screen, r, {m.left + r.left, m.top + r.top});
     } else {
         for (const auto& [handle, window] : windows_) {
             const Rect& place = window->rect();
+            const int n = window->scale();
             for (const Rect& r : area.rects()) {
                 Rect part = r.intersect(place);
-                if (!part.empty()) image_.put(window->id(), gc_, screen, part, {part.left - place.left, part.top - place.top});
+                if (part.empty()) continue;
+                const Point at{(part.left - place.left) * n, (part.top - place.top) * n};
+                if (n == 1) {
+                    image_.put(window->id(), gc_, screen, part, at);
+                } else {
+                    Framebuffer big = enlarged(screen, part, n);
+                    image_.put(window->id(), gc_, big, big.bounds(), at);
+                }
             }
         }
     }
@@ -128,6 +163,7 @@ void X11Display::wait(std::optional<std::uint64_t> deadline, std::vector<InputEv
             handle(event, events);
             handled = true;
         }
+        followFocus(events);
         if (!exposed_.empty() && screen_) {
             showOnServer(*screen_, std::exchange(exposed_, Region{}));
             handled = true;
@@ -161,6 +197,8 @@ void X11Display::handle(XEvent& event, std::vector<InputEvent>& events) {
     case ButtonPress:
     case ButtonRelease: pointerEvent(event, events); break;
     case Expose: exposed(event.xexpose); break;
+    case FocusIn:
+    case FocusOut: focusEventsCame_ = focusEventsCame_ || topLevelOf(event.xfocus.window); break;
     case MappingNotify: XRefreshKeyboardMapping(&event.xmapping); break;  // a layout switched
     case MapNotify:
         if (X11TopLevelWindow* w = topLevelOf(event.xmap.window)) w->mapped();
@@ -206,31 +244,49 @@ void X11Display::pointerEvent(const XEvent& event, std::vector<InputEvent>& even
     events.push_back(InputEvent::mouse(kind, screenPoint(b.window, b.serial, b.x, b.y, b.x_root, b.y_root), button));
 }
 
-// Through the cover window or a grab on the root, the root's coordinates are the screen's. A
-// configuration-mode window shows the screen from its rectangle's corner, wherever a window
-// manager has put it.
+// Through the cover window or a grab on the root, the screen lies at the monitor's corner of
+// the root. A configuration-mode window shows the screen from its rectangle's corner, enlarged,
+// wherever a window manager has put it.
 Point X11Display::screenPoint(::Window window, unsigned long serial, int x, int y, int xRoot, int yRoot) const {
     if (const X11TopLevelWindow* w = topLevelOf(window)) {
         const Point origin = w->originAt(serial);
-        return {origin.x + x, origin.y + y};
+        return {origin.x + floorDiv(x, w->scale()), origin.y + floorDiv(y, w->scale())};
     }
-    return {xRoot, yRoot};
+    return {xRoot - placement_.monitor.left, yRoot - placement_.monitor.top};
 }
 
 void X11Display::exposed(const XExposeEvent& e) {
     Rect area = Rect::ofSize(e.x, e.y, e.width, e.height);
     if (cover_ && e.window == cover_->id()) {
-        // Beyond the framebuffer (a root window grown since) there is nothing but black.
+        // Beyond the framebuffer (the other monitors, a root window grown since) there is
+        // nothing but black.
+        const Rect& m = placement_.monitor;
         Region outside(area);
-        outside.subtract({0, 0, width_, height_});
+        outside.subtract(m);
         XSetForeground(connection_->display(), gc_, BlackPixel(connection_->display(), connection_->screen()));
         for (const Rect& r : outside.rects())
             XFillRectangle(connection_->display(), cover_->id(), gc_, r.left, r.top, unsigned(r.width()),
                            unsigned(r.height()));
-        exposed_.add(area.intersect({0, 0, width_, height_}));
+        exposed_.add(area.intersect(m).offset(-m.left, -m.top));
     } else if (const X11TopLevelWindow* w = topLevelOf(e.window)) {
-        exposed_.add(area.offset(w->rect().left, w->rect().top));
+        const int n = w->scale();
+        const Rect shown{area.left / n, area.top / n, (area.right + n - 1) / n, (area.bottom + n - 1) / n};
+        exposed_.add(shown.offset(w->rect().left, w->rect().top));
     }
+}
+
+// A focus event alone does not tell whether the focus went to another program: passing it
+// between our own windows makes a FocusOut too, and a window manager's grab another pair. The
+// server's answer after all of them does.
+void X11Display::followFocus(std::vector<InputEvent>& events) {
+    if (!std::exchange(focusEventsCame_, false) || cover_) return;
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(connection_->display(), &focus, &revert);
+    const bool here = focus != None && focus != PointerRoot && topLevelOf(focus);
+    if (here == focusHere_) return;
+    focusHere_ = here;
+    events.push_back(InputEvent::focus(here ? InputEvent::Kind::FocusReturned : InputEvent::Kind::FocusLeft));
 }
 
 std::uint64_t X11Display::now() {
@@ -246,11 +302,23 @@ void X11Display::setCursorVisible(bool visible) {
     XFlush(connection_->display());
 }
 
+Point X11Display::pointerPosition() {
+    ::Window root = None, child = None;
+    int x = 0, y = 0, windowX = 0, windowY = 0;
+    unsigned int buttons = 0;
+    // On another screen of the server the pointer is nowhere on ours: the middle stands in.
+    if (connection_->lost() ||
+        !XQueryPointer(connection_->display(), connection_->root(), &root, &child, &x, &y, &windowX, &windowY, &buttons))
+        return Display::pointerPosition();
+    return {x - placement_.monitor.left, y - placement_.monitor.top};
+}
+
 void X11Display::warpPointer(Point p) {
     if (connection_->lost()) return;
     ::Display* d = connection_->display();
-    warp_ = Warp{NextRequest(d), p};
-    XWarpPointer(d, None, connection_->root(), 0, 0, 0, 0, p.x, p.y);
+    const Point to{placement_.monitor.left + p.x, placement_.monitor.top + p.y};
+    warp_ = Warp{NextRequest(d), to};
+    XWarpPointer(d, None, connection_->root(), 0, 0, 0, 0, to.x, to.y);
     XFlush(d);
 }
 
@@ -291,7 +359,7 @@ void X11Display::showTopLevels(const std::vector<TopLevelInfo>& topLevels) {
         if (existing != windows_.end()) {
             kept[info.handle] = std::move(existing->second);
         } else if (info.visible && !info.rect.empty()) {
-            auto window = std::make_unique<X11TopLevelWindow>(*connection_);
+            auto window = std::make_unique<X11TopLevelWindow>(*connection_, placement_);
             if (!cursorVisible_) window->setCursor(blank_.id());
             kept[info.handle] = std::move(window);
         }
@@ -307,9 +375,20 @@ void X11Display::showTopLevels(const std::vector<TopLevelInfo>& topLevels) {
         w->second->update(shown, owner != windows_.end() ? owner->second->id() : None);
         if (shown.visible) stacking.push_back(w->second->id());
     }
-    if (stacking != stacking_ && stacking.size() > 1)
-        XRestackWindows(connection_->display(), stacking.data(), int(stacking.size()));
+    if (stacking != stacking_) restack(stacking);
     stacking_ = std::move(stacking);
+}
+
+// Under a reparenting window manager our windows are children of its frames, not siblings, and
+// a plain restacking request fails with BadMatch: Xlib then asks the manager instead, as the
+// ICCCM has a client do. Each asks the server once; the order changes seldom.
+void X11Display::restack(const std::vector<::Window>& topFirst) {
+    for (std::size_t i = 1; i < topFirst.size(); ++i) {
+        XWindowChanges below{};
+        below.sibling = topFirst[i - 1];
+        below.stack_mode = Below;
+        XReconfigureWMWindow(connection_->display(), topFirst[i], connection_->screen(), CWSibling | CWStackMode, &below);
+    }
 }
 
 X11TopLevelWindow* X11Display::topLevelOf(::Window window) const {
