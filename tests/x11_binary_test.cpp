@@ -320,8 +320,8 @@ TEST_P(X11TerminationTest, SignalEndsTheSaverAsAClosedOneAndLetsGoOfTheKeyboard)
               GrabSuccess);
 }
 
-INSTANTIATE_TEST_SUITE_P(TermAndInt, X11TerminationTest, ::testing::Values(SIGTERM, SIGINT),
-                         [](const auto& info) { return info.param == SIGTERM ? "SIGTERM" : "SIGINT"; });
+INSTANTIATE_TEST_SUITE_P(TermIntAndHup, X11TerminationTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 TEST_F(X11BinaryTest, LostDisplayEndsTheRunWithStatusTwo) {
     auto saver = start("/s", true);
@@ -332,13 +332,13 @@ TEST_F(X11BinaryTest, LostDisplayEndsTheRunWithStatusTwo) {
     EXPECT_NE(saver->errors().find("lost the connection to the X display"), std::string::npos) << saver->errors();
 }
 
-TEST_F(X11BinaryTest, KeyboardHeldByAnotherProgramStopsTheSaverWithOneLine) {
+TEST_F(X11BinaryTest, KeyboardHeldByAnotherProgramStopsTheSaverWithOneLineAndStatusFour) {
     ASSERT_EQ(XGrabKeyboard(client->display(), client->root(), False, GrabModeAsync, GrabModeAsync, CurrentTime),
               GrabSuccess);
     XSync(client->display(), False);
     auto saver = start("/s", true);
     EXPECT_FALSE(coveredWithin(1500ms));
-    EXPECT_EQ(saver->waitFor(20s), 0);
+    EXPECT_EQ(saver->waitFor(20s), 4) << "the screen was never covered";
     const std::string& errors = saver->errors();
     EXPECT_NE(errors.find("cannot grab the keyboard"), std::string::npos) << errors;
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;

@@ -60,10 +60,13 @@ bool readTime(const std::string& v, SessionOptions& o, std::string& error) {
         tm.tm_min = std::stoi(m[5]);
         tm.tm_sec = std::stoi(m[6]);
         tm.tm_isdst = -1;
+        // mktime answers -1 for an error and for the last second of 1969 alike; only a
+        // success fills in the day of the week.
+        tm.tm_wday = -1;
         std::tm wanted = tm;
         std::time_t t = std::mktime(&tm);
         // mktime normalises 2026-02-30 into March: such a date is no date.
-        if (t != std::time_t(-1) && tm.tm_mday == wanted.tm_mday && tm.tm_mon == wanted.tm_mon &&
+        if (tm.tm_wday != -1 && tm.tm_mday == wanted.tm_mday && tm.tm_mon == wanted.tm_mon &&
             tm.tm_hour == wanted.tm_hour && tm.tm_min == wanted.tm_min && tm.tm_sec == wanted.tm_sec) {
             o.startTime = t;
             return true;

@@ -153,6 +153,7 @@ void MessageQueue::waitForInput(HWND filter, UINT first, UINT last) {
         for (const Timer& timer : timers_)
             if ((!filter || wm.isAncestor(filter, timer.hwnd)) && (!deadline || timer.due < *deadline))
                 deadline = timer.due;
+    if (const std::string* failure = tracer().failure()) throw RunStopped{2, *failure};
     std::vector<InputEvent> events;
     platform_.display().wait(deadline, events);
     rawInput_.insert(rawInput_.end(), events.begin(), events.end());

@@ -76,8 +76,10 @@ HWND WINAPI CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, D
     // A window over the whole screen above all others is a screen saver's: it needs the
     // keyboard and the pointer to itself, or it must not be made.
     if ((exStyle & WS_EX_TOPMOST) && !child && rect == platform.screen().bounds() &&
-        !platform.display().grabInput())
+        !platform.display().grabInput()) {
+        platform.noteCoverRefused();
         return call.result(HWND{});
+    }
 
     Window& w = wm().create(*cls, exStyle, style & ~WS_VISIBLE, parent);
     HWND hwnd = w.handle;

@@ -16,6 +16,7 @@
 
 #include "win16/display/x11/x11_keyboard.h"
 #include "win16/display/x11/x11_screen_layout.h"
+#include "win16/runtime/visible_text.h"
 
 namespace win16 {
 namespace {
@@ -29,7 +30,8 @@ int sleepLockFromEnvironment() {
     const char* end = text + std::strlen(text);
     auto [last, status] = std::from_chars(text, end, fd);
     if (status != std::errc{} || last != end || fd <= 2 || ::fcntl(fd, F_GETFD) == -1) {
-        std::fprintf(stderr, "win16: XSS_SLEEP_LOCK_FD: '%s' is no open descriptor; ignored\n", text);
+        std::fprintf(stderr, "win16: XSS_SLEEP_LOCK_FD: '%s' is no open descriptor; ignored\n",
+                     visibleText(text).c_str());
         return -1;
     }
     return fd;
