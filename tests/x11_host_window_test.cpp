@@ -204,7 +204,7 @@ TEST_F(X11HostWindowTest, ResizedWindowShowsTheWholeScreenScaledToItsSize) {
     const Rect before = clockInWindow();
     ASSERT_FALSE(before.empty());
     // Larger and smaller, each still on the screen, where XGetImage reaches all of the window.
-    for (const auto [width, height] : {std::pair{800, 500}, std::pair{320, 180}, std::pair{640, 360}}) {
+    for (const auto& [width, height] : {std::pair{800, 500}, std::pair{320, 180}, std::pair{640, 360}}) {
         XResizeWindow(client->display(), host, unsigned(width), unsigned(height));
         XSync(client->display(), False);
         const double sx = width / 640.0, sy = height / 360.0;

@@ -66,10 +66,12 @@ protected:
         std::ofstream(home / ".config/win16/control.ini")
             << "[Screen Saver.Tivoran Rav3]\nFontHeight=-100\nFontWeight=700\nFontFaceName=Arial\n"
                "[Screen Saver.Tivoran]\nintroType=-2\n";
-        if (user)
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path()))
+        if (user) {
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path())) {
                 EXPECT_EQ(::chown(entry.path().c_str(), *user, gid_t(-1)), 0);
-        if (user) EXPECT_EQ(::chown(home.path().c_str(), *user, gid_t(-1)), 0);
+            }
+            EXPECT_EQ(::chown(home.path().c_str(), *user, gid_t(-1)), 0);
+        }
         daemon = std::make_unique<ChildProcess>(asUser({"xscreensaver", "-no-splash"}), environment());
     }
 
