@@ -4,9 +4,12 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libfreetype-dev libfontconfig-dev libpng-dev libpixman-1-dev libx11-dev libxext-dev
+  libfreetype-dev libfontconfig-dev libpng-dev libpixman-1-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev
   fonts-dejavu-core fonts-liberation
-  xvfb xdotool x11-apps x11-utils
+  xvfb xdotool x11-apps x11-utils x11-xserver-utils openbox xserver-xephyr
+  git python3 file man-db dpkg-dev desktop-file-utils
+  xscreensaver xautolock
+  clang libclang-rt-dev
 )
 missing=()
 for p in "${packages[@]}"; do

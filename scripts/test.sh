@@ -5,5 +5,19 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
 build=${BUILD_DIR:-$here/build}
 "$here/scripts/build.sh" "$build" "$@"
+# The fuzz targets need clang's libFuzzer; here each replays its corpus of regression cases.
+if command -v clang++ >/dev/null 2>&1; then
+  cmake -S "$here/tests/fuzz" -B "$build/fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+  cmake --build "$build/fuzz" -j"$(nproc)"
+  for target in profile script png; do
+    log="$build/fuzz/$target-replay.log"
+    if ! "$build/fuzz/${target}_fuzz" -runs=0 "$here/tests/fuzz/corpus/$target" >"$log" 2>&1; then
+      cat "$log"
+      echo "fuzz: a case of tests/fuzz/corpus/$target fails"
+      exit 1
+    fi
+    echo "fuzz: $target corpus replayed, $(ls "$here/tests/fuzz/corpus/$target" | wc -l) cases"
+  done
+fi
 cd "$build"
 ctest --output-on-failure -j"$(nproc)"

@@ -2,6 +2,11 @@
 // platform's answer to bad input at its edges.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+
 #include <fstream>
 
 #include "support/process.h"
@@ -43,7 +48,7 @@ TEST_F(BinaryTest, SaverEndedByAKeyExitsZeroAndShowsTheDesktopBeforeIt) {
 }
 
 TEST_F(BinaryTest, SaverEndedByTheScriptExitsThree) {
-    auto result = runSaverBinary({"/s"}, env("at 100 move 1 1\n"));
+    auto result = runSaverBinary({"/s"}, env("at 100 move 321 241\n"));
     EXPECT_EQ(result.status, 3);
     EXPECT_NE(result.errors.find("script"), std::string::npos) << result.errors;
     auto ended = runSaverBinary({"/s"}, env("at 100 end\nat 200 key A\n"));
@@ -109,8 +114,72 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInput{"WIN16_FAIL", "NoSuchCall", "WIN16_FAIL"},
                       BadInput{"WIN16_FAIL", "GetDC@0", "WIN16_FAIL"},
                       BadInput{"WIN16_PENWINDOWS", "yes", "WIN16_PENWINDOWS"},
+                      BadInput{"WIN16_SCALE", "0", "WIN16_SCALE"},
+                      BadInput{"WIN16_SCALE", "5", "WIN16_SCALE"},
+                      BadInput{"WIN16_SCALE", "2x", "WIN16_SCALE"},
                       BadInput{"WIN16_DIPSLAY", "headless", "WIN16_DIPSLAY"},
-                      BadInput{"WIN16_SCRIPT", "/nonexistent/run.script", "WIN16_SCRIPT"}));
+                      BadInput{"WIN16_SCRIPT", "/nonexistent/run.script", "WIN16_SCRIPT"},
+                      BadInput{"WIN16_SCRIPT", "/dev/zero", "line 1: longer than 65536 bytes"},
+                      BadInput{"WIN16_TRACE", "/dev/full", "WIN16_TRACE: cannot write to '/dev/full'"}));
+
+TEST_F(BinaryTest, ScriptInputIsBoundedAndShownWithItsControlBytesEscaped) {
+    struct Case {
+        std::string script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"at 4294967296 end\n", "script line 1: time 4294967296 is past the platform's last tick"},
+        {"at 18446744073709551615 end\n", "script line 1: time 18446744073709551615 is past"},
+        {std::string("at 0 key A\0B\n", 13), "unknown key name 'A\\x00B'\n"},
+        {"at 0 key \x1B[2J\n", "unknown key name '\\x1B[2J'\n"},
+        {"at 0 key A\rB\n", "unknown key name 'A\\rB'\n"},
+    };
+    for (const Case& c : cases) {
+        auto result = runSaverBinary({"/s"}, env(c.script));
+        EXPECT_EQ(result.status, 2) << c.message;
+        EXPECT_NE(result.errors.find(c.message), std::string::npos) << result.errors;
+        EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
+    }
+}
+
+TEST_F(BinaryTest, ATraceThatStopsTakingLinesEndsTheRunWithStatusTwo) {
+    // The file system takes the first lines of the trace, then no more: the run ends at its
+    // next wait, not a minute of clock ticks later with a trace full of holes.
+    tivoran::test::SaverRun run;
+    run.script = win16::Script::Builder().at(60000, "key A").build();
+    struct rlimit saved, small;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    small = saved;
+    small.rlim_cur = 2000;
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int status = run.run();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(status, 2);
+    const std::string trace = run.trace();
+    EXPECT_LE(trace.size(), 2000u);
+    EXPECT_EQ(trace.find("DrawText"), std::string::npos) << "no clock was drawn after the failure";
+}
+
+TEST_F(BinaryTest, EveryValidTimeIsAcceptedThoseBefore1970Too) {
+    for (const char* time : {"1969-12-31T23:59:59", "1900-01-01T00:00:00", "1970-01-01T00:00:00", "2038-01-19T03:14:08"}) {
+        auto e = env("at 10 key A\n");
+        e["TZ"] = "UTC";
+        e["WIN16_TIME"] = time;
+        auto result = runSaverBinary({"/s"}, e);
+        EXPECT_EQ(result.status, 0) << time << ": " << result.errors;
+    }
+}
+
+TEST_F(BinaryTest, AProfileFileThatIsNoFileIsToldOnceAndTheSaverRunsOnDefaults) {
+    std::filesystem::create_directories(folder.path() / "profile");
+    ASSERT_EQ(::mkfifo((folder.path() / "profile" / "control.ini").c_str(), 0600), 0);
+    auto result = runSaverBinary({"/s"}, env("at 1000 key A\n"));
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_NE(result.errors.find("control.ini' is not a regular file"), std::string::npos) << result.errors;
+    EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
+}
 
 TEST_F(BinaryTest, AMalformedScriptIsRefusedNamingItsLine) {
     auto result = runSaverBinary({"/s"}, env("at 10 key A\nat 5 key B\n"));

@@ -169,25 +169,25 @@ TEST(HeadlessDisplay, MouseCommandsMoveThePointerFirst) {
         "at 0 click 32 24\n"         // the pointer starts at the centre: no movement
         "at 0 click 10 20 right\n"
         "at 0 dblclick 10 20\n"
-        "at 0 move 10 20\n"          // a move always reports itself
+        "at 0 move 10 20\n"          // already there: no movement either
         "at 0 down -5 9999 middle\n"  // clamped to the screen
         "at 0 up 63 47 middle\n");
     const Lines expected[] = {
         {"press 32,24 left", "release 32,24 left"},
         {"move 10,20", "press 10,20 right", "release 10,20 right"},
         {"press 10,20 left", "release 10,20 left", "press 10,20 left", "release 10,20 left"},
-        {"move 10,20"},
+        {},
         {"move 0,47", "press 0,47 middle"},
         {"move 63,47", "release 63,47 middle"},
     };
     for (const Lines& events : expected) EXPECT_EQ(describe(run.wait(std::nullopt)), events);
-    EXPECT_EQ(run.display.pointer(), (Point{63, 47}));
+    EXPECT_EQ(run.display.pointerPosition(), (Point{63, 47}));
 }
 
 TEST(HeadlessDisplay, ThePointerFollowsWarps) {
     ScriptedRun run("at 0 click 63 47\nat 0 click 5 5\n");
     run.display.warpPointer({500, -3});
-    EXPECT_EQ(run.display.pointer(), (Point{63, 0}));
+    EXPECT_EQ(run.display.pointerPosition(), (Point{63, 0}));
     run.display.warpPointer({63, 47});
     EXPECT_EQ(describe(run.wait(std::nullopt)), (Lines{"press 63,47 left", "release 63,47 left"}));
 }

@@ -13,49 +13,17 @@
 #include <sstream>
 #include <string>
 
-#include "support/temp_folder.h"
 #include "support/platform_run.h"
+#include "support/profile_file_test.h"
 #include "win16/runtime/trace.h"
 #include "win16/windows.h"
-
-using tivoran::test::TempFolder;
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 namespace {
 
-class ProfileTest : public testing::Test {
-protected:
-    void write(const std::string& content) {
-        std::ofstream(file_, std::ios::binary) << content;
-    }
-    std::string read() const {
-        std::ifstream in(file_, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    std::string getString(const char* section, const char* key, const char* fallback = "-", int size = 256) {
-        char buffer[256];
-        int n = GetPrivateProfileString(section, key, fallback, buffer, size, file_.c_str());
-        EXPECT_EQ(n, int(std::strlen(buffer)));
-        return buffer;
-    }
-    UINT getInt(const char* section, const char* key, int fallback = 77) {
-        return GetPrivateProfileInt(section, key, fallback, file_.c_str());
-    }
-    BOOL put(const char* section, const char* key, const char* value) {
-        return WritePrivateProfileString(section, key, value, file_.c_str());
-    }
-    int fileCount() const {
-        return int(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
-    }
-
-    TempFolder temp_;
-    const fs::path& folder_ = temp_.path();
-    std::string file_ = (folder_ / "control.ini").string();
-};
+using ProfileTest = tivoran::test::ProfileFileTest;
 
 TEST_F(ProfileTest, AbsentFileSectionOrKeyGivesTheDefault) {
     EXPECT_EQ(getInt("Screen Saver.Tivoran Rav3", "Speed", 250), 250u);
@@ -302,16 +270,7 @@ TEST_F(ProfileTest, AFailedWriteLeavesTheOldFileAsItWas) {
 
     EXPECT_FALSE(written);
     EXPECT_EQ(read(), before);
-    EXPECT_EQ(fileCount(), 1) << "no temporary file is left behind";
-}
-
-TEST_F(ProfileTest, AReadOnlyFolderMakesTheWriteFail) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-    write("[s]\nk=old\n");
-    fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(put("s", "k", "new"));
-    fs::permissions(folder_, fs::perms::owner_all);
-    EXPECT_EQ(read(), "[s]\nk=old\n");
+    EXPECT_EQ(strayFiles(), 0) << "no temporary file is left behind";
 }
 
 TEST_F(ProfileTest, AFileThatCannotBeReadIsNotOverwritten) {

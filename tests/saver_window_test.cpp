@@ -46,18 +46,23 @@ TEST(SaverWindow, CoversTheScreenTopmostWithTheClassOfItsKind) {
         << trace;
 }
 
-TEST(SaverWindow, TheFirstMoveOnlyAnchorsHoweverFar) {
+TEST(SaverWindow, TheAnchorIsWhereThePointerWasAtTheStart) {
+    // The window appears under the pointer, so it hears of the pointer before any movement.
     SaverRun run;
     run.script = Script::Builder()
-                     .at(10, "move 5 5")
-                     .at(20, [](ScriptHost&) {
-                         EXPECT_TRUE(IsWindow(SaverWindow));
+                     .at(5, [](ScriptHost&) {
                          EXPECT_EQ(MouseAnchorSet, 1);
-                         EXPECT_EQ(MouseAnchor.x, 5);
-                         EXPECT_EQ(MouseAnchor.y, 5);
+                         EXPECT_EQ(MouseAnchor.x, 320);
+                         EXPECT_EQ(MouseAnchor.y, 240);
                      })
                      .build();
     EXPECT_EQ(run.run(), kStillRunning);
+}
+
+TEST(SaverWindow, OneMoveFarAwayWakesAtOnce) {
+    SaverRun run;
+    run.script = Script::Builder().at(10, "move 5 5").build();
+    EXPECT_EQ(run.run(), kWoke);
 }
 
 struct MoveCase {
@@ -68,13 +73,10 @@ struct MoveCase {
 
 class WakeDistanceTest : public ::testing::TestWithParam<MoveCase> {};
 
-TEST_P(WakeDistanceTest, WakesOnlyBeyondThreePixelsFromTheAnchor) {
+TEST_P(WakeDistanceTest, OneMoveWakesOnlyBeyondThreePixelsFromTheStart) {
     const MoveCase& c = GetParam();
     SaverRun run;
-    run.script = Script::Builder()
-                     .at(10, "move 100 100")
-                     .at(20, "move " + std::to_string(100 + c.dx) + " " + std::to_string(100 + c.dy))
-                     .build();
+    run.script = Script::Builder().at(10, "move " + std::to_string(320 + c.dx) + " " + std::to_string(240 + c.dy)).build();
     EXPECT_EQ(run.run(), c.wakes ? kWoke : kStillRunning) << c.dx << "," << c.dy;
 }
 
@@ -87,12 +89,11 @@ TEST(SaverWindow, SmallMovesAddUpBecauseTheAnchorStays) {
     SaverRun run;
     bool aliveAfterThree = false;
     run.script = Script::Builder()
-                     .at(10, "move 100 100")
-                     .at(20, "move 101 100")
-                     .at(30, "move 102 100")
-                     .at(40, "move 103 100")
+                     .at(20, "move 321 240")
+                     .at(30, "move 322 240")
+                     .at(40, "move 323 240")
                      .at(45, [&](ScriptHost&) { aliveAfterThree = IsWindow(SaverWindow); EXPECT_TRUE(aliveAfterThree); })
-                     .at(50, "move 104 100")
+                     .at(50, "move 324 240")
                      .at(60, "end")
                      .build();
     EXPECT_EQ(run.run(), kWoke);
@@ -173,7 +174,11 @@ class NudgeTest : public ::testing::TestWithParam<NudgeCase> {};
 TEST_P(NudgeTest, AButtonNudgesThePointerBeforeWaking) {
     const NudgeCase& c = GetParam();
     SaverRun run;
-    run.script = Script::Builder().at(10, "click " + std::to_string(c.x) + " " + std::to_string(c.y)).build();
+    // The pointer is put there without a movement, which would wake the saver first.
+    run.script = Script::Builder()
+                     .at(5, [&](ScriptHost&) { SetCursorPos(c.x, c.y); })
+                     .at(10, "click " + std::to_string(c.x) + " " + std::to_string(c.y))
+                     .build();
     run.afterMain = [&](WORD) {
         POINT p;
         GetCursorPos(&p);
@@ -208,9 +213,10 @@ void writeProtectedProfile(const SaverRun& run) {
 TEST(SaverWindow, ARefusedCheckAfterAMoveTakesANewAnchorFromTheNextMove) {
     SaverRun run;
     writeProtectedProfile(run);
+    // To a corner, so that the prompt does not appear or vanish under the pointer: that too
+    // would tell the saver window of the pointer, and anchor it.
     run.script = Script::Builder()
-                     .at(10, "move 100 100")
-                     .at(20, "move 110 100")  // wakes: the prompt
+                     .at(20, "move 10 10")  // wakes: the prompt
                      .at(30, [](ScriptHost&) { ASSERT_NE(GetActiveWindow(), SaverWindow); })
                      .at(40, "key ESCAPE")
                      .at(50, [](ScriptHost&) {
@@ -230,20 +236,40 @@ TEST(SaverWindow, ARefusedCheckAfterAMoveTakesANewAnchorFromTheNextMove) {
     EXPECT_EQ(run.run(), kStillRunning);
 }
 
+TEST(SaverWindow, APromptThatVanishesUnderThePointerAnchorsTheSaverWhereThePointerIs) {
+    SaverRun run;
+    writeProtectedProfile(run);
+    run.script = Script::Builder()
+                     .at(20, "move 330 240")  // wakes: the prompt, in the middle of the screen
+                     .at(30, [](ScriptHost&) {
+                         RECT r;
+                         GetWindowRect(GetActiveWindow(), &r);
+                         ASSERT_TRUE(r.left <= 330 && 330 < r.right && r.top <= 240 && 240 < r.bottom) << "under the pointer";
+                     })
+                     .at(40, "key ESCAPE")
+                     .at(50, [](ScriptHost&) {
+                         EXPECT_EQ(MouseAnchorSet, 1) << "the saver window heard of the pointer";
+                         EXPECT_EQ(MouseAnchor.x, 330);
+                     })
+                     .at(60, "move 333 240")
+                     .at(70, [](ScriptHost&) { EXPECT_EQ(GetActiveWindow(), SaverWindow) << "no prompt"; })
+                     .build();
+    EXPECT_EQ(run.run(), kStillRunning);
+}
+
 TEST(SaverWindow, ARefusedCheckAfterAKeyKeepsTheAnchor) {
     SaverRun run;
     writeProtectedProfile(run);
     run.script = Script::Builder()
-                     .at(10, "move 100 100")
                      .at(20, "key A")
                      .at(30, "key ESCAPE")
                      .at(40, [](ScriptHost&) {
                          EXPECT_EQ(GetFocus(), SaverWindow);
                          EXPECT_EQ(MouseAnchorSet, 1);
-                         EXPECT_EQ(MouseAnchor.x, 100);
-                         EXPECT_EQ(MouseAnchor.y, 100);
+                         EXPECT_EQ(MouseAnchor.x, 320) << "where the pointer was at the start";
+                         EXPECT_EQ(MouseAnchor.y, 240);
                      })
-                     .at(50, "move 104 100")  // four from the old anchor: prompts again
+                     .at(50, "move 324 240")  // four from the old anchor: prompts again
                      .at(60, [](ScriptHost&) { EXPECT_NE(GetActiveWindow(), SaverWindow); })
                      .build();
     EXPECT_EQ(run.run(), kStillRunning);

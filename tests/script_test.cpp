@@ -77,7 +77,7 @@ TEST(Script, GoodLines) {
         {"at 0 shot out/first shot.png ", "shot [out/first shot.png]"},
         {"at 0 windows tree.txt", "windows [tree.txt]"},
         {"at 0 end", "end"},
-        {"at 18446744073709551615 end", "end"},
+        {"at 4294967295 end", "end"},
         {"at 0 key A\r", "key vk=65"},
     };
     for (const auto& [line, expected] : cases) {
@@ -97,6 +97,8 @@ TEST(Script, BadLinesNameTheLineAndTheMistake) {
         {"at 1.5 key A", "'1.5' is not a time in whole milliseconds"},
         {"at -1 key A", "'-1' is not a time in whole milliseconds"},
         {"at 18446744073709551616 end", "'18446744073709551616' is not a time in whole milliseconds"},
+        {"at 4294967296 end", "time 4294967296 is past the platform's last tick, 4294967295 ms"},
+        {"at 18446744073709551615 end", "time 18446744073709551615 is past the platform's last tick, 4294967295 ms"},
         {"at 10", "missing command"},
         {"at 10 press A", "unknown command 'press'"},
         {"at 10 KEY A", "unknown command 'KEY'"},
@@ -206,6 +208,30 @@ TEST(Script, TypedTextOutsideTheAnsiSetIsRefused) {
         std::string error;
         EXPECT_FALSE(parse(line, error)) << line;
         EXPECT_EQ(error, message);
+    }
+}
+
+TEST(Script, SizeAndLineLengthAreBounded) {
+    const std::string longest(kScriptLineLimit, '#');
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* error;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {"the longest line", "at 0 key A\n" + longest + "\nat 1 end\n", nullptr},
+        {"the longest line with CR LF", "at 0 key A\r\n" + longest.substr(1) + "\r\nat 1 end\n", nullptr},
+        {"a line too long", "at 0 key A\n" + longest + "#\nat 1 end\n", "script line 2: longer than 65536 bytes"},
+        {"no line end at all", std::string(kScriptLineLimit + 1, '\0'), "script line 1: longer than 65536 bytes"},
+        {"17 MB of short lines", std::string(17 << 20, '\n'), "the script is larger than 16 MB"},
+        {"16 MB exactly", std::string(16 << 20, '\n'), nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(bool(parse(c.text, error)), c.error == nullptr) << c.name << ": " << error;
+        if (c.error) {
+            EXPECT_EQ(error, c.error) << c.name;
+        }
     }
 }
 

@@ -239,6 +239,58 @@ TEST_F(WindowMessages, KeysBecomeKeyDownCharAndKeyUpAtTheFocus) {
     }), 0);
 }
 
+TEST_F(WindowMessages, AnotherProgramTakingTheInputDeactivatesAndGivingItBackActivatesAgain) {
+    EXPECT_EQ(platform.run([] {
+        registerRecorder();
+        HWND a = popup(0);
+        HWND b = popup(20);
+        watched = {WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP, WM_SETFOCUS, WM_KILLFOCUS};
+        win16::WindowManager& wm = win16::Platform::current().windows();
+        wm.deactivateApp();
+        expectSequence({{b.value, WM_NCACTIVATE, 0}, {b.value, WM_ACTIVATE, WA_INACTIVE},
+                        {b.value, WM_ACTIVATEAPP, 0}, {a.value, WM_ACTIVATEAPP, 0}, {b.value, WM_KILLFOCUS, 0}});
+        EXPECT_EQ(GetActiveWindow(), HWND{});
+        EXPECT_EQ(GetFocus(), HWND{});
+        seen.clear();
+        wm.reactivateApp();
+        expectSequence({{b.value, WM_ACTIVATEAPP, 1}, {a.value, WM_ACTIVATEAPP, 1}, {b.value, WM_NCACTIVATE, 1},
+                        {b.value, WM_ACTIVATE, WA_ACTIVE}, {b.value, WM_SETFOCUS, 0}});
+        EXPECT_EQ(GetActiveWindow(), b);
+        EXPECT_EQ(GetFocus(), b);
+        return 0;
+    }), 0);
+}
+
+TEST_F(WindowMessages, AWindowThatRefusesDeactivationLosesItToAnotherProgramAllTheSame) {
+    EXPECT_EQ(platform.run([] {
+        registerRecorder();
+        HWND a = popup(0);
+        refuseDeactivation = TRUE;
+        win16::WindowManager& wm = win16::Platform::current().windows();
+        wm.deactivateApp();
+        EXPECT_EQ(GetActiveWindow(), HWND{});
+        wm.reactivateApp();
+        EXPECT_EQ(GetActiveWindow(), a);
+        return 0;
+    }), 0);
+}
+
+TEST_F(WindowMessages, TheInputComingBackFindsTheNextWindowWhenTheActiveOneWentMeanwhile) {
+    EXPECT_EQ(platform.run([] {
+        registerRecorder();
+        HWND a = popup(0);
+        HWND b = popup(20);
+        win16::WindowManager& wm = win16::Platform::current().windows();
+        wm.deactivateApp();
+        DestroyWindow(b);
+        EXPECT_EQ(GetActiveWindow(), HWND{}) << "no activation while another program has the input";
+        wm.reactivateApp();
+        EXPECT_EQ(GetActiveWindow(), a);
+        EXPECT_EQ(GetFocus(), a);
+        return 0;
+    }), 0);
+}
+
 TEST_F(WindowMessages, MouseMessagesCarryClientCoordinates) {
     platform.script = Script::Builder().at(10, "click 30 20").build();
     EXPECT_EQ(platform.run([] {
@@ -256,7 +308,8 @@ TEST_F(WindowMessages, MouseMessagesCarryClientCoordinates) {
             if (msg.message >= WM_MOUSEMOVE && msg.message <= WM_MBUTTONDBLCLK) got.push_back(msg.message);
             DispatchMessage(&msg);
         }
-        EXPECT_EQ(got, (std::vector<UINT>{WM_MOUSEMOVE, WM_LBUTTONDOWN}));
+        // The first move: the window appeared under the pointer.
+        EXPECT_EQ(got, (std::vector<UINT>{WM_MOUSEMOVE, WM_MOUSEMOVE, WM_LBUTTONDOWN}));
         return 0;
     }), 0);
 }

@@ -3,21 +3,19 @@
 // window, and the ways a run ends from outside.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
 #include <csignal>
 #include <fstream>
 
 #include "password/scramble.h"
 #include "support/child_process.h"
+#include "support/sleep_lock.h"
 #include "support/temp_folder.h"
 #include "support/x_client.h"
 #include "support/xvfb.h"
 
 using tivoran::test::ChildProcess;
 using tivoran::test::runToEnd;
+using tivoran::test::SleepLock;
 using tivoran::test::TempFolder;
 using tivoran::test::testPattern;
 using tivoran::test::XClient;
@@ -46,42 +44,27 @@ protected:
 
     // Starts the program; with `coverSignal` it is told to close a pipe once it covers the
     // screen, as xss-lock asks, which coveredWithin() waits for.
-    std::unique_ptr<ChildProcess> start(const std::string& argument, bool coverSignal = false) {
-        std::map<std::string, std::string> env{
-            {"WIN16_DISPLAY", "x11"}, {"DISPLAY", server->name()}, {"WIN16_DIR", folder.path().string()}};
+    std::unique_ptr<ChildProcess> start(const std::string& argument, bool coverSignal = false,
+                                        std::map<std::string, std::string> env = {}) {
+        env.insert({{"WIN16_DISPLAY", "x11"}, {"DISPLAY", server->name()}, {"WIN16_DIR", folder.path().string()}});
         std::vector<int> inherit;
-        if (coverSignal) {
-            int fds[2];
-            EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
-            lockRead = fds[0];
-            env["XSS_SLEEP_LOCK_FD"] = std::to_string(fds[1]);
-            inherit.push_back(fds[1]);
-            auto child = std::make_unique<ChildProcess>(std::vector<std::string>{TIVORAN_BINARY, argument}, env, inherit);
-            ::close(fds[1]);
-            return child;
-        }
-        return std::make_unique<ChildProcess>(std::vector<std::string>{TIVORAN_BINARY, argument}, env, inherit);
+        if (coverSignal) sleepLock.addTo(env, inherit);
+        auto child = std::make_unique<ChildProcess>(std::vector<std::string>{TIVORAN_BINARY, argument}, env, inherit);
+        sleepLock.handedOver();
+        return child;
     }
 
-    bool coveredWithin(std::chrono::milliseconds limit) {
-        pollfd p{lockRead, POLLIN, 0};
-        char byte;
-        return ::poll(&p, 1, int(limit.count())) == 1 && ::read(lockRead, &byte, 1) == 0;
-    }
+    bool coveredWithin(std::chrono::milliseconds limit) { return sleepLock.closedWithin(limit); }
 
     int xdotool(std::vector<std::string> args) {
         args.insert(args.begin(), "xdotool");
         return runToEnd(args, {{"DISPLAY", server->name()}});
     }
 
-    void TearDown() override {
-        if (lockRead >= 0) ::close(lockRead);
-    }
-
     TempFolder folder;
     std::unique_ptr<Xvfb> server;
     std::unique_ptr<XClient> client;
-    int lockRead = -1;
+    SleepLock sleepLock;
 };
 
 std::size_t differingPixels(const Framebuffer& a, const Framebuffer& b) {
@@ -106,6 +89,25 @@ TEST_F(X11BinaryTest, SaverCoversTheScreenWithTheDesktopPictureAndAKeyEndsIt) {
     EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
     EXPECT_EQ(client->coverWindow(), ::Window(None));
     EXPECT_EQ(saver->errors(), "");
+}
+
+TEST_F(X11BinaryTest, OneMouseMoveEndsTheSaver) {
+    auto saver = start("/s", true);
+    ASSERT_TRUE(coveredWithin(10s)) << saver->errors();
+    ASSERT_EQ(xdotool({"mousemove_relative", "10", "0"}), 0);
+    EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
+    EXPECT_EQ(saver->errors(), "");
+}
+
+TEST_F(X11BinaryTest, TheWakeDistanceCountsFromWhereThePointerWasAtTheStart) {
+    // Away from the middle, so that only the pointer's real place can be the anchor.
+    ASSERT_EQ(xdotool({"mousemove", "50", "60"}), 0);
+    auto saver = start("/s", true);
+    ASSERT_TRUE(coveredWithin(10s)) << saver->errors();
+    ASSERT_EQ(xdotool({"mousemove_relative", "2", "0"}), 0);
+    EXPECT_FALSE(saver->waitFor(500ms)) << "a move of 2 pixels does not wake";
+    ASSERT_EQ(xdotool({"key", "a"}), 0);
+    EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
 }
 
 TEST_F(X11BinaryTest, AnotherProgramGetsNoKeysWhileTheSaverRuns) {
@@ -146,12 +148,7 @@ TEST_F(X11BinaryTest, ConfigurationDialogIsAWindowThatTakesTypedKeysAndEscapeEnd
     XGetWindowAttributes(client->display(), w, &a);
     EXPECT_FALSE(a.override_redirect);
     EXPECT_EQ(client->coverWindow(), ::Window(None));
-    ASSERT_TRUE(XClient::waitUntil([&] {
-        ::Window focus;
-        int revert;
-        XGetInputFocus(client->display(), &focus, &revert);
-        return focus == w;
-    })) << "the dialog has the keyboard";
+    ASSERT_TRUE(XClient::waitUntil([&] { return client->focus() == w; })) << "the dialog has the keyboard";
 
     Framebuffer before = client->picture(w);
     ASSERT_EQ(xdotool({"type", "4711"}), 0);
@@ -163,6 +160,151 @@ TEST_F(X11BinaryTest, ConfigurationDialogIsAWindowThatTakesTypedKeysAndEscapeEnd
 
     ASSERT_EQ(xdotool({"key", "Escape"}), 0);
     EXPECT_EQ(dialog->waitFor(10s), 1) << dialog->errors();
+}
+
+TEST_F(X11BinaryTest, TheDialogsCaptionTurnsInactiveWhileAnotherProgramHasTheFocus) {
+    auto dialog = start("/c");
+    ::Display* d = client->display();
+    ::Window w = None;
+    ASSERT_TRUE(XClient::waitUntil([&] { return (w = client->windowNamed("Tivoran: Rav 3")) != None; }))
+        << dialog->errors();
+    ASSERT_TRUE(XClient::waitUntil([&] { return client->focus() == w; }));
+    auto caption = [&] { return client->picture(w).at(30, 12); };  // beside the system-menu box
+    std::uint32_t active = 0;
+    ASSERT_TRUE(XClient::waitUntil([&] { return (active = caption()) != 0; }, 5s));
+
+    client->focusNewWindow();
+    EXPECT_TRUE(XClient::waitUntil([&] { return caption() != active; }, 5s)) << "the caption still looks active";
+    XSetInputFocus(d, w, RevertToParent, CurrentTime);
+    XSync(d, False);
+    EXPECT_TRUE(XClient::waitUntil([&] { return caption() == active; }, 5s)) << "the caption did not come back";
+    ASSERT_EQ(xdotool({"key", "Escape"}), 0) << "the dialog has the keyboard again";
+    EXPECT_EQ(dialog->waitFor(10s), 1) << dialog->errors();
+    EXPECT_EQ(dialog->errors(), "");
+}
+
+// The dialog and the windows it opens under a reparenting window manager, several times over:
+// X errors came now and then, so a single run proves little.
+TEST_F(X11BinaryTest, UnderAWindowManagerTheDialogsRunWithoutAnXError) {
+    if (!tivoran::test::onPath("openbox")) GTEST_SKIP() << "openbox is not installed";
+    ::Display* d = client->display();
+    ChildProcess manager({"openbox"}, {{"DISPLAY", server->name()}, {"HOME", folder.path().string()}});
+    auto framed = [&](::Window w) {
+        ::Window root = None, parent = None, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(d, w, &root, &parent, &children, &count) && children) XFree(children);
+        return parent != None && parent != root;
+    };
+    // The manager names itself before it handles requests: a window of the test's own put into
+    // a frame shows that it does.
+    ::Window probe = XCreateSimpleWindow(d, client->root(), 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(d, probe);
+    XSync(d, False);
+    ASSERT_TRUE(XClient::waitUntil([&] { return framed(probe); })) << manager.errors();
+    XDestroyWindow(d, probe);
+    XSync(d, False);
+    for (int round = 0; round < 3; ++round) {
+        auto dialog = start("/c");
+        ::Window w = None;
+        ASSERT_TRUE(XClient::waitUntil([&] { return (w = client->windowNamed("Tivoran: Rav 3")) != None; }))
+            << dialog->errors();
+        ASSERT_TRUE(XClient::waitUntil([&] { return framed(w); })) << "the window manager put the dialog into a frame";
+        ASSERT_TRUE(XClient::waitUntil([&] { return client->focus() == w; }));
+        ASSERT_EQ(xdotool({"key", "alt+i"}), 0);
+        ASSERT_TRUE(XClient::waitUntil([&] { return client->windowNamed("TIVORAN - Information") != None; }))
+            << dialog->errors();
+        ASSERT_EQ(xdotool({"key", "Return"}), 0);
+        ASSERT_TRUE(XClient::waitUntil([&] { return client->windowNamed("TIVORAN - Information") == None; }));
+        ASSERT_EQ(xdotool({"key", "Escape"}), 0);
+        EXPECT_EQ(dialog->waitFor(10s), 1) << dialog->errors();
+        EXPECT_EQ(dialog->errors().find("X error"), std::string::npos) << dialog->errors();
+    }
+}
+
+TEST_F(X11BinaryTest, ScaledTwiceTheDialogIsTwiceItsSizeAndAClickAtTwiceAButtonsPlaceHitsIt) {
+    client.reset();  // a larger screen than the others': the dialog fits twice its size
+    server = std::make_unique<Xvfb>(1600, 1200);
+    ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
+    client = std::make_unique<XClient>(server->name());
+    auto dialog = start("/c", false, {{"WIN16_SCALE", "2"}});
+    ::Window w = None;
+    ASSERT_TRUE(XClient::waitUntil([&] { return (w = client->windowNamed("Tivoran: Rav 3")) != None; }))
+        << dialog->errors();
+    const Rect place = client->geometry(w);
+    EXPECT_EQ(place.width(), 664);
+    EXPECT_EQ(place.height(), 406);
+    // The window tree has the dialog at 14,24 and its Abbruch button at 215,84, 119x21: the
+    // button's middle is 260,70 in the dialog.
+    ASSERT_EQ(xdotool({"mousemove", std::to_string(place.left + 2 * 260), std::to_string(place.top + 2 * 70), "click", "1"}), 0);
+    EXPECT_EQ(dialog->waitFor(10s), 1) << dialog->errors();
+    EXPECT_EQ(dialog->errors(), "");
+}
+
+struct MonitorCase {
+    const char* wanted;  // WIN16_MONITOR, empty for none
+    Rect saverOn;        // in root pixels, on a screen of two monitors: RIGHT (listed first), LEFT
+    friend void PrintTo(const MonitorCase& c, std::ostream* os) { *os << (*c.wanted ? c.wanted : "default"); }
+};
+
+class X11MonitorTest : public X11BinaryTest, public ::testing::WithParamInterface<MonitorCase> {};
+
+TEST_P(X11MonitorTest, TheClockLiesWhollyOnItsMonitorAndTheRestIsBlack) {
+    if (!tivoran::test::onPath("xrandr")) GTEST_SKIP() << "xrandr is not installed";
+    const MonitorCase& c = GetParam();
+    client.reset();
+    server = std::make_unique<Xvfb>(1280, 480);
+    ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
+    for (std::vector<std::string> monitor : {std::vector<std::string>{"RIGHT", "640/169x480/127+640+0", "screen"},
+                                             std::vector<std::string>{"LEFT", "640/169x480/127+0+0", "none"}}) {
+        monitor.insert(monitor.begin(), {"xrandr", "--setmonitor"});
+        ASSERT_EQ(runToEnd(monitor, {{"DISPLAY", server->name()}}), 0) << monitor[2];
+    }
+    client = std::make_unique<XClient>(server->name());
+    const Framebuffer desktop = testPattern(1280, 480, 8);
+    client->paintRoot(desktop);
+    std::ofstream(folder / "control.ini") << "[Screen Saver.Tivoran Rav3]\nSpeed=100\n[Screen Saver.Tivoran]\nintroType=-3\n";
+    std::map<std::string, std::string> env;
+    if (*c.wanted) env["WIN16_MONITOR"] = c.wanted;
+    auto saver = start("/s", true, env);
+    ASSERT_TRUE(coveredWithin(10s)) << saver->errors();
+
+    // Where the screen differs from the desktop: the clock, and black beside the saver's monitor.
+    Rect changed, clock;
+    bool besideBlack = false;
+    XClient::waitUntil([&] {
+        const Framebuffer now = client->screen();
+        changed = clock = Rect{};
+        besideBlack = true;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 1280; ++x) {
+                const bool on = c.saverOn.contains({x, y});
+                if (!on && (now.at(x, y) & 0xFFFFFF) != 0) besideBlack = false;
+                if (on && now.at(x, y) != desktop.at(x, y)) clock = clock.unite(Rect::ofSize(x, y, 1, 1));
+            }
+        return besideBlack && !clock.empty();
+    });
+    EXPECT_TRUE(besideBlack) << "the other monitor is not black";
+    ASSERT_FALSE(clock.empty()) << "no clock";
+    // Centred on its monitor, so wholly on it; elsewhere it still shows the desktop it covered.
+    const int middle = (c.saverOn.left + c.saverOn.right) / 2;
+    EXPECT_LE(std::abs((clock.left + clock.right) / 2 - middle), 8) << clock.left << ".." << clock.right;
+    EXPECT_GT(clock.left, c.saverOn.left);
+    EXPECT_LT(clock.right, c.saverOn.right);
+
+    ASSERT_EQ(xdotool({"key", "a"}), 0);
+    EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
+    EXPECT_EQ(saver->errors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoMonitors, X11MonitorTest,
+                         ::testing::Values(MonitorCase{"", {640, 0, 1280, 480}}, MonitorCase{"LEFT", {0, 0, 640, 480}},
+                                           MonitorCase{"all", {0, 0, 1280, 480}}),
+                         [](const auto& info) { return std::string(*info.param.wanted ? info.param.wanted : "first"); });
+
+TEST_F(X11BinaryTest, AMonitorTheServerDoesNotHaveStopsTheRunWithOneLine) {
+    auto saver = start("/s", false, {{"WIN16_MONITOR", "VGA-9"}});
+    EXPECT_EQ(saver->waitFor(10s), 2);
+    EXPECT_EQ(saver->errors(), "win16: WIN16_MONITOR: the X display has no monitor named 'VGA-9' (it has: screen; or 'all')\n");
 }
 
 class X11TerminationTest : public X11BinaryTest, public ::testing::WithParamInterface<int> {};
@@ -178,8 +320,8 @@ TEST_P(X11TerminationTest, SignalEndsTheSaverAsAClosedOneAndLetsGoOfTheKeyboard)
               GrabSuccess);
 }
 
-INSTANTIATE_TEST_SUITE_P(TermAndInt, X11TerminationTest, ::testing::Values(SIGTERM, SIGINT),
-                         [](const auto& info) { return info.param == SIGTERM ? "SIGTERM" : "SIGINT"; });
+INSTANTIATE_TEST_SUITE_P(TermIntAndHup, X11TerminationTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 TEST_F(X11BinaryTest, LostDisplayEndsTheRunWithStatusTwo) {
     auto saver = start("/s", true);
@@ -190,13 +332,13 @@ TEST_F(X11BinaryTest, LostDisplayEndsTheRunWithStatusTwo) {
     EXPECT_NE(saver->errors().find("lost the connection to the X display"), std::string::npos) << saver->errors();
 }
 
-TEST_F(X11BinaryTest, KeyboardHeldByAnotherProgramStopsTheSaverWithOneLine) {
+TEST_F(X11BinaryTest, KeyboardHeldByAnotherProgramStopsTheSaverWithOneLineAndStatusFour) {
     ASSERT_EQ(XGrabKeyboard(client->display(), client->root(), False, GrabModeAsync, GrabModeAsync, CurrentTime),
               GrabSuccess);
     XSync(client->display(), False);
     auto saver = start("/s", true);
     EXPECT_FALSE(coveredWithin(1500ms));
-    EXPECT_EQ(saver->waitFor(20s), 0);
+    EXPECT_EQ(saver->waitFor(20s), 4) << "the screen was never covered";
     const std::string& errors = saver->errors();
     EXPECT_NE(errors.find("cannot grab the keyboard"), std::string::npos) << errors;
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;

@@ -387,10 +387,7 @@ TEST_F(X11DisplayTest, TopLevelWindowsAreUndecoratedNamedTransientWindowsAtTheir
     EXPECT_NE(std::find(protocols.begin(), protocols.end(), long(XInternAtom(client->display(), "WM_DELETE_WINDOW", False))),
               protocols.end());
     settle(*d);  // the focus follows once the window is shown
-    ::Window focus;
-    int revert;
-    XGetInputFocus(client->display(), &focus, &revert);
-    EXPECT_EQ(focus, w) << "the active window has the keyboard";
+    EXPECT_EQ(client->focus(), w) << "the active window has the keyboard";
 
     // Renamed, moved, then gone.
     d->topLevelsChanged({dialog(0x20, {60, 50, 260, 150}, "Info", 0x18, true), dialog(0x18, {0, 0, 100, 80}, "Owner")});
@@ -401,6 +398,54 @@ TEST_F(X11DisplayTest, TopLevelWindowsAreUndecoratedNamedTransientWindowsAtTheir
     d->sync();
     EXPECT_EQ(d->windowOf(0x20), ::Window(None));
     EXPECT_EQ(client->shownWindows(), std::vector<::Window>{owner});
+}
+
+// The kinds of the focus events among `events`, in order.
+std::vector<InputEvent::Kind> focusEvents(const std::vector<InputEvent>& events) {
+    std::vector<InputEvent::Kind> kinds;
+    for (const InputEvent& e : events)
+        if (e.kind == InputEvent::Kind::FocusLeft || e.kind == InputEvent::Kind::FocusReturned) kinds.push_back(e.kind);
+    return kinds;
+}
+
+TEST_F(X11DisplayTest, TheFocusLeavingTheProgramAndComingBackIsReportedOnceEach) {
+    using Kind = InputEvent::Kind;
+    auto d = open();
+    ASSERT_TRUE(d);
+    d->topLevelsChanged({dialog(0x20, {30, 40, 130, 100}, "A", 0, true), dialog(0x24, {150, 20, 300, 200}, "B")});
+    settle(*d);
+    // Between the program's own windows the focus moves without a word.
+    d->topLevelsChanged({dialog(0x24, {150, 20, 300, 200}, "B", 0, true), dialog(0x20, {30, 40, 130, 100}, "A")});
+    EXPECT_EQ(focusEvents(collect(*d, [](auto&) { return false; })), std::vector<Kind>{});
+
+    client->focusNewWindow();
+    EXPECT_EQ(focusEvents(collect(*d, [](auto& e) { return !focusEvents(e).empty(); })), std::vector<Kind>{Kind::FocusLeft});
+    XSetInputFocus(client->display(), d->windowOf(0x20), RevertToParent, CurrentTime);
+    XSync(client->display(), False);
+    EXPECT_EQ(focusEvents(collect(*d, [](auto& e) { return !focusEvents(e).empty(); })), std::vector<Kind>{Kind::FocusReturned});
+}
+
+TEST_F(X11DisplayTest, SaverModeIgnoresTheFocus) {
+    auto d = open();
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(d->grabInput());
+    d->topLevelsChanged({saverWindow()});
+    settle(*d);
+    client->focusNewWindow();
+    EXPECT_EQ(focusEvents(collect(*d, [](auto&) { return false; })), std::vector<InputEvent::Kind>{});
+}
+
+TEST_F(X11DisplayTest, WindowsAreStackedInTheProgramsOrder) {
+    auto d = open();
+    ASSERT_TRUE(d);
+    TopLevelInfo a = dialog(0x20, {30, 40, 130, 100}, "A", 0, true), b = dialog(0x24, {80, 60, 200, 160}, "B");
+    d->topLevelsChanged({a, b});
+    d->sync();
+    EXPECT_EQ(client->shownWindows(), (std::vector<::Window>{d->windowOf(0x24), d->windowOf(0x20)}));
+    a.active = false, b.active = true;
+    d->topLevelsChanged({b, a});
+    d->sync();
+    EXPECT_EQ(client->shownWindows(), (std::vector<::Window>{d->windowOf(0x20), d->windowOf(0x24)}));
 }
 
 TEST_F(X11DisplayTest, EachWindowShowsItsPartOfTheScreen) {
@@ -416,6 +461,50 @@ TEST_F(X11DisplayTest, EachWindowShowsItsPartOfTheScreen) {
         Rect place = client->geometry(w);
         EXPECT_EQ(describe(differences(screen, client->picture(w), place)), "nothing") << "window " << handle;
     }
+}
+
+TEST_F(X11DisplayTest, AScaledWindowShowsEachPixelEnlargedAndMapsThePointerBack) {
+    X11Display::Options options;
+    options.scale = 2;
+    auto d = open(options);
+    ASSERT_TRUE(d);
+    d->topLevelsChanged({dialog(0x20, {30, 40, 130, 100}, "A", 0, true)});
+    Framebuffer screen = testPattern(kWidth, kHeight, 4);
+    d->present(screen, Region(screen.bounds()));
+    settle(*d);
+    d->sync();
+    ::Window w = d->windowOf(0x20);
+    EXPECT_EQ(client->geometry(w), (Rect{60, 80, 260, 200}));
+    Framebuffer shown = client->picture(w);
+    std::size_t wrong = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 200; ++x) wrong += shown.at(x, y) != screen.at(30 + x / 2, 40 + y / 2);
+    EXPECT_EQ(wrong, 0u) << "pixels not shown twice their size, crisp";
+
+    // The pointer at (21, 31) in the window is at (10, 15) of the platform's window.
+    ASSERT_EQ(xdotool({"mousemove", "81", "111", "click", "1"}), 0);
+    std::vector<InputEvent> events = collect(*d, [](const std::vector<InputEvent>& e) {
+        return !e.empty() && e.back().kind == InputEvent::Kind::ButtonUp;
+    });
+    auto down = std::find_if(events.begin(), events.end(),
+                             [](const InputEvent& i) { return i.kind == InputEvent::Kind::ButtonDown; });
+    ASSERT_NE(down, events.end());
+    EXPECT_EQ(down->pos, (Point{40, 55}));
+}
+
+TEST_F(X11DisplayTest, TheSaverWindowIsNeverScaled) {
+    X11Display::Options options;
+    options.scale = 3;
+    auto d = open(options);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(d->grabInput());
+    d->topLevelsChanged({saverWindow()});
+    d->sync();
+    EXPECT_EQ(client->geometry(d->coverWindow()), (Rect{0, 0, kWidth, kHeight}));
+    ASSERT_EQ(xdotool({"mousemove", "120", "90"}), 0);
+    std::vector<InputEvent> events = collect(*d, [](const std::vector<InputEvent>& e) { return !e.empty(); });
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().pos, (Point{120, 90}));
 }
 
 TEST_F(X11DisplayTest, ClosingAWindowFromOutsideAsksTheProgramToCloseIt) {
@@ -462,7 +551,7 @@ TEST_F(X11DisplayTest, PointerEventsMadeBeforeAMoveBelongToTheOldPlace) {
     std::string error;
     auto connection = win16::X11Connection::open(server->name(), error);
     ASSERT_TRUE(connection) << error;
-    win16::X11TopLevelWindow w(*connection);
+    win16::X11TopLevelWindow w(*connection, {{0, 0, kWidth, kHeight}, 1});
     w.update(dialog(0x20, {10, 20, 110, 120}, "A"), None);
     // An event carries the serial of the last request the server had done when it made it.
     const unsigned long beforeTheMove = NextRequest(connection->display()) - 1;

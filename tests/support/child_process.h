@@ -40,6 +40,9 @@ private:
     std::optional<int> status_;
 };
 
+// Whether a program of that name is on PATH, for tests that need one (Xvfb, a window manager).
+bool onPath(const std::string& program);
+
 // Runs a short helper (xdotool) to its end: its exit status, or -1 when it did not end in time.
 int runToEnd(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
              std::chrono::milliseconds limit = std::chrono::seconds(10));

@@ -50,4 +50,12 @@ int countPixels(const win16::Framebuffer& screen, std::uint32_t color) {
     return n;
 }
 
+win16::Rect areaNotOf(const win16::Framebuffer& screen, std::uint32_t color) {
+    win16::Rect area;
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x)
+            if (screen.at(x, y) != color) area = area.unite(win16::Rect::ofSize(x, y, 1, 1));
+    return area;
+}
+
 }  // namespace tivoran::test

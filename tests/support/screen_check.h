@@ -26,4 +26,8 @@ using ExpectedPixel = std::function<std::uint32_t(int x, int y)>;
 // How many pixels of the screen have the colour.
 int countPixels(const win16::Framebuffer& screen, std::uint32_t color);
 
+// The smallest rectangle that holds every pixel of another colour (what is drawn on a plain
+// background); empty when there is none.
+win16::Rect areaNotOf(const win16::Framebuffer& screen, std::uint32_t color);
+
 }  // namespace tivoran::test

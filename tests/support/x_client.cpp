@@ -76,9 +76,47 @@ std::vector<::Window> XClient::shownWindows() {
 }
 
 ::Window XClient::windowNamed(const std::string& utf8Name) {
-    for (::Window w : shownWindows())
-        if (textProperty(w, "_NET_WM_NAME") == utf8Name) return w;
+    std::vector<::Window> pending{root()};
+    while (!pending.empty()) {
+        ::Window parent = pending.back(), rootReturn, grandparent, *children = nullptr;
+        pending.pop_back();
+        unsigned count = 0;
+        if (!XQueryTree(display_, parent, &rootReturn, &grandparent, &children, &count)) continue;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a{};
+            if (!XGetWindowAttributes(display_, children[i], &a) || a.map_state != IsViewable) continue;
+            if (textProperty(children[i], "_NET_WM_NAME") == utf8Name) {
+                ::Window found = children[i];
+                XFree(children);
+                return found;
+            }
+            pending.push_back(children[i]);
+        }
+        if (children) XFree(children);
+    }
     return None;
+}
+
+::Window XClient::focus() {
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    return focus;
+}
+
+::Window XClient::focusNewWindow() {
+    // In the lower right corner, where it hides none of the program's windows.
+    const win16::Rect screen = geometry(root());
+    ::Window w = XCreateSimpleWindow(display_, root(), screen.right - 50, screen.bottom - 50, 50, 50, 0, 0, 0);
+    XMapWindow(display_, w);
+    XSync(display_, False);
+    waitUntil([&] {
+        XWindowAttributes a{};
+        return XGetWindowAttributes(display_, w, &a) && a.map_state == IsViewable;
+    });
+    XSetInputFocus(display_, w, RevertToParent, CurrentTime);
+    XSync(display_, False);
+    return w;
 }
 
 win16::Rect XClient::geometry(::Window window) {

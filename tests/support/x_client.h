@@ -36,9 +36,14 @@ public:
     std::vector<::Window> shownWindows();
     // The viewable override-redirect window as large as the root window, None without one.
     ::Window coverWindow();
-    // The viewable window whose _NET_WM_NAME is `utf8Name`, None without one.
+    // The viewable window whose _NET_WM_NAME is `utf8Name`, None without one; also inside a
+    // window manager's frame.
     ::Window windowNamed(const std::string& utf8Name);
     win16::Rect geometry(::Window window);
+    // The window that has the keyboard focus.
+    ::Window focus();
+    // Shows a window of its own and gives it the focus, as a user switching programs does.
+    ::Window focusNewWindow();
     std::string textProperty(::Window window, const char* property);
     std::vector<long> longProperty(::Window window, const char* property);
 

@@ -1,5 +1,5 @@
-// Starting Xvfb with -displayfd: the server chooses a free display number and writes it to a
-// pipe once it accepts connections.
+// Starting X servers with -displayfd: the server chooses a free display number and writes it to
+// a pipe once it accepts connections.
 #include "support/xvfb.h"
 
 #include <fcntl.h>
@@ -7,30 +7,15 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <sstream>
-
 namespace tivoran::test {
 
-bool Xvfb::installed() {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path ? path : "/usr/bin:/bin");
-    std::string folder;
-    while (std::getline(folders, folder, ':'))
-        if (!folder.empty() && ::access((std::filesystem::path(folder) / "Xvfb").c_str(), X_OK) == 0) return true;
-    return false;
-}
+bool Xvfb::installed() { return onPath("Xvfb"); }
 
-Xvfb::Xvfb(int width, int height) {
+XServer::XServer(std::vector<std::string> command, std::map<std::string, std::string> env) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return;
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    // -noreset: the root window keeps what a test painted on it when the last client leaves.
-    server_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten",
-                                 "tcp", "-noreset"},
-        std::map<std::string, std::string>{}, std::vector<int>{fds[1]});
+    command.insert(command.begin() + 1, {"-displayfd", std::to_string(fds[1])});
+    server_ = std::make_unique<ChildProcess>(std::move(command), std::move(env), std::vector<int>{fds[1]});
     ::close(fds[1]);
     std::string number;
     pollfd p{fds[0], POLLIN, 0};
@@ -40,9 +25,14 @@ Xvfb::Xvfb(int width, int height) {
     if (!number.empty()) name_ = ":" + number;
 }
 
-Xvfb::~Xvfb() { stop(); }
+XServer::~XServer() { stop(); }
 
-void Xvfb::stop() {
+// -noreset: the root window keeps what a test painted on it when the last client leaves.
+Xvfb::Xvfb(int width, int height)
+    : XServer({"Xvfb", "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp",
+               "-noreset"}) {}
+
+void XServer::stop() {
     if (!server_) return;
     server_->signal(SIGTERM);
     server_->waitFor(std::chrono::seconds(5));

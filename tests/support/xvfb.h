@@ -1,20 +1,22 @@
-// An X server of a test's own: Xvfb on a display number it picks itself, stopped afterwards.
+// X servers of a test's own, each on a display number it picks itself, stopped afterwards:
+// Xvfb, and others such as Xephyr inside it.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/child_process.h"
 
 namespace tivoran::test {
 
-class Xvfb {
+class XServer {
 public:
-    static bool installed();
-
-    // Started and ready for clients; name() is empty when it could not start.
-    explicit Xvfb(int width = 640, int height = 480);
-    ~Xvfb();
+    // `command` is the server with its arguments but no display number. Started and ready for
+    // clients; name() is empty when it could not start.
+    explicit XServer(std::vector<std::string> command, std::map<std::string, std::string> env = {});
+    ~XServer();
 
     const std::string& name() const { return name_; }
     // Ends the server now, as when a display goes away under its clients.
@@ -23,6 +25,12 @@ public:
 private:
     std::unique_ptr<ChildProcess> server_;
     std::string name_;
+};
+
+class Xvfb : public XServer {
+public:
+    static bool installed();
+    explicit Xvfb(int width = 640, int height = 480);
 };
 
 }  // namespace tivoran::test

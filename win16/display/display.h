@@ -18,8 +18,10 @@ enum class MouseButton { Left, Right, Middle };
 struct InputEvent {
     // CloseRequest: the user closed a top-level window from outside the program (a window
     // manager's close button); it acts like the system menu's Close. Wheel: the mouse wheel
-    // turned by `notches` where the pointer is (positive: away from the user, up).
-    enum class Kind { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp, CloseRequest, Wheel };
+    // turned by `notches` where the pointer is (positive: away from the user, up). FocusLeft,
+    // FocusReturned: the keyboard focus went to another program, and came back to one of the
+    // program's windows.
+    enum class Kind { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp, CloseRequest, Wheel, FocusLeft, FocusReturned };
     Kind kind = Kind::MouseMove;
     BYTE vk = 0;         // keys: the platform's virtual-key code
     BYTE character = 0;  // keys: the ANSI character the key types with the current modifiers, 0 if none
@@ -47,6 +49,11 @@ struct InputEvent {
     static InputEvent closeRequest(WORD window) {
         InputEvent e;
         e.kind = Kind::CloseRequest, e.window = window;
+        return e;
+    }
+    static InputEvent focus(Kind k) {
+        InputEvent e;
+        e.kind = k;
         return e;
     }
 };
@@ -98,6 +105,8 @@ public:
     virtual std::time_t wallClock() = 0;
 
     virtual void setCursorVisible(bool) {}
+    // Where the pointer is now, in screen pixels; the platform starts from there.
+    virtual Point pointerPosition() { return {width() / 2, height() / 2}; }
     virtual void warpPointer(Point) {}
     // The top-level windows changed (created, moved, shown, destroyed, activated).
     virtual void topLevelsChanged(const std::vector<TopLevelInfo>&) {}

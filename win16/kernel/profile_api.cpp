@@ -1,16 +1,21 @@
 // KERNEL's profile calls on real files: a bare name lives in the platform's profile folder, a
 // name with a folder is taken as given. Each call reads the file afresh, so hand edits show.
+#include <cstdio>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <string>
 #include <system_error>
 
 #include "win16/kernel/ansi.h"
-#include "win16/kernel/profile_file.h"
+#include "win16/kernel/profile_io.h"
 #include "win16/kernel/text_buffer.h"
 #include "win16/runtime/platform.h"
+#include "win16/runtime/visible_text.h"
 
 using win16::ApiCall;
 using win16::ProfileFile;
+using win16::ProfileRead;
 
 namespace {
 
@@ -21,9 +26,24 @@ std::filesystem::path profilePath(std::string_view name) {
     return win16::Platform::current().options().profileDirectory / name;
 }
 
+// A profile file that is something else (a FIFO, a device, a huge file) is said once per run:
+// the program would otherwise read it silently as empty and lose every setting it writes.
+void reportUnusable(const std::filesystem::path& path, const std::string& problem) {
+    static std::mutex guard;
+    static std::set<std::string> told;
+    std::lock_guard<std::mutex> lock(guard);
+    if (!told.insert(path.string()).second) return;
+    std::fprintf(stderr, "win16: profile file '%s' %s; it reads as empty and is not written\n",
+                 win16::visibleText(path.string()).c_str(), problem.c_str());
+}
+
 std::optional<ProfileFile> loadProfile(LPCSTR file) {
     if (!file || !*file) return std::nullopt;
-    return ProfileFile::load(profilePath(file));
+    std::filesystem::path path = profilePath(file);
+    ProfileRead read = win16::readProfileFile(path);
+    if (read.outcome == ProfileRead::Outcome::Unusable) reportUnusable(path, read.problem);
+    if (read.outcome != ProfileRead::Outcome::Read) return std::nullopt;
+    return std::move(read.file);
 }
 
 // Optional sign, decimal digits, then anything; the 16-bit value of what was read.
@@ -86,22 +106,34 @@ int WINAPI GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultVal
 BOOL WINAPI WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
     ApiCall call("WritePrivateProfileString", section, key, value, file);
     if (call.failed() || !section || !file || !*file) return call.result(BOOL(FALSE));
+    auto edit = [&](ProfileFile& profile) {
+        if (!key) {
+            profile.removeSection(section);
+            return true;
+        }
+        if (!value) {
+            profile.removeKey(section, key);
+            return true;
+        }
+        return profile.setValue(section, key, value);
+    };
     std::filesystem::path path = profilePath(file);
-    std::optional<ProfileFile> profile = ProfileFile::load(path);
-    if (!profile) return call.result(BOOL(FALSE));  // writing would lose what cannot be read
-    const std::string before = profile->text();
-    if (!key) {
-        profile->removeSection(section);
-    } else if (!value) {
-        profile->removeKey(section, key);
-    } else if (!profile->setValue(section, key, value)) {
-        return call.result(BOOL(FALSE));
+    // A look first, without the lock: a write that changes nothing needs no folder, no lock.
+    ProfileRead now = win16::readProfileFile(path);
+    if (now.outcome == ProfileRead::Outcome::Unusable) {
+        reportUnusable(path, now.problem);
+        return call.result(BOOL(FALSE));  // writing would lose what cannot be read
     }
-    if (profile->text() == before) return call.result(BOOL(TRUE));
+    const std::string before = now.file.text();
+    if (!edit(now.file)) return call.result(BOOL(FALSE));
+    if (now.file.text() == before) return call.result(BOOL(TRUE));
 
     std::error_code error;
     if (!hasFolder(file) && !path.parent_path().empty())
         std::filesystem::create_directories(path.parent_path(), error);
     if (error) return call.result(BOOL(FALSE));
-    return call.result(BOOL(profile->save(path)));
+    std::string problem;
+    const bool written = win16::writeProfileFile(path, edit, problem);
+    if (!problem.empty()) reportUnusable(path, problem);
+    return call.result(BOOL(written));
 }

@@ -1,14 +1,7 @@
-// Reading, editing and atomically replacing profile files. A damaged file is read as far as it
-// makes sense: each line for what it looks like up to any NUL byte, and kept byte for byte.
+// Reading and editing the text of profile files. A damaged file is read as far as it makes
+// sense: each line for what it looks like up to any NUL byte, and kept byte for byte.
 #include "win16/kernel/profile_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <random>
-#include <system_error>
 #include <utility>
 
 #include "win16/kernel/ansi.h"
@@ -59,84 +52,21 @@ LineMeaning meaningOf(std::string_view text) {
 
 bool hasLineBreakOrNul(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; }
 
-// An open file descriptor, closed when it goes.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return fd_; }
-    bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
-private:
-    int fd_;
-};
-
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data.remove_prefix(std::size_t(n));
-    }
-    return true;
-}
-
-// Creates a new file beside `target` that no one else has; -1 when the folder refuses.
-int createTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& temporary) {
-    static std::minstd_rand names{std::random_device{}()};
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        temporary = target;
-        temporary.replace_filename("." + target.filename().string() + "." + std::to_string(names()) + ".tmp");
-        // Owner only: a new file keeps this mode, and "control.ini" holds the stored password.
-        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
-void syncFolder(const std::filesystem::path& folder) {
-    FileDescriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) ::fsync(dir.get());
-}
-
 }  // namespace
 
 ProfileFile::ProfileFile(std::string_view text) {
+    // A CR, an LF and a CRLF each end a line, as each of them does on some system that
+    // writes these files.
     while (!text.empty()) {
-        std::size_t newline = text.find('\n');
-        if (newline == std::string_view::npos) {
+        std::size_t stop = text.find_first_of("\r\n");
+        if (stop == std::string_view::npos) {
             lines_.push_back({std::string(text), ""});
             break;
         }
-        std::string_view line = text.substr(0, newline);
-        bool crlf = !line.empty() && line.back() == '\r';
-        if (crlf) line.remove_suffix(1);
-        lines_.push_back({std::string(line), crlf ? "\r\n" : "\n"});
-        text.remove_prefix(newline + 1);
+        std::size_t endLength = text.compare(stop, 2, "\r\n") == 0 ? 2 : 1;
+        lines_.push_back({std::string(text.substr(0, stop)), std::string(text.substr(stop, endLength))});
+        text.remove_prefix(stop + endLength);
     }
-}
-
-std::optional<ProfileFile> ProfileFile::load(const std::filesystem::path& path) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return ProfileFile{};
-        return std::nullopt;
-    }
-    std::string content;
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(file.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;  // a folder, a failing disk
-        if (n == 0) break;
-        content.append(buffer, std::size_t(n));
-    }
-    return ProfileFile(content);
 }
 
 std::optional<std::size_t> ProfileFile::findSection(std::string_view name) const {
@@ -240,33 +170,6 @@ std::string ProfileFile::text() const {
     std::string out;
     for (const Line& line : lines_) out += line.text + line.end;
     return out;
-}
-
-bool ProfileFile::save(const std::filesystem::path& path) const {
-    std::filesystem::path target = path;
-    // Through a link to where the file really lives, so the link stays a link.
-    struct stat link;
-    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        std::error_code error;
-        target = std::filesystem::weakly_canonical(path, error);
-        if (error) return false;
-    }
-
-    std::filesystem::path temporary;
-    FileDescriptor file(createTemporaryBeside(target, temporary));
-    if (file.get() < 0) return false;
-    struct stat old;
-    bool ok = writeAll(file.get(), text());
-    if (ok && ::stat(target.c_str(), &old) == 0) ok = ::fchmod(file.get(), old.st_mode & 07777) == 0;
-    ok = ok && ::fsync(file.get()) == 0;
-    ok = file.close() && ok;
-    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    syncFolder(target.parent_path());
-    return true;
 }
 
 }  // namespace win16

@@ -2,7 +2,6 @@
 // comments, unknown and blank lines, their order and the line ends survive every write.
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,9 +13,6 @@ class ProfileFile {
 public:
     ProfileFile() = default;
     explicit ProfileFile(std::string_view text);
-
-    // The file on disk; an empty one when there is none, nothing when it cannot be read.
-    static std::optional<ProfileFile> load(const std::filesystem::path& path);
 
     // Section and key names match ignoring letter case; the first of equal names counts.
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
@@ -30,14 +26,11 @@ public:
     void removeSection(std::string_view section);
 
     std::string text() const;
-    // Replaces the file on disk in one step (a temporary file beside it, flushed, renamed
-    // over it), so a failed or interrupted write leaves the old file as it was.
-    bool save(const std::filesystem::path& path) const;
 
 private:
     struct Line {
         std::string text;  // without its line end
-        std::string end;   // "\r\n", "\n" or "" on a last line without one
+        std::string end;   // "\r\n", "\n", "\r" or "" on a last line without one
     };
 
     std::optional<std::size_t> findSection(std::string_view name) const;

@@ -15,6 +15,7 @@ namespace {
 constexpr const char* kKnownVariables[] = {
     "WIN16_DISPLAY", "WIN16_DIR",  "WIN16_DESKTOP", "WIN16_TIME",
     "WIN16_SCRIPT",  "WIN16_TRACE", "WIN16_FAIL",   "WIN16_PENWINDOWS",
+    "WIN16_SCALE",   "WIN16_MONITOR",
 };
 
 const char* lookup(char** environment, const char* name) {
@@ -59,10 +60,13 @@ bool readTime(const std::string& v, SessionOptions& o, std::string& error) {
         tm.tm_min = std::stoi(m[5]);
         tm.tm_sec = std::stoi(m[6]);
         tm.tm_isdst = -1;
+        // mktime answers -1 for an error and for the last second of 1969 alike; only a
+        // success fills in the day of the week.
+        tm.tm_wday = -1;
         std::tm wanted = tm;
         std::time_t t = std::mktime(&tm);
         // mktime normalises 2026-02-30 into March: such a date is no date.
-        if (t != std::time_t(-1) && tm.tm_mday == wanted.tm_mday && tm.tm_mon == wanted.tm_mon &&
+        if (tm.tm_wday != -1 && tm.tm_mday == wanted.tm_mday && tm.tm_mon == wanted.tm_mon &&
             tm.tm_hour == wanted.tm_hour && tm.tm_min == wanted.tm_min && tm.tm_sec == wanted.tm_sec) {
             o.startTime = t;
             return true;
@@ -82,7 +86,8 @@ std::optional<SessionOptions> readEnvironment(char** environment, std::string& e
         for (const char* k : kKnownVariables) known = known || name == k;
         if (!known) {
             error = name + ": not a variable of the platform (known: WIN16_DISPLAY, WIN16_DIR, "
-                           "WIN16_DESKTOP, WIN16_TIME, WIN16_SCRIPT, WIN16_TRACE, WIN16_FAIL, WIN16_PENWINDOWS)";
+                           "WIN16_DESKTOP, WIN16_TIME, WIN16_SCRIPT, WIN16_TRACE, WIN16_FAIL, WIN16_PENWINDOWS, "
+                           "WIN16_SCALE, WIN16_MONITOR)";
             return std::nullopt;
         }
     }
@@ -145,6 +150,15 @@ std::optional<SessionOptions> readEnvironment(char** environment, std::string& e
         }
         o.penWindows = v == "1";
     }
+    if (const char* scale = lookup(environment, "WIN16_SCALE")) {
+        std::string v = scale;
+        if (v.size() != 1 || v[0] < '1' || v[0] > '4') {
+            error = "WIN16_SCALE: expected 1, 2, 3 or 4 (how many times the windows of configuration mode are enlarged), got '" + v + "'";
+            return std::nullopt;
+        }
+        o.scale = v[0] - '0';
+    }
+    if (const char* monitor = lookup(environment, "WIN16_MONITOR")) o.monitor = monitor;
     return o;
 }
 

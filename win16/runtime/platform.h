@@ -63,6 +63,10 @@ public:
     Gdi& gdi() { return *gdi_; }
 
     ResourceCounts counts() const;
+    // A full-screen topmost window was refused because the display could not give it the
+    // screen (another program holds the keyboard): the run then ends with status 4.
+    void noteCoverRefused() { coverRefused_ = true; }
+    bool coverRefused() const { return coverRefused_; }
     // Shows what drawing changed on the screen; called whenever the program waits.
     void present();
 
@@ -73,6 +77,7 @@ private:
     Framebuffer screen_;
     Framebuffer desktop_;
     Region presenting_;
+    bool coverRefused_ = false;
     std::unique_ptr<Kernel> kernel_;
     std::unique_ptr<Resources> resources_;
     std::unique_ptr<Gdi> gdi_;

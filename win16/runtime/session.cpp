@@ -9,6 +9,7 @@
 #include "win16/display/headless/headless_display.h"
 #include "win16/display/x11/x11_display.h"
 #include "win16/runtime/platform.h"
+#include "win16/runtime/visible_text.h"
 #include "win16/user/window_tree.h"
 
 extern char** environ;
@@ -26,14 +27,16 @@ public:
 };
 
 std::unique_ptr<Display> openDisplay(const SessionOptions& o, std::string& error) {
-    if (!o.headless) return openX11Display(error);
+    if (!o.headless) return openX11Display(o.monitor, o.scale, error);
     std::time_t start = o.startTime ? *o.startTime : std::time(nullptr);
     Framebuffer desktop = makeDesktop(o.width, o.height, o.desktop ? *o.desktop : DesktopSource{});
     return std::make_unique<HeadlessDisplay>(o.width, o.height, std::move(desktop), start, *o.script);
 }
 
+void tell(const std::string& message) { std::fprintf(stderr, "win16: %s\n", visibleText(message).c_str()); }
+
 int fail(const std::string& message) {
-    std::fprintf(stderr, "win16: %s\n", message.c_str());
+    tell(message);
     return 2;
 }
 
@@ -58,8 +61,11 @@ int runSession(const SessionOptions& options, const TaskImage& image, const std:
         std::string line = commandLine;
         status = image.entry(HINSTANCE(kInstance), previousInstance, line.data(), SW_SHOWNORMAL);
         platform.present();
+        // The program's own status would tell a launcher that the saver ran and was woken.
+        if (platform.coverRefused()) status = kScreenNotCovered;
+        if (const std::string* failure = tracer.failure()) status = fail(*failure);
     } catch (const RunStopped& stop) {
-        if (!stop.message.empty()) std::fprintf(stderr, "win16: %s\n", stop.message.c_str());
+        if (!stop.message.empty()) tell(stop.message);
         status = stop.status;
     }
     setActiveTracer(nullptr);

@@ -23,14 +23,20 @@ struct SessionOptions {
     std::string tracePath;
     std::string faults;  // the WIN16_FAIL list
     bool penWindows = false;
+    std::string monitor;       // WIN16_MONITOR (X11): a monitor's name, "all", empty: the primary one
+    std::optional<int> scale;  // WIN16_SCALE (X11): 1 to 4; none: from the server's Xft.dpi
 };
 
 // Reads the WIN16_* variables of `environment` (as environ); nullopt and one line in `error`
 // for a value the platform cannot use.
 std::optional<SessionOptions> readEnvironment(char** environment, std::string& error);
 
+// The exit status of a run whose saver window could not cover the screen.
+constexpr int kScreenNotCovered = 4;
+
 // Runs the task's entry function with `commandLine` and returns the exit status: the program's
-// own, or 2 when the platform could not start, or 3 when the script ended first.
+// own, or 2 when the platform could not start (or could not write its trace), 3 when the
+// script ended first, kScreenNotCovered when the display refused the screen.
 int runSession(const SessionOptions& options, const TaskImage& image, const std::string& commandLine,
                HINSTANCE previousInstance = {});
 

@@ -3,8 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <utility>
+
+#include "win16/runtime/visible_text.h"
 
 namespace win16 {
 
@@ -62,21 +66,8 @@ void formatTraceValue(std::string& out, const char* text) {
     }
     out += '"';
     for (const unsigned char* p = (const unsigned char*)text; *p; ++p) {
-        switch (*p) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (*p < 0x20 || *p == 0x7F) {
-                    char buffer[8];
-                    std::snprintf(buffer, sizeof buffer, "\\x%02X", *p);
-                    out += buffer;
-                } else {
-                    out += char(*p);
-                }
-        }
+        if (*p == '"' || *p == '\\') out += '\\';
+        appendVisible(out, *p);
     }
     out += '"';
 }
@@ -133,14 +124,17 @@ Tracer::~Tracer() {
 }
 
 bool Tracer::open(const std::string& path) {
+    path_ = path;
     file_ = std::fopen(path.c_str(), "a");
     return file_ != nullptr;
 }
 
 void Tracer::write(const std::string& line) {
-    std::fputs(line.c_str(), file_);
-    std::fputc('\n', file_);
-    std::fflush(file_);
+    if (std::fwrite(line.data(), 1, line.size(), file_) == line.size() && std::fputc('\n', file_) != EOF &&
+        std::fflush(file_) == 0)
+        return;
+    failure_ = "WIN16_TRACE: cannot write to '" + path_ + "': " + std::strerror(errno);
+    std::fclose(std::exchange(file_, nullptr));
 }
 
 bool Tracer::countCall(std::string_view name) {

@@ -85,7 +85,10 @@ public:
 
     bool open(const std::string& path);  // appends
     bool enabled() const { return file_ != nullptr; }
+    // A line that cannot be written closes the trace: a record with holes would mislead. The
+    // run then ends at its next wait with failure() as its message and status 2.
     void write(const std::string& line);
+    const std::string* failure() const { return failure_.empty() ? nullptr : &failure_; }
 
     FaultPlan& faults() { return faults_; }
     SecretBuffers& secrets() { return secrets_; }
@@ -98,6 +101,8 @@ public:
 
 private:
     std::FILE* file_ = nullptr;
+    std::string path_;
+    std::string failure_;
     FaultPlan faults_;
     SecretBuffers secrets_;
     std::map<std::string, unsigned, std::less<>> counts_;

@@ -1,10 +1,12 @@
 // The message queue: what GetMessage returns, in the platform's order: posted messages, then
 // input, then the quit request, then painting, then timers. Input is turned into messages
-// when the queue reaches it, so that focus and capture at that moment decide where it goes.
+// when the queue reaches it, so that focus and capture at that moment decide where it goes;
+// movements of the pointer and changes under it become one WM_MOUSEMOVE there and then.
 #include "win16/user/message_queue.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "win16/kernel/ansi.h"
 #include "win16/user/window_manager.h"
@@ -83,10 +85,20 @@ bool MessageQueue::takeInput(MSG& msg, HWND filter, UINT first, UINT last, bool 
             if (remove) input_.erase(it);
             return true;
         }
-        if (rawInput_.empty()) return false;
-        InputEvent event = rawInput_.front();
-        rawInput_.pop_front();
-        translateInput(event);
+        if (!rawInput_.empty()) {
+            InputEvent event = rawInput_.front();
+            rawInput_.pop_front();
+            if (event.kind == InputEvent::Kind::MouseMove) {
+                movePointer(event.pos);
+            } else {
+                flushMouseMove();  // a movement before a key or a button comes before it
+                translateInput(event);
+            }
+            continue;
+        }
+        if (!mouseMoved_ || !(inRange(WM_MOUSEMOVE, first, last) || inRange(WM_NCMOUSEMOVE, first, last)))
+            return false;
+        flushMouseMove();
     }
 }
 
@@ -141,6 +153,7 @@ void MessageQueue::waitForInput(HWND filter, UINT first, UINT last) {
         for (const Timer& timer : timers_)
             if ((!filter || wm.isAncestor(filter, timer.hwnd)) && (!deadline || timer.due < *deadline))
                 deadline = timer.due;
+    if (const std::string* failure = tracer().failure()) throw RunStopped{2, *failure};
     std::vector<InputEvent> events;
     platform_.display().wait(deadline, events);
     rawInput_.insert(rawInput_.end(), events.begin(), events.end());
@@ -170,6 +183,8 @@ void MessageQueue::translateInput(const InputEvent& event) {
             break;
         }
         case InputEvent::Kind::Wheel: translateWheel(event); break;
+        case InputEvent::Kind::FocusLeft: platform_.windows().deactivateApp(); break;
+        case InputEvent::Kind::FocusReturned: platform_.windows().reactivateApp(); break;
         default: translateMouse(event); break;
     }
 }
@@ -227,15 +242,23 @@ void MessageQueue::translateKey(const InputEvent& event) {
     input_.push_back(msg);
 }
 
+void MessageQueue::movePointer(Point to) {
+    WindowManager& wm = platform_.windows();
+    Point before = wm.cursorPos();
+    wm.moveCursor(to);
+    if (wm.cursorPos() != before) mouseMoved_ = true;
+}
+
+void MessageQueue::flushMouseMove() {
+    if (!std::exchange(mouseMoved_, false)) return;
+    translateMouse(InputEvent::mouse(InputEvent::Kind::MouseMove, platform_.windows().cursorPos()));
+}
+
+// A movement has moved the pointer already; a button acts where the pointer is, also after the
+// program has put it elsewhere with SetCursorPos.
 void MessageQueue::translateMouse(const InputEvent& event) {
     WindowManager& wm = platform_.windows();
-    // Only a movement moves the pointer: a button acts where the pointer is, also after the
-    // program has put it elsewhere with SetCursorPos.
-    bool move = event.kind == InputEvent::Kind::MouseMove;
-    Point before = wm.cursorPos();
-    if (move) wm.moveCursor(event.pos);
     Point p = wm.cursorPos();
-    if (move && p == before) return;
 
     BYTE buttonKey = event.button == MouseButton::Left ? VK_LBUTTON
                      : event.button == MouseButton::Right ? VK_RBUTTON : VK_MBUTTON;

@@ -31,6 +31,9 @@ public:
     bool next(MSG& msg, HWND filter, UINT first, UINT last, bool remove, bool wait);
     // Drops what is queued for a window that goes away.
     void forgetWindow(HWND hwnd);
+    // The pointer moved, or what lies under it changed: one WM_MOUSEMOVE at the pointer's
+    // place then is due when the queue reaches input, however many came before.
+    void markMouseMoved() { mouseMoved_ = true; }
 
     UINT setTimer(HWND hwnd, UINT id, UINT interval, TIMERPROC proc);
     bool killTimer(HWND hwnd, UINT id);
@@ -56,6 +59,8 @@ private:
     void translateKey(const InputEvent& event);
     void translateMouse(const InputEvent& event);
     void translateWheel(const InputEvent& event);
+    void movePointer(Point to);
+    void flushMouseMove();
     void stamp(MSG& msg) const;
     void waitForInput(HWND filter, UINT first, UINT last);
 
@@ -64,6 +69,7 @@ private:
     std::deque<InputEvent> rawInput_;
     std::deque<MSG> input_;
     std::optional<int> quit_;
+    bool mouseMoved_ = false;
     std::vector<Timer> timers_;
     std::vector<HOOKPROC> hooks_;  // the chain, newest first
     BYTE keys_[256] = {};

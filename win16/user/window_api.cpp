@@ -76,8 +76,10 @@ HWND WINAPI CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, D
     // A window over the whole screen above all others is a screen saver's: it needs the
     // keyboard and the pointer to itself, or it must not be made.
     if ((exStyle & WS_EX_TOPMOST) && !child && rect == platform.screen().bounds() &&
-        !platform.display().grabInput())
+        !platform.display().grabInput()) {
+        platform.noteCoverRefused();
         return call.result(HWND{});
+    }
 
     Window& w = wm().create(*cls, exStyle, style & ~WS_VISIBLE, parent);
     HWND hwnd = w.handle;
@@ -135,7 +137,7 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
     destroyTree(*w);
     freeTree(hwnd);
     wm().topLevelsChanged();
-    if (visible) wm().refreshCursorShape();
+    if (visible) wm().layoutChangedAt(area);
     return call.result(BOOL(TRUE));
 }
 
@@ -168,6 +170,7 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmdShow) {
         sendTo(hwnd, WM_SHOWWINDOW, show, 0);
         if (!(w = wm().find(hwnd))) return call.result(BOOL(wasVisible));
         Rect area = wm().windowScreenRect(*w);
+        wm().layoutChangedAt(area);
         if (show) {
             w->style |= WS_VISIBLE;
             w->ncPaintPending = true;
@@ -182,7 +185,6 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmdShow) {
         wm().topLevelsChanged();
     }
     if (activates) wm().activate(hwnd, false);
-    if (show != wasVisible) wm().refreshCursorShape();
     return call.result(BOOL(wasVisible));
 }
 
@@ -218,6 +220,8 @@ void WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repa
     if (visible) {
         wm().uncover(*w, before);
         Rect after = wm().windowScreenRect(*w);
+        wm().layoutChangedAt(before);
+        wm().layoutChangedAt(after);
         w->ncPaintPending = true;
         // Without repainting, the window keeps what the screen showed at its new place
         // until something invalidates it.

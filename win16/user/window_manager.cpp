@@ -6,6 +6,7 @@
 #include <cassert>
 
 #include "win16/kernel/ansi.h"
+#include "win16/user/message_queue.h"
 
 namespace win16 {
 
@@ -23,9 +24,9 @@ bool sameClassName(std::string_view a, std::string_view b) { return ansiCompareI
 bool isPasswordEdit(const Window& w) { return sameClassName(w.cls->name, "Edit") && (w.style & ES_PASSWORD); }
 
 WindowManager::WindowManager(Platform& platform)
-    : platform_(platform),
-      cursorPos_{platform.screen().width() / 2, platform.screen().height() / 2},
-      cursor_(LoadCursor(HINSTANCE{}, IDC_ARROW)) {}
+    : platform_(platform), cursor_(LoadCursor(HINSTANCE{}, IDC_ARROW)) {
+    moveCursor(platform.display().pointerPosition());  // on another monitor: at the nearest edge
+}
 
 WindowManager::~WindowManager() = default;
 
@@ -131,14 +132,23 @@ bool WindowManager::isAncestor(HWND ancestor, HWND hwnd) const {
 
 void WindowManager::bringToTop(Window& w) {
     if (w.isChild()) return;
-    std::erase(topLevels_, w.handle);
+    auto was = std::find(topLevels_.begin(), topLevels_.end(), w.handle);
+    const auto wasAt = was - topLevels_.begin();
+    topLevels_.erase(was);
     // Topmost windows stay above the others; an owned window stays above its owner.
     bool topmost = (w.exStyle & WS_EX_TOPMOST) != 0;
     auto pos = topLevels_.begin();
     if (!topmost)
         pos = std::find_if(topLevels_.begin(), topLevels_.end(),
                            [&](HWND h) { return !(find(h)->exStyle & WS_EX_TOPMOST); });
-    topLevels_.insert(pos, w.handle);
+    auto now = topLevels_.insert(pos, w.handle);
+    // What lies under the pointer changes only where the window now covers one that was above it.
+    if (!isVisible(w) || !windowScreenRect(w).contains(cursorPos_)) return;
+    for (auto passed = now + 1; passed <= topLevels_.begin() + wasAt; ++passed)
+        if (const Window* o = find(*passed); o && isVisible(*o) && windowScreenRect(*o).contains(cursorPos_)) {
+            platform_.queue().markMouseMoved();
+            return;
+        }
 }
 
 // ---- geometry -----------------------------------------------------------------------------------
@@ -406,19 +416,45 @@ void WindowManager::activateNextAfter(HWND leaving) {
     HWND next;
     if (w && w->owner)
         if (const Window* o = find(w->owner); o && isVisible(*o) && isEnabled(*o)) next = o->handle;
-    if (!next)
-        for (HWND t : topLevels_) {
-            const Window* c = find(t);
-            if (t != leaving && c && isVisible(*c) && isEnabled(*c) && !c->destroying) {
-                next = t;
-                break;
-            }
-        }
+    if (!next) next = topmostActivatable(leaving);
     if (focus_ && isAncestor(leaving, focus_)) focus_ = {};
     activate(next, true);
 }
 
+HWND WindowManager::topmostActivatable(HWND except) const {
+    for (HWND t : topLevels_)
+        if (const Window* c = find(t); t != except && c && isVisible(*c) && isEnabled(*c) && !c->destroying) return t;
+    return {};
+}
+
+void WindowManager::deactivateApp() {
+    if (!appActive_) return;
+    HWND old = active_;
+    // Another program has the input already: the window cannot refuse to let go.
+    if (Window* o = find(old); o && !o->destroying) {
+        sendTo(old, WM_NCACTIVATE, FALSE, 0);
+        if (find(old)) sendTo(old, WM_ACTIVATE, WA_INACTIVE, 0);
+    }
+    appActive_ = false;
+    active_ = {};
+    activeBeforeLeaving_ = find(old) ? old : HWND{};
+    std::vector<HWND> tops = topLevels_;
+    for (HWND t : tops)
+        if (find(t)) sendTo(t, WM_ACTIVATEAPP, FALSE, 0);
+    if (HWND focus = std::exchange(focus_, HWND{}); find(focus)) sendTo(focus, WM_KILLFOCUS, 0, 0);
+    topLevelsChanged();
+}
+
+void WindowManager::reactivateApp() {
+    if (appActive_) return;
+    HWND back = std::exchange(activeBeforeLeaving_, HWND{});
+    const Window* w = find(back);
+    if (!w || !isVisible(*w) || w->destroying) back = topmostActivatable(HWND{});
+    if (back) activate(back, true);
+}
+
 void WindowManager::forgetWindow(HWND hwnd) {
+    if (activeBeforeLeaving_ == hwnd) activeBeforeLeaving_ = {};
     if (focus_ == hwnd) focus_ = {};
     if (capture_ == hwnd) capture_ = {};
     if (active_ == hwnd) active_ = {};
@@ -451,13 +487,8 @@ void WindowManager::updateCursorVisibility() {
     platform_.display().setCursorVisible(shown);
 }
 
-void WindowManager::refreshCursorShape() {
-    if (capture_) return;
-    HWND under = windowFromPoint(cursorPos_);
-    const Window* w = find(under);
-    if (!w) return;
-    int hit = isEnabled(*w) ? hitTest(*w, cursorPos_) : HTERROR;
-    sendTo(under, WM_SETCURSOR, under.value, MAKELPARAM(WORD(hit), WM_MOUSEMOVE));
+void WindowManager::layoutChangedAt(const Rect& area) {
+    if (area.contains(cursorPos_)) platform_.queue().markMouseMoved();
 }
 
 void WindowManager::topLevelsChanged() {

@@ -133,6 +133,10 @@ public:
     HWND setFocus(HWND hwnd);
     // The active window went away or was hidden: activate its owner or the next top window.
     void activateNextAfter(HWND leaving);
+    // Another program took the input: the active window is deactivated, as by another task's
+    // window, and is activated again when the input comes back.
+    void deactivateApp();
+    void reactivateApp();
     void forgetWindow(HWND hwnd);  // focus, capture, activation no longer name it
 
     // ---- the pointer
@@ -141,14 +145,17 @@ public:
     int showCursor(bool show);
     HCURSOR cursor() const { return cursor_; }
     HCURSOR setCursor(HCURSOR c);
-    // Tells the window under the pointer to set its shape, after the layout beneath it changed.
-    void refreshCursorShape();
+    // A window appeared, went or moved over `area` (screen pixels): if the pointer is there,
+    // the window under it may be another one, which then hears of the pointer as if it moved.
+    void layoutChangedAt(const Rect& area);
 
     // Tells the display what the top-level windows are now.
     void topLevelsChanged();
 
 private:
     void updateCursorVisibility();
+    // The top window that can take the activation, other than `except`.
+    HWND topmostActivatable(HWND except) const;
 
     Platform& platform_;
     DcGeometry geometry_;
@@ -158,6 +165,7 @@ private:
     WORD nextHandle_ = 0x0100;
     HWND active_, focus_, capture_;
     bool appActive_ = false;
+    HWND activeBeforeLeaving_;  // while another program has the input
     Point cursorPos_;
     int cursorCount_ = 0;
     HCURSOR cursor_;

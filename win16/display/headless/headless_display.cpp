@@ -88,15 +88,20 @@ void HeadlessDisplay::carryOut(const ScriptCommand& command, std::vector<InputEv
         command.action);
 }
 
-// A click, press or release moves the pointer first only when it is elsewhere, as a mouse
-// sends no movement when it has not moved; 'move' always reports one.
+// Every mouse command moves the pointer first when it is elsewhere, and only then, as a mouse
+// sends no movement when it has not moved.
+Point HeadlessDisplay::movePointer(Point to, std::vector<InputEvent>& events) {
+    const Point target = clamped(to);
+    if (target != pointer_) {
+        pointer_ = target;
+        events.push_back(InputEvent::mouse(InputEvent::Kind::MouseMove, target));
+    }
+    return target;
+}
+
 void HeadlessDisplay::mouse(const MouseCommand& command, std::vector<InputEvent>& events) {
     using Kind = InputEvent::Kind;
-    const Point target = clamped(command.pos);
-    if (command.action == MouseCommand::Action::Move || target != pointer_) {
-        pointer_ = target;
-        events.push_back(InputEvent::mouse(Kind::MouseMove, target));
-    }
+    const Point target = movePointer(command.pos, events);
     auto button = [&](Kind kind) { events.push_back(InputEvent::mouse(kind, target, command.button)); };
     switch (command.action) {
     case MouseCommand::Action::Move: break;
@@ -109,14 +114,8 @@ void HeadlessDisplay::mouse(const MouseCommand& command, std::vector<InputEvent>
     }
 }
 
-// The pointer goes to the wheel's place first, as for a click.
 void HeadlessDisplay::wheel(const WheelCommand& command, std::vector<InputEvent>& events) {
-    const Point target = clamped(command.pos);
-    if (target != pointer_) {
-        pointer_ = target;
-        events.push_back(InputEvent::mouse(InputEvent::Kind::MouseMove, target));
-    }
-    events.push_back(InputEvent::wheel(target, command.notches));
+    events.push_back(InputEvent::wheel(movePointer(command.pos, events), command.notches));
 }
 
 void HeadlessDisplay::writeFile(const ScriptCommand& command, const std::filesystem::path& file,

@@ -31,14 +31,15 @@ public:
     void wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) override;
     std::uint64_t now() override { return now_; }
     std::time_t wallClock() override { return start_ + std::time_t(now_ / 1000); }
+    Point pointerPosition() override { return pointer_; }
     void warpPointer(Point p) override { pointer_ = clamped(p); }
 
-    Point pointer() const { return pointer_; }
     // How many rectangles the platform has presented, for tests.
     std::size_t presentedRects() const { return presentedRects_; }
 
 private:
     void carryOut(const ScriptCommand& command, std::vector<InputEvent>& events);
+    Point movePointer(Point to, std::vector<InputEvent>& events);  // clamped to the screen
     void mouse(const MouseCommand& command, std::vector<InputEvent>& events);
     void wheel(const WheelCommand& command, std::vector<InputEvent>& events);
     void writeFile(const ScriptCommand& command, const std::filesystem::path& file, const std::string& text);

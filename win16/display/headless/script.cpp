@@ -235,6 +235,21 @@ std::optional<ScriptAction> parseWheel(std::string_view rest, const CommandWord&
     return wheel;
 }
 
+enum class LineRead { Line, End, TooLong };
+
+// std::getline would take a line of any length: a file without line ends (/dev/zero) grows it
+// until memory runs out. `total` counts the bytes of the script read so far.
+LineRead readLine(std::istream& in, std::string& line, std::size_t& total) {
+    line.clear();
+    for (char c; in.get(c);) {
+        if (++total > kScriptSizeLimit) return LineRead::TooLong;
+        if (c == '\n') return LineRead::Line;
+        if (line.size() == kScriptLineLimit) return LineRead::TooLong;
+        line += c;
+    }
+    return line.empty() ? LineRead::End : LineRead::Line;
+}
+
 }  // namespace
 
 std::optional<ScriptAction> parseScriptCommand(std::string_view command, std::string& error) {
@@ -286,13 +301,23 @@ std::optional<ScriptAction> parseScriptCommand(std::string_view command, std::st
 std::optional<Script> parseScript(std::istream& in, std::string& error) {
     Script script;
     std::string text;
-    for (int number = 1; std::getline(in, text); ++number) {
-        std::string_view line = text;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::size_t total = 0;
+    for (int number = 1;; ++number) {
         auto fail = [&](const std::string& why) {
             error = "script line " + std::to_string(number) + ": " + why;
             return std::nullopt;
         };
+        LineRead read = readLine(in, text, total);
+        if (read == LineRead::End) break;
+        if (read == LineRead::TooLong) {
+            if (total > kScriptSizeLimit) {
+                error = "the script is larger than " + std::to_string(kScriptSizeLimit >> 20) + " MB";
+                return std::nullopt;
+            }
+            return fail("longer than " + std::to_string(kScriptLineLimit) + " bytes");
+        }
+        std::string_view line = text;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         const std::string_view content = trimmed(line);
         if (content.empty() || content.front() == '#') continue;
 
@@ -302,6 +327,9 @@ std::optional<Script> parseScript(std::istream& in, std::string& error) {
         if (time.empty()) return fail("missing time after 'at'");
         auto ms = parseNumber<std::uint64_t>(time);
         if (!ms) return fail("'" + std::string(time) + "' is not a time in whole milliseconds");
+        if (*ms > kScriptTimeLimit)
+            return fail("time " + std::to_string(*ms) + " is past the platform's last tick, " +
+                        std::to_string(kScriptTimeLimit) + " ms");
         if (!script.commands.empty() && *ms < script.commands.back().time)
             return fail("time " + std::to_string(*ms) + " is before the previous command's time " +
                         std::to_string(script.commands.back().time));

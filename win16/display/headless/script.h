@@ -76,8 +76,14 @@ struct Script {
     class Builder;
 };
 
+// Bounds of a script: its size, a line's length, and its times, which the platform's 32-bit
+// tick count (GetTickCount) must be able to reach.
+constexpr std::size_t kScriptSizeLimit = 16u << 20;
+constexpr std::size_t kScriptLineLimit = 64u << 10;
+constexpr std::uint64_t kScriptTimeLimit = 0xFFFFFFFFu;
+
 // Nothing and a message naming the line ("script line 7: unknown key name 'F13'") when the
-// script is malformed.
+// script is malformed or beyond the bounds.
 std::optional<Script> parseScript(std::istream& in, std::string& error);
 
 // One command in the script's own words, without "at MS": "key ALT+K", "click 10 20 right".

@@ -13,7 +13,7 @@ namespace {
 
 int signalPipe = -1;
 volatile std::sig_atomic_t signalled = 0;
-struct sigaction previousTerm, previousInt, previousPipe;
+struct sigaction previousTerm, previousInt, previousHup, previousPipe;
 
 void onTermination(int) {
     signalled = 1;
@@ -39,6 +39,8 @@ TerminationSignals::TerminationSignals() {
     a.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &a, &previousTerm);
     sigaction(SIGINT, &a, &previousInt);
+    // A closed terminal or a logout ends the saver as an asked-for end does.
+    sigaction(SIGHUP, &a, &previousHup);
     struct sigaction ignore{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
@@ -49,6 +51,7 @@ TerminationSignals::~TerminationSignals() {
     if (readEnd_ < 0) return;
     sigaction(SIGTERM, &previousTerm, nullptr);
     sigaction(SIGINT, &previousInt, nullptr);
+    sigaction(SIGHUP, &previousHup, nullptr);
     sigaction(SIGPIPE, &previousPipe, nullptr);
     signalPipe = -1;
     ::close(readEnd_);

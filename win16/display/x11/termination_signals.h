@@ -1,4 +1,4 @@
-// SIGTERM and SIGINT as something to wait for: their handler only writes to a pipe that the
+// SIGTERM, SIGINT and SIGHUP as something to wait for: their handler only writes to a pipe that the
 // display's poll() watches, so the run can end through the ordinary tear-down (grabs released,
 // windows gone) instead of dying in the middle of a request.
 #pragma once

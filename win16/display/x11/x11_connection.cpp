@@ -14,6 +14,7 @@ namespace {
 
 bool trapping = false;
 bool trapped = false;
+::Window foreignWindow = None;
 std::set<std::pair<int, int>> loggedErrors;  // (error code, request code)
 
 int onXError(::Display* display, XErrorEvent* event) {
@@ -21,6 +22,10 @@ int onXError(::Display* display, XErrorEvent* event) {
         trapped = true;
         return 0;
     }
+    // Its owner may destroy it while our requests are on their way.
+    if (foreignWindow != None && event->resourceid == foreignWindow &&
+        (event->error_code == BadWindow || event->error_code == BadDrawable))
+        return 0;
     if (!loggedErrors.insert({event->error_code, event->request_code}).second) return 0;
     char text[160] = "";
     XGetErrorText(display, event->error_code, text, sizeof text);
@@ -74,6 +79,8 @@ void X11Connection::beginTrap() {
     trapping = true;
     trapped = false;
 }
+
+void X11Connection::drawInForeignWindow(::Window window) { foreignWindow = window; }
 
 bool X11Connection::endTrap() {
     trapping = false;

@@ -39,6 +39,10 @@ public:
         return endTrap();
     }
 
+    // A window of another program that we draw into (None: none any more): its going away
+    // under our requests is no fault, so those errors are not logged.
+    static void drawInForeignWindow(::Window window);
+
     // The server went away: from here on nothing may be sent, so tearing down sends nothing.
     void markLost() { lost_ = true; }
     bool lost() const { return lost_; }

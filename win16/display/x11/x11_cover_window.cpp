@@ -4,8 +4,9 @@
 
 namespace win16 {
 
-X11CoverWindow::X11CoverWindow(X11Connection& connection, const X11BlankCursor& blank, bool cursorVisible)
-    : connection_(connection), blank_(blank) {
+X11CoverWindow::X11CoverWindow(X11Connection& connection, const X11BlankCursor& blank, bool cursorVisible,
+                               const Rect& monitor)
+    : connection_(connection), blank_(blank), monitor_(monitor) {
     ::Display* d = connection_.display();
     XWindowAttributes root{};
     XGetWindowAttributes(d, connection_.root(), &root);
@@ -39,18 +40,18 @@ void X11CoverWindow::setCursorVisible(bool visible) {
         XDefineCursor(connection_.display(), window_, blank_.id());
 }
 
-bool X11CoverWindow::handle(const XEvent& event) {
+X11SaverWindow::Outcome X11CoverWindow::handle(const XEvent& event) {
     ::Display* d = connection_.display();
     if (event.type == VisibilityNotify && event.xvisibility.window == window_) {
         if (event.xvisibility.state != VisibilityUnobscured) XRaiseWindow(d, window_);
-        return true;
+        return Outcome::Handled;
     }
     if (event.type == ConfigureNotify && event.xconfigure.window == connection_.root()) {
         XMoveResizeWindow(d, window_, 0, 0, unsigned(event.xconfigure.width), unsigned(event.xconfigure.height));
         XRaiseWindow(d, window_);
-        return true;
+        return Outcome::Handled;
     }
-    return false;
+    return Outcome::NotMine;
 }
 
 }  // namespace win16

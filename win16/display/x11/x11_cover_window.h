@@ -6,26 +6,34 @@
 
 #include "win16/display/x11/x11_blank_cursor.h"
 #include "win16/display/x11/x11_connection.h"
+#include "win16/display/x11/x11_saver_window.h"
 
 namespace win16 {
 
-class X11CoverWindow {
+class X11CoverWindow : public X11SaverWindow {
 public:
     // Created, mapped and raised. Until the first picture arrives it shows what was on the
-    // screen (it has no background of its own).
-    X11CoverWindow(X11Connection& connection, const X11BlankCursor& blank, bool cursorVisible);
-    ~X11CoverWindow();
+    // screen (it has no background of its own). `monitor`: where the platform's screen lies.
+    X11CoverWindow(X11Connection& connection, const X11BlankCursor& blank, bool cursorVisible, const Rect& monitor);
+    ~X11CoverWindow() override;
     X11CoverWindow(const X11CoverWindow&) = delete;
     X11CoverWindow& operator=(const X11CoverWindow&) = delete;
 
-    ::Window id() const { return window_; }
-    void setCursorVisible(bool visible);
-    // Keeps it on top and as large as the root window; true when the event was about that.
-    bool handle(const XEvent& event);
+    ::Window id() const override { return window_; }
+    void setCursorVisible(bool visible) override;
+    // The screen at the monitor's place in the root window, 1:1.
+    Rect toWindow(const Rect& screenArea) const override { return screenArea.offset(monitor_.left, monitor_.top); }
+    Rect toScreen(const Rect& windowArea) const override { return windowArea.offset(-monitor_.left, -monitor_.top); }
+    void show(X11Image& image, GC gc, const Framebuffer& screen, const Rect& area) override {
+        image.put(window_, gc, screen, area, {monitor_.left + area.left, monitor_.top + area.top});
+    }
+    // Keeps it on top and as large as the root window; what it uncovers the server exposes.
+    Outcome handle(const XEvent& event) override;
 
 private:
     X11Connection& connection_;
     const X11BlankCursor& blank_;
+    Rect monitor_;
     ::Window window_;
 };
 

@@ -15,6 +15,8 @@
 #include <cstring>
 
 #include "win16/display/x11/x11_keyboard.h"
+#include "win16/display/x11/x11_screen_layout.h"
+#include "win16/runtime/visible_text.h"
 
 namespace win16 {
 namespace {
@@ -28,18 +30,73 @@ int sleepLockFromEnvironment() {
     const char* end = text + std::strlen(text);
     auto [last, status] = std::from_chars(text, end, fd);
     if (status != std::errc{} || last != end || fd <= 2 || ::fcntl(fd, F_GETFD) == -1) {
-        std::fprintf(stderr, "win16: XSS_SLEEP_LOCK_FD: '%s' is no open descriptor; ignored\n", text);
+        std::fprintf(stderr, "win16: XSS_SLEEP_LOCK_FD: '%s' is no open descriptor; ignored\n",
+                     visibleText(text).c_str());
         return -1;
     }
     return fd;
 }
 
+// XSCREENSAVER_WINDOW: the window id that XScreenSaver gives its hacks, decimal or 0x hex.
+bool hostWindowFromEnvironment(::Window& window, std::string& error) {
+    const char* text = std::getenv("XSCREENSAVER_WINDOW");
+    if (!text || !*text) return true;
+    const bool hex = text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const char* digits = hex ? text + 2 : text;
+    const char* end = text + std::strlen(text);
+    unsigned long id = 0;
+    auto [last, status] = std::from_chars(digits, end, id, hex ? 16 : 10);
+    if (status != std::errc{} || last != end || digits == end || id == 0 || id > 0x1FFFFFFF) {
+        error = std::string("XSCREENSAVER_WINDOW: expected a window id, got '") + text + "'";
+        return false;
+    }
+    window = ::Window(id);
+    return true;
+}
+
+// The size of the window that XSCREENSAVER_WINDOW names, which must be there and take our
+// pixels as they are; nothing, and one line in `error`, otherwise.
+std::optional<Rect> hostWindowArea(X11Connection& connection, ::Window window, const std::string& display,
+                                   std::string& error) {
+    XWindowAttributes a{};
+    Status found = 0;
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", window);
+    if (!connection.succeeds([&] { found = XGetWindowAttributes(connection.display(), window, &a); }) || !found) {
+        error = std::string("XSCREENSAVER_WINDOW: there is no window ") + id + " on the X display '" + display + "'";
+        return std::nullopt;
+    }
+    if (a.depth != connection.depth() || a.visual != connection.visual() || a.c_class != InputOutput) {
+        error = std::string("XSCREENSAVER_WINDOW: the window ") + id + " does not have the screen's default visual";
+        return std::nullopt;
+    }
+    return Rect{0, 0, a.width, a.height};
+}
+
+// Division that rounds down, also for a pointer left of a window (a drag held beyond it).
+int floorDiv(int a, int n) { return a >= 0 ? a / n : -((-a + n - 1) / n); }
+
+// The window's pixels each `n` times in both directions, as the window shows them enlarged.
+Framebuffer enlarged(const Framebuffer& screen, const Rect& area, int n) {
+    Framebuffer big(area.width() * n, area.height() * n);
+    for (int y = 0; y < area.height(); ++y) {
+        std::uint32_t* out = big.row(y * n);
+        const std::uint32_t* in = screen.row(area.top + y) + area.left;
+        for (int x = 0; x < area.width(); ++x) std::fill_n(out + x * n, n, in[x]);
+        for (int copy = 1; copy < n; ++copy) std::copy_n(out, big.width(), big.row(y * n + copy));
+    }
+    return big;
+}
+
 }  // namespace
 
-std::unique_ptr<Display> openX11Display(std::string& error) {
+std::unique_ptr<Display> openX11Display(const std::string& monitor, std::optional<int> scale, std::string& error) {
     const char* name = std::getenv("DISPLAY");
     X11Display::Options options;
+    if (!hostWindowFromEnvironment(options.hostWindow, error)) return nullptr;
     options.sleepLockFd = sleepLockFromEnvironment();
+    options.monitor = monitor;
+    options.scale = scale;
     return X11Display::open(name ? name : "", options, error);
 }
 
@@ -50,19 +107,31 @@ std::unique_ptr<X11Display> X11Display::open(const std::string& name, const Opti
     }
     std::unique_ptr<X11Connection> connection = X11Connection::open(name, error);
     if (!connection) return nullptr;
-    return std::unique_ptr<X11Display>(new X11Display(std::move(connection), options));
+    ::Display* d = connection->display();
+    const Rect root{0, 0, DisplayWidth(d, connection->screen()), DisplayHeight(d, connection->screen())};
+    X11Placement placement;
+    // In another program's window the screen is that window, whatever the monitors.
+    std::optional<Rect> monitor = options.hostWindow != None
+                                      ? hostWindowArea(*connection, options.hostWindow, name, error)
+                                      : chooseMonitor(listMonitors(d, connection->root()), options.monitor, root, error);
+    if (!monitor) return nullptr;
+    placement.monitor = *monitor;
+    placement.scale = options.scale ? *options.scale : defaultScale(d);
+    return std::unique_ptr<X11Display>(new X11Display(std::move(connection), options, placement));
 }
 
-X11Display::X11Display(std::unique_ptr<X11Connection> connection, const Options& options)
+X11Display::X11Display(std::unique_ptr<X11Connection> connection, const Options& options, const X11Placement& placement)
     : connection_(std::move(connection)),
-      width_(DisplayWidth(connection_->display(), connection_->screen())),
-      height_(DisplayHeight(connection_->display(), connection_->screen())),
+      placement_(placement),
+      width_(placement.monitor.width()),
+      height_(placement.monitor.height()),
       opened_(std::chrono::steady_clock::now()),
       poller_(*connection_, signals_),
       blank_(*connection_),
       image_(*connection_, width_, height_, options.sharedMemory),
       gc_(XCreateGC(connection_->display(), connection_->root(), 0, nullptr)),
       grab_(*connection_),
+      hostWindow_(options.hostWindow),
       sleepLockFd_(options.sleepLockFd) {
     // A held key repeats as presses alone, as the platform's keyboard sends them.
     XkbSetDetectableAutoRepeat(connection_->display(), True, nullptr);
@@ -78,7 +147,14 @@ X11Display::~X11Display() {
 }
 
 void X11Display::captureDesktop(Framebuffer& screen) {
-    if (!connection_->lost()) image_.read(connection_->root(), screen);
+    if (connection_->lost()) return;
+    if (hostWindow_ == None) {
+        image_.read(connection_->root(), {placement_.monitor.left, placement_.monitor.top}, screen);
+        return;
+    }
+    // Of a window that is not viewable (all of it on the screen) the server shows nothing: the
+    // intro then starts from black.
+    connection_->succeeds([&] { image_.read(hostWindow_, {0, 0}, screen); });
 }
 
 void X11Display::present(const Framebuffer& screen, const Region& damaged) {
@@ -96,13 +172,21 @@ void X11Display::present(const Framebuffer& screen, const Region& damaged) {
 
 void X11Display::showOnServer(const Framebuffer& screen, const Region& area) {
     if (cover_) {
-        for (const Rect& r : area.rects()) image_.put(cover_->id(), gc_, screen, r, {r.left, r.top});
+        for (const Rect& r : area.rects()) cover_->show(image_, gc_, screen, r);
     } else {
         for (const auto& [handle, window] : windows_) {
             const Rect& place = window->rect();
+            const int n = window->scale();
             for (const Rect& r : area.rects()) {
                 Rect part = r.intersect(place);
-                if (!part.empty()) image_.put(window->id(), gc_, screen, part, {part.left - place.left, part.top - place.top});
+                if (part.empty()) continue;
+                const Point at{(part.left - place.left) * n, (part.top - place.top) * n};
+                if (n == 1) {
+                    image_.put(window->id(), gc_, screen, part, at);
+                } else {
+                    Framebuffer big = enlarged(screen, part, n);
+                    image_.put(window->id(), gc_, big, big.bounds(), at);
+                }
             }
         }
     }
@@ -126,6 +210,7 @@ void X11Display::wait(std::optional<std::uint64_t> deadline, std::vector<InputEv
             handle(event, events);
             handled = true;
         }
+        followFocus(events);
         if (!exposed_.empty() && screen_) {
             showOnServer(*screen_, std::exchange(exposed_, Region{}));
             handled = true;
@@ -149,7 +234,14 @@ void X11Display::wait(std::optional<std::uint64_t> deadline, std::vector<InputEv
 }
 
 void X11Display::handle(XEvent& event, std::vector<InputEvent>& events) {
-    if (cover_ && cover_->handle(event)) return;
+    if (cover_) {
+        switch (cover_->handle(event)) {
+        case X11SaverWindow::Outcome::NotMine: break;
+        case X11SaverWindow::Outcome::Handled: return;
+        case X11SaverWindow::Outcome::Resized: exposeWholeSaverWindow(); return;
+        case X11SaverWindow::Outcome::Gone: throw RunStopped{0, ""};
+        }
+    }
     switch (event.type) {
     case KeyPress:
     case KeyRelease:
@@ -159,6 +251,8 @@ void X11Display::handle(XEvent& event, std::vector<InputEvent>& events) {
     case ButtonPress:
     case ButtonRelease: pointerEvent(event, events); break;
     case Expose: exposed(event.xexpose); break;
+    case FocusIn:
+    case FocusOut: focusEventsCame_ = focusEventsCame_ || topLevelOf(event.xfocus.window); break;
     case MappingNotify: XRefreshKeyboardMapping(&event.xmapping); break;  // a layout switched
     case MapNotify:
         if (X11TopLevelWindow* w = topLevelOf(event.xmap.window)) w->mapped();
@@ -204,31 +298,49 @@ void X11Display::pointerEvent(const XEvent& event, std::vector<InputEvent>& even
     events.push_back(InputEvent::mouse(kind, screenPoint(b.window, b.serial, b.x, b.y, b.x_root, b.y_root), button));
 }
 
-// Through the cover window or a grab on the root, the root's coordinates are the screen's. A
-// configuration-mode window shows the screen from its rectangle's corner, wherever a window
-// manager has put it.
+// Through the cover window or a grab on the root, the screen lies at the monitor's corner of
+// the root. A configuration-mode window shows the screen from its rectangle's corner, enlarged,
+// wherever a window manager has put it.
 Point X11Display::screenPoint(::Window window, unsigned long serial, int x, int y, int xRoot, int yRoot) const {
     if (const X11TopLevelWindow* w = topLevelOf(window)) {
         const Point origin = w->originAt(serial);
-        return {origin.x + x, origin.y + y};
+        return {origin.x + floorDiv(x, w->scale()), origin.y + floorDiv(y, w->scale())};
     }
-    return {xRoot, yRoot};
+    return {xRoot - placement_.monitor.left, yRoot - placement_.monitor.top};
 }
 
 void X11Display::exposed(const XExposeEvent& e) {
     Rect area = Rect::ofSize(e.x, e.y, e.width, e.height);
     if (cover_ && e.window == cover_->id()) {
-        // Beyond the framebuffer (a root window grown since) there is nothing but black.
+        // Beyond the framebuffer (the other monitors, a root window grown since) there is
+        // nothing but black.
+        const Rect placed = cover_->toWindow({0, 0, width_, height_});
         Region outside(area);
-        outside.subtract({0, 0, width_, height_});
+        outside.subtract(placed);
         XSetForeground(connection_->display(), gc_, BlackPixel(connection_->display(), connection_->screen()));
         for (const Rect& r : outside.rects())
             XFillRectangle(connection_->display(), cover_->id(), gc_, r.left, r.top, unsigned(r.width()),
                            unsigned(r.height()));
-        exposed_.add(area.intersect({0, 0, width_, height_}));
+        exposed_.add(cover_->toScreen(area.intersect(placed)));
     } else if (const X11TopLevelWindow* w = topLevelOf(e.window)) {
-        exposed_.add(area.offset(w->rect().left, w->rect().top));
+        const int n = w->scale();
+        const Rect shown{area.left / n, area.top / n, (area.right + n - 1) / n, (area.bottom + n - 1) / n};
+        exposed_.add(shown.offset(w->rect().left, w->rect().top));
     }
+}
+
+// A focus event alone does not tell whether the focus went to another program: passing it
+// between our own windows makes a FocusOut too, and a window manager's grab another pair. The
+// server's answer after all of them does.
+void X11Display::followFocus(std::vector<InputEvent>& events) {
+    if (!std::exchange(focusEventsCame_, false) || cover_) return;
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(connection_->display(), &focus, &revert);
+    const bool here = focus != None && focus != PointerRoot && topLevelOf(focus);
+    if (here == focusHere_) return;
+    focusHere_ = here;
+    events.push_back(InputEvent::focus(here ? InputEvent::Kind::FocusReturned : InputEvent::Kind::FocusLeft));
 }
 
 std::uint64_t X11Display::now() {
@@ -244,16 +356,31 @@ void X11Display::setCursorVisible(bool visible) {
     XFlush(connection_->display());
 }
 
+Point X11Display::pointerPosition() {
+    ::Window root = None, child = None;
+    int x = 0, y = 0, windowX = 0, windowY = 0;
+    unsigned int buttons = 0;
+    // On another screen of the server the pointer is nowhere on ours: the middle stands in.
+    const ::Window from = hostWindow_ != None ? hostWindow_ : connection_->root();
+    if (connection_->lost() ||
+        !XQueryPointer(connection_->display(), from, &root, &child, &x, &y, &windowX, &windowY, &buttons))
+        return Display::pointerPosition();
+    if (hostWindow_ != None) return {windowX, windowY};
+    return {x - placement_.monitor.left, y - placement_.monitor.top};
+}
+
 void X11Display::warpPointer(Point p) {
-    if (connection_->lost()) return;
+    // In another program's window the pointer is that program's.
+    if (connection_->lost() || hostWindow_ != None) return;
     ::Display* d = connection_->display();
-    warp_ = Warp{NextRequest(d), p};
-    XWarpPointer(d, None, connection_->root(), 0, 0, 0, 0, p.x, p.y);
+    const Point to{placement_.monitor.left + p.x, placement_.monitor.top + p.y};
+    warp_ = Warp{NextRequest(d), to};
+    XWarpPointer(d, None, connection_->root(), 0, 0, 0, 0, to.x, to.y);
     XFlush(d);
 }
 
 bool X11Display::grabInput() {
-    if (grab_.active()) return true;
+    if (grab_.active() || hostWindow_ != None) return true;  // a host holds the input itself
     if (connection_->lost()) return false;
     return grab_.acquire([this](int milliseconds) { return poller_.pause(milliseconds); });
 }
@@ -279,7 +406,23 @@ void X11Display::topLevelsChanged(const std::vector<TopLevelInfo>& topLevels) {
 void X11Display::coverScreen() {
     windows_.clear();
     stacking_.clear();
-    if (!cover_) cover_ = std::make_unique<X11CoverWindow>(*connection_, blank_, cursorVisible_);
+    if (cover_) return;
+    if (hostWindow_ != None) {
+        cover_ = std::make_unique<X11HostWindow>(*connection_, hostWindow_, width_, height_);
+        // Mapped long before, it sends no Expose of its own: the picture goes in whole now.
+        exposeWholeSaverWindow();
+    } else {
+        cover_ = std::make_unique<X11CoverWindow>(*connection_, blank_, cursorVisible_, placement_.monitor);
+    }
+}
+
+void X11Display::exposeWholeSaverWindow() {
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(connection_->display(), cover_->id(), &a)) return;
+    XExposeEvent whole{};
+    whole.window = cover_->id();
+    whole.width = a.width, whole.height = a.height;
+    exposed(whole);
 }
 
 void X11Display::showTopLevels(const std::vector<TopLevelInfo>& topLevels) {
@@ -289,7 +432,7 @@ void X11Display::showTopLevels(const std::vector<TopLevelInfo>& topLevels) {
         if (existing != windows_.end()) {
             kept[info.handle] = std::move(existing->second);
         } else if (info.visible && !info.rect.empty()) {
-            auto window = std::make_unique<X11TopLevelWindow>(*connection_);
+            auto window = std::make_unique<X11TopLevelWindow>(*connection_, placement_);
             if (!cursorVisible_) window->setCursor(blank_.id());
             kept[info.handle] = std::move(window);
         }
@@ -305,9 +448,20 @@ void X11Display::showTopLevels(const std::vector<TopLevelInfo>& topLevels) {
         w->second->update(shown, owner != windows_.end() ? owner->second->id() : None);
         if (shown.visible) stacking.push_back(w->second->id());
     }
-    if (stacking != stacking_ && stacking.size() > 1)
-        XRestackWindows(connection_->display(), stacking.data(), int(stacking.size()));
+    if (stacking != stacking_) restack(stacking);
     stacking_ = std::move(stacking);
+}
+
+// Under a reparenting window manager our windows are children of its frames, not siblings, and
+// a plain restacking request fails with BadMatch: Xlib then asks the manager instead, as the
+// ICCCM has a client do. Each asks the server once; the order changes seldom.
+void X11Display::restack(const std::vector<::Window>& topFirst) {
+    for (std::size_t i = 1; i < topFirst.size(); ++i) {
+        XWindowChanges below{};
+        below.sibling = topFirst[i - 1];
+        below.stack_mode = Below;
+        XReconfigureWMWindow(connection_->display(), topFirst[i], connection_->screen(), CWSibling | CWStackMode, &below);
+    }
 }
 
 X11TopLevelWindow* X11Display::topLevelOf(::Window window) const {

@@ -1,6 +1,7 @@
 // The X11 display: the screen of a real X server. In saver mode the full-screen window is one
-// override-redirect window over the root window with the keyboard and pointer grabbed; in
-// configuration mode each top-level window is an X window of its own.
+// override-redirect window over the root window with the keyboard and pointer grabbed, or a
+// window that XScreenSaver gives us; in configuration mode each top-level window is an X
+// window of its own.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -16,6 +17,7 @@
 #include "win16/display/x11/x11_blank_cursor.h"
 #include "win16/display/x11/x11_connection.h"
 #include "win16/display/x11/x11_cover_window.h"
+#include "win16/display/x11/x11_host_window.h"
 #include "win16/display/x11/x11_image.h"
 #include "win16/display/x11/x11_input_grab.h"
 #include "win16/display/x11/x11_poller.h"
@@ -23,14 +25,20 @@
 
 namespace win16 {
 
-// Opens the display that DISPLAY names; null and a message in `error` when it cannot.
-std::unique_ptr<Display> openX11Display(std::string& error);
+// Opens the display that DISPLAY names, with the window of XSCREENSAVER_WINDOW as the saver's
+// when it names one; null and a message in `error` when it cannot.
+std::unique_ptr<Display> openX11Display(const std::string& monitor, std::optional<int> scale, std::string& error);
 
 class X11Display : public Display {
 public:
     struct Options {
         bool sharedMemory = true;  // false: plain XPutImage, as for a remote server
         int sleepLockFd = -1;      // closed once the saver window covers the screen
+        std::string monitor;       // WIN16_MONITOR: a monitor's name, "all", empty for the primary one
+        std::optional<int> scale;  // WIN16_SCALE of configuration-mode windows; none: from Xft.dpi
+        // Another program's window to show the saver window in, without grabs: the screen
+        // then has its size and shows what it showed. None: a cover window of our own.
+        ::Window hostWindow = None;
     };
     static std::unique_ptr<X11Display> open(const std::string& name, const Options& options, std::string& error);
     ~X11Display() override;
@@ -46,6 +54,7 @@ public:
     std::uint64_t now() override;
     std::time_t wallClock() override { return std::time(nullptr); }
     void setCursorVisible(bool visible) override;
+    Point pointerPosition() override;
     void warpPointer(Point p) override;
     void topLevelsChanged(const std::vector<TopLevelInfo>& topLevels) override;
     bool grabInput() override;
@@ -58,19 +67,23 @@ public:
     bool sharedMemory() const { return image_.shared(); }
 
 private:
-    X11Display(std::unique_ptr<X11Connection> connection, const Options& options);
+    X11Display(std::unique_ptr<X11Connection> connection, const Options& options, const X11Placement& placement);
     void handle(XEvent& event, std::vector<InputEvent>& events);
     void pointerEvent(const XEvent& event, std::vector<InputEvent>& events);
     Point screenPoint(::Window window, unsigned long serial, int x, int y, int xRoot, int yRoot) const;
     void exposed(const XExposeEvent& event);
+    void followFocus(std::vector<InputEvent>& events);
     void showOnServer(const Framebuffer& screen, const Region& area);
     void showTopLevels(const std::vector<TopLevelInfo>& topLevels);
+    void restack(const std::vector<::Window>& topFirst);
     void coverScreen();
+    void exposeWholeSaverWindow();
     X11TopLevelWindow* topLevelOf(::Window window) const;
 
     // First made, last gone: SIGPIPE stays ignored until the connection is closed.
     TerminationSignals signals_;
     std::unique_ptr<X11Connection> connection_;
+    X11Placement placement_;  // configuration mode's; saver mode draws at 1:1
     int width_, height_;
     std::chrono::steady_clock::time_point opened_;
     X11Poller poller_;
@@ -78,7 +91,8 @@ private:
     X11Image image_;
     GC gc_;
     X11InputGrab grab_;
-    std::unique_ptr<X11CoverWindow> cover_;
+    ::Window hostWindow_;
+    std::unique_ptr<X11SaverWindow> cover_;  // the saver window's X window while it is shown
     std::map<WORD, std::unique_ptr<X11TopLevelWindow>> windows_;
     std::vector<::Window> stacking_;  // the mapped top-level windows, top first, as last restacked
     const Framebuffer* screen_ = nullptr;
@@ -90,6 +104,8 @@ private:
         Point to;
     };
     std::optional<Warp> warp_;  // a warp whose own MotionNotify has not come yet
+    bool focusEventsCame_ = false;  // the X focus came to or left one of our windows
+    bool focusHere_ = true;         // what the platform was last told: the program has the input
 };
 
 }  // namespace win16

@@ -57,14 +57,14 @@ bool X11Image::attachSharedMemory(int width, int height) {
     return false;
 }
 
-void X11Image::read(::Drawable drawable, Framebuffer& screen) {
+void X11Image::read(::Drawable drawable, Point from, Framebuffer& screen) {
     ::Display* d = connection_.display();
-    if (shared() && XShmGetImage(d, drawable, image_.get(), 0, 0, AllPlanes)) {
+    if (shared() && XShmGetImage(d, drawable, image_.get(), from.x, from.y, AllPlanes)) {
         format_->load(*image_, screen);
         return;
     }
     std::unique_ptr<XImage, void (*)(XImage*)> image(
-        XGetImage(d, drawable, 0, 0, unsigned(screen.width()), unsigned(screen.height()), AllPlanes, ZPixmap), destroy);
+        XGetImage(d, drawable, from.x, from.y, unsigned(screen.width()), unsigned(screen.height()), AllPlanes, ZPixmap), destroy);
     if (image) X11PixelFormat(*image).load(*image, screen);
 }
 

@@ -24,9 +24,9 @@ public:
     X11Image& operator=(const X11Image&) = delete;
 
     bool shared() const { return shm_.shmaddr != nullptr; }
-    // Reads what `drawable` shows into the framebuffer, from the top-left corner: through shared
-    // memory when there is some, which spares the socket the whole screen's pixels.
-    void read(::Drawable drawable, Framebuffer& screen);
+    // Reads what `drawable` shows from `from` on into the framebuffer: through shared memory
+    // when there is some, which spares the socket the whole screen's pixels.
+    void read(::Drawable drawable, Point from, Framebuffer& screen);
     // Sends `area` of the screen to `target` in `drawable`.
     void put(::Drawable drawable, GC gc, const Framebuffer& screen, const Rect& area, Point target);
     // With shared memory, waits until the server has read what was put, so the next put may

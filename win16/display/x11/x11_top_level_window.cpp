@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "win16/kernel/ansi.h"
@@ -24,12 +25,13 @@ std::string latin1FromAnsi(const std::string& ansi) {
 
 }  // namespace
 
-X11TopLevelWindow::X11TopLevelWindow(X11Connection& connection) : connection_(connection) {
+X11TopLevelWindow::X11TopLevelWindow(X11Connection& connection, const X11Placement& placement)
+    : connection_(connection), placement_(placement) {
     ::Display* d = connection_.display();
     XSetWindowAttributes a{};
     a.background_pixmap = None;  // the program's picture comes with the first Expose
-    a.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
-                   ButtonReleaseMask | PointerMotionMask;
+    a.event_mask = ExposureMask | StructureNotifyMask | FocusChangeMask | KeyPressMask | KeyReleaseMask |
+                   ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
     window_ = XCreateWindow(d, connection_.root(), 0, 0, 1, 1, 0, CopyFromParent, InputOutput, CopyFromParent,
                             CWBackPixmap | CWEventMask, &a);
 
@@ -58,11 +60,11 @@ X11TopLevelWindow::~X11TopLevelWindow() {
 void X11TopLevelWindow::update(const TopLevelInfo& info, ::Window owner) {
     ::Display* d = connection_.display();
     if (places_.empty() || places_.back().rect != info.rect) {
-        setFixedSize(info.rect);
+        const Rect place = onServer(info.rect);
+        setFixedSize(place);
         places_.push_back({NextRequest(d), info.rect});  // the serial of the move itself
         if (places_.size() > kPlacesKept) places_.pop_front();
-        XMoveResizeWindow(d, window_, info.rect.left, info.rect.top, unsigned(std::max(info.rect.width(), 1)),
-                          unsigned(std::max(info.rect.height(), 1)));
+        XMoveResizeWindow(d, window_, place.left, place.top, unsigned(place.width()), unsigned(place.height()));
     }
     if (info.title != title_) setNames(info.title);
     if (owner != owner_) {
@@ -127,14 +129,29 @@ void X11TopLevelWindow::setNames(const std::string& ansiTitle) {
     set(connection_.atom("_NET_WM_ICON_NAME"), utf8String, utf8);
 }
 
+// Enlarged, a window keeps its corner's place on the monitor as far as it fits there: the
+// pointer moves it by whole multiples of the scale, so it follows a drag. An empty window is one
+// pixel, the least the server takes.
+Rect X11TopLevelWindow::onServer(const Rect& r) const {
+    const int n = placement_.scale;
+    const Rect& m = placement_.monitor;
+    const int width = std::max(r.width() * n, 1), height = std::max(r.height() * n, 1);
+    int x = m.left + r.left * n, y = m.top + r.top * n;
+    if (n > 1) {
+        x = std::max(m.left, std::min(x, m.right - width));
+        y = std::max(m.top, std::min(y, m.bottom - height));
+    }
+    return Rect::ofSize(x, y, width, height);
+}
+
 // The platform decides where the window is and how large: the window manager is asked to keep
 // both (a dialog is not resized by the user).
 void X11TopLevelWindow::setFixedSize(const Rect& r) {
     XSizeHints* size = XAllocSizeHints();
     size->flags = USPosition | PPosition | PSize | PMinSize | PMaxSize;
     size->x = r.left, size->y = r.top;
-    size->width = size->min_width = size->max_width = std::max(r.width(), 1);
-    size->height = size->min_height = size->max_height = std::max(r.height(), 1);
+    size->width = size->min_width = size->max_width = r.width();
+    size->height = size->min_height = size->max_height = r.height();
     XSetWMNormalHints(connection_.display(), window_, size);
     XFree(size);
 }

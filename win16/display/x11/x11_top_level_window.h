@@ -14,10 +14,17 @@
 
 namespace win16 {
 
+// Where the platform's screen lies on the X screen: its corner at the monitor's, and each
+// window shown `scale` times its size (a high-resolution screen), pixel for pixel.
+struct X11Placement {
+    Rect monitor;  // root-window pixels
+    int scale = 1;
+};
+
 class X11TopLevelWindow {
 public:
     // Created unmapped; `update` gives it its place, name and visibility.
-    explicit X11TopLevelWindow(X11Connection& connection);
+    X11TopLevelWindow(X11Connection& connection, const X11Placement& placement);
     ~X11TopLevelWindow();
     X11TopLevelWindow(const X11TopLevelWindow&) = delete;
     X11TopLevelWindow& operator=(const X11TopLevelWindow&) = delete;
@@ -26,6 +33,7 @@ public:
     // `owner` is the owner's X window, None without one.
     void update(const TopLevelInfo& info, ::Window owner);
     const Rect& rect() const { return places_.back().rect; }
+    int scale() const { return placement_.scale; }
     // Where the window was on the screen when the server sent an event with this serial: a
     // pointer event made before our latest move reached the server still belongs to the old
     // place, or a dragged window would run away from the pointer.
@@ -38,7 +46,8 @@ public:
 
 private:
     void setNames(const std::string& ansiTitle);
-    void setFixedSize(const Rect& r);
+    void setFixedSize(const Rect& onServer);
+    Rect onServer(const Rect& r) const;
     void takeFocusIfWanted();
 
     struct Place {
@@ -47,6 +56,7 @@ private:
     };
 
     X11Connection& connection_;
+    const X11Placement placement_;
     ::Window window_;
     std::deque<Place> places_;
     std::optional<std::string> title_;

@@ -1,0 +1,51 @@
+// The saver as xautolock's locker, as the README sets it up, on Xvfb: told to lock now, xautolock
+// starts the saver, which covers the screen until a key wakes it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/child_process.h"
+#include "support/temp_folder.h"
+#include "support/x_client.h"
+#include "support/xvfb.h"
+
+using tivoran::test::ChildProcess;
+using tivoran::test::onPath;
+using tivoran::test::runToEnd;
+using tivoran::test::TempFolder;
+using tivoran::test::XClient;
+using tivoran::test::Xvfb;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(XAutoLockTest, LockNowStartsTheSaverAndAKeyEndsIt) {
+    if (!Xvfb::installed() || !onPath("xautolock") || !onPath("xdotool"))
+        GTEST_SKIP() << "Xvfb, xautolock or xdotool is not installed";
+    Xvfb server(640, 480);
+    ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
+    XClient client(server.name());
+    ASSERT_TRUE(client.connected());
+    TempFolder folder;
+    std::ofstream(folder / "control.ini") << "[Screen Saver.Tivoran]\nintroType=-2\n";
+    const std::map<std::string, std::string> env{{"DISPLAY", server.name()}, {"WIN16_DIR", folder.path().string()}};
+
+    ChildProcess daemon({"xautolock", "-time", "10", "-locker", std::string(TIVORAN_BINARY) + " /s"}, env);
+    // A request that comes while it is still starting is lost: it is asked again until the
+    // saver covers the screen.
+    ASSERT_TRUE(XClient::waitUntil([&] {
+        runToEnd({"xautolock", "-locknow"}, env);
+        return XClient::waitUntil([&] { return client.coverWindow() != None; }, 2s);
+    }, 20s)) << daemon.errors();
+
+    // The cover takes the key a moment after it shows, once the saver has its grab.
+    EXPECT_TRUE(XClient::waitUntil([&] {
+        runToEnd({"xdotool", "key", "a"}, env);
+        return XClient::waitUntil([&] { return client.coverWindow() == None; }, 500ms);
+    }, 10s)) << "a key ended the saver";
+    EXPECT_EQ(runToEnd({"xautolock", "-exit"}, env), 0);
+    EXPECT_TRUE(daemon.waitFor(10s).has_value());
+}
+
+}  // namespace

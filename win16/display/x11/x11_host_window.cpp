@@ -1,0 +1,85 @@
+// Drawing into a window of another program: we ask for its exposures and its size changes
+// only; its input stays with its owner, who may hold grabs of its own. Window pixel x shows
+// screen pixel x * screenWidth / width, so a screen rectangle covers the window pixels from
+// the first whose source lies in it to the first whose source lies beyond it.
+#include "win16/display/x11/x11_host_window.h"
+
+#include <vector>
+
+namespace win16 {
+namespace {
+
+int ceilDiv(long long a, long long b) { return int((a + b - 1) / b); }
+
+}  // namespace
+
+X11HostWindow::X11HostWindow(X11Connection& connection, ::Window window, int screenWidth, int screenHeight)
+    : connection_(connection),
+      window_(window),
+      screenWidth_(screenWidth),
+      screenHeight_(screenHeight),
+      width_(screenWidth),
+      height_(screenHeight) {
+    X11Connection::drawInForeignWindow(window_);
+    XSelectInput(connection_.display(), window_, ExposureMask | StructureNotifyMask);
+}
+
+X11HostWindow::~X11HostWindow() {
+    if (!connection_.lost() && !gone_) {
+        XSelectInput(connection_.display(), window_, NoEventMask);
+        XSync(connection_.display(), False);  // its errors are still expected until here
+    }
+    X11Connection::drawInForeignWindow(None);
+}
+
+Rect X11HostWindow::toWindow(const Rect& r) const {
+    if (!scaled() || r.empty()) return r;
+    return {ceilDiv(1LL * r.left * width_, screenWidth_), ceilDiv(1LL * r.top * height_, screenHeight_),
+            ceilDiv(1LL * r.right * width_, screenWidth_), ceilDiv(1LL * r.bottom * height_, screenHeight_)};
+}
+
+Rect X11HostWindow::toScreen(const Rect& r) const {
+    if (!scaled() || r.empty()) return r;
+    return {int(1LL * r.left * screenWidth_ / width_), int(1LL * r.top * screenHeight_ / height_),
+            int(1LL * (r.right - 1) * screenWidth_ / width_) + 1, int(1LL * (r.bottom - 1) * screenHeight_ / height_) + 1};
+}
+
+void X11HostWindow::show(X11Image& image, GC gc, const Framebuffer& screen, const Rect& area) {
+    if (!scaled()) {
+        image.put(window_, gc, screen, area, {area.left, area.top});
+        return;
+    }
+    const Rect target = toWindow(area.intersect(screen.bounds())).intersect(scaled_->bounds());
+    if (target.empty()) return;
+    std::vector<int> column(std::size_t(target.width()));
+    for (int x = target.left; x < target.right; ++x)
+        column[std::size_t(x - target.left)] = int(1LL * x * screenWidth_ / width_);
+    for (int y = target.top; y < target.bottom; ++y) {
+        const std::uint32_t* from = screen.row(int(1LL * y * screenHeight_ / height_));
+        std::uint32_t* to = scaled_->row(y) + target.left;
+        for (int i = 0; i < target.width(); ++i) to[i] = from[column[std::size_t(i)]];
+    }
+    scaledImage_->put(window_, gc, *scaled_, target, {target.left, target.top});
+    scaledImage_->finish();
+}
+
+X11SaverWindow::Outcome X11HostWindow::handle(const XEvent& event) {
+    if (event.type == DestroyNotify && event.xdestroywindow.window == window_) {
+        gone_ = true;
+        return Outcome::Gone;
+    }
+    if (event.type != ConfigureNotify || event.xconfigure.window != window_) return Outcome::NotMine;
+    const XConfigureEvent& c = event.xconfigure;
+    if (c.width == width_ && c.height == height_) return Outcome::Handled;  // moved or restacked
+    width_ = c.width, height_ = c.height;
+    if (width_ == screenWidth_ && height_ == screenHeight_) {
+        scaledImage_.reset();
+        scaled_.reset();
+    } else {
+        scaled_ = std::make_unique<Framebuffer>(width_, height_);
+        scaledImage_ = std::make_unique<X11Image>(connection_, width_, height_, true);
+    }
+    return Outcome::Resized;
+}
+
+}  // namespace win16
