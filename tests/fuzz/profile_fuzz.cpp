@@ -30,11 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(file.text() == text);
 
     // The first line of the input names the section, key and value to write, '|' between them.
-    const std::string_view spec = text.substr(0, text.find('\n'));
-    const std::size_t bar1 = spec.find('|'), bar2 = spec.find('|', bar1 == spec.npos ? spec.npos : bar1 + 1);
+    const std::string_view edit = text.substr(0, text.find('\n'));
+    const std::size_t bar1 = edit.find('|'), bar2 = edit.find('|', bar1 == edit.npos ? edit.npos : bar1 + 1);
     if (bar2 == std::string_view::npos) return 0;
-    const std::string section(spec.substr(0, bar1)), key(spec.substr(bar1 + 1, bar2 - bar1 - 1)),
-        value(spec.substr(bar2 + 1));
+    const std::string section(edit.substr(0, bar1)), key(edit.substr(bar1 + 1, bar2 - bar1 - 1)),
+        value(edit.substr(bar2 + 1));
     const std::string before = file.text();
     if (!file.setValue(section, key, value)) {
         check(file.text() == before);  // a refused write changes nothing
