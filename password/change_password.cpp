@@ -67,10 +67,15 @@ void OpenChangeDialog(HWND dialog) {
     }
 }
 
-void OldFieldChanged(HWND dialog) {
-    GetDlgItemText(dialog, OldFieldId, FieldRuleText, sizeof FieldRuleText);
+BOOL FieldHoldsText(HWND dialog, int id) {
+    GetDlgItemText(dialog, id, FieldRuleText, sizeof FieldRuleText);
     BOOL typed = FieldRuleText[0] != 0;
     ClearPasswordBuffer(FieldRuleText, sizeof FieldRuleText);
+    return typed;
+}
+
+void OldFieldChanged(HWND dialog) {
+    BOOL typed = FieldHoldsText(dialog, OldFieldId);
     EnableWindow(NewField, typed);
     EnableWindow(NewLabel, typed);
     EnableWindow(ConfirmField, typed);
@@ -78,9 +83,7 @@ void OldFieldChanged(HWND dialog) {
 }
 
 void NewFieldChanged(HWND dialog) {
-    GetDlgItemText(dialog, NewFieldId, FieldRuleText, sizeof FieldRuleText);
-    BOOL typed = FieldRuleText[0] != 0;
-    ClearPasswordBuffer(FieldRuleText, sizeof FieldRuleText);
+    BOOL typed = FieldHoldsText(dialog, NewFieldId);
     if (ChangeMode()) {
         EnableWindow(OkButton, TRUE);
         return;

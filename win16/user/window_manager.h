@@ -66,6 +66,13 @@ struct Window {
     bool closeItemEnabled() const { return !(systemMenuCloseFlags & (MF_GRAYED | MF_DISABLED)); }
 };
 
+// The state a control keeps in its window, made on first use.
+template <class State>
+State& extensionOf(Window& w) {
+    if (!w.extension) w.extension = std::make_unique<State>();
+    return static_cast<State&>(*w.extension);
+}
+
 // An edit control that shows its text masked: what it holds is a password.
 bool isPasswordEdit(const Window& w);
 

@@ -22,11 +22,7 @@ struct ButtonState : WindowExtension {
 
 Window& window(HWND hwnd) { return *Platform::current().windows().find(hwnd); }
 
-ButtonState& state(HWND hwnd) {
-    Window& w = window(hwnd);
-    if (!w.extension) w.extension = std::make_unique<ButtonState>();
-    return static_cast<ButtonState&>(*w.extension);
-}
+ButtonState& state(HWND hwnd) { return extensionOf<ButtonState>(window(hwnd)); }
 
 DWORD kind(HWND hwnd) { return window(hwnd).style & 0x0F; }
 

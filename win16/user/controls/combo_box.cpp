@@ -32,11 +32,7 @@ struct ComboState : WindowExtension {
 WindowManager& wm() { return Platform::current().windows(); }
 Window& window(HWND hwnd) { return *wm().find(hwnd); }
 
-ComboState& state(HWND hwnd) {
-    Window& w = window(hwnd);
-    if (!w.extension) w.extension = std::make_unique<ComboState>();
-    return static_cast<ComboState&>(*w.extension);
-}
+ComboState& state(HWND hwnd) { return extensionOf<ComboState>(window(hwnd)); }
 
 bool simple(HWND hwnd) { return (window(hwnd).style & 0x03) == CBS_SIMPLE; }
 

@@ -15,11 +15,7 @@ struct ScrollBarState : WindowExtension {
 
 Window& window(HWND hwnd) { return *Platform::current().windows().find(hwnd); }
 
-ScrollBarState& state(HWND hwnd) {
-    Window& w = window(hwnd);
-    if (!w.extension) w.extension = std::make_unique<ScrollBarState>();
-    return static_cast<ScrollBarState&>(*w.extension);
-}
+ScrollBarState& state(HWND hwnd) { return extensionOf<ScrollBarState>(window(hwnd)); }
 
 bool vertical(HWND hwnd) { return (window(hwnd).style & SBS_VERT) != 0; }
 

@@ -13,11 +13,7 @@ struct StaticState : WindowExtension {
 
 Window& window(HWND hwnd) { return *Platform::current().windows().find(hwnd); }
 
-StaticState& state(HWND hwnd) {
-    Window& w = window(hwnd);
-    if (!w.extension) w.extension = std::make_unique<StaticState>();
-    return static_cast<StaticState&>(*w.extension);
-}
+StaticState& state(HWND hwnd) { return extensionOf<StaticState>(window(hwnd)); }
 
 DWORD kind(const Window& w) { return w.style & 0x1F; }
 
