@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "win16/display/pixel_memory.h"
 #include "win16/runtime/geometry.h"
 
 namespace win16 {
@@ -49,7 +50,7 @@ private:
     }
 
     int width_, height_, stride_;
-    std::vector<std::uint32_t> pixels_;
+    std::vector<std::uint32_t, PixelAllocator<std::uint32_t>> pixels_;
     Region damage_;
 };
 
