@@ -9,6 +9,7 @@
 
 #include "bench/frame_size.h"
 #include "win16/display/framebuffer.h"
+#include "win16/display/pixel_memory.h"
 #include "win16/gdi/block_transfer.h"
 #include "win16/gdi/span_painter.h"
 #include "win16/gdi/stretch_transfer.h"
@@ -32,9 +33,11 @@ Framebuffer testFrame(int w, int h) {
     return fb;
 }
 
-// The same picture with its rows end to end, for the platform-free baselines.
-std::vector<std::uint32_t> testPixels(int w, int h) {
-    std::vector<std::uint32_t> pixels(std::size_t(w) * h);
+// The same picture with its rows end to end, for the platform-free baselines, in the memory
+// that the platform's framebuffer takes (2 MiB pages), so that only the code differs.
+using Pixels = std::vector<std::uint32_t, win16::PixelAllocator<std::uint32_t>>;
+Pixels testPixels(int w, int h) {
+    Pixels pixels(std::size_t(w) * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) pixels[std::size_t(y) * w + x] = testPixel(x, y);
     return pixels;
@@ -46,7 +49,7 @@ void frameBytes(benchmark::State& state, int w, int h) {
 
 void BM_FrameMemmove(benchmark::State& state) {
     int w = int(state.range(0)), h = bench::frameHeight(w);
-    std::vector<std::uint32_t> frame = testPixels(w, h);
+    Pixels frame = testPixels(w, h);
     for (auto _ : state) {
         std::memmove(frame.data() + std::size_t(w) * 4, frame.data(), std::size_t(w) * (h - 4) * 4);
         benchmark::ClobberMemory();
@@ -56,7 +59,7 @@ void BM_FrameMemmove(benchmark::State& state) {
 
 void BM_PixmanScale(benchmark::State& state) {
     int w = int(state.range(0)), h = bench::frameHeight(w);
-    std::vector<std::uint32_t> src = testPixels(w, h), dst(std::size_t(w - 64) * (h - 64));
+    Pixels src = testPixels(w, h), dst(std::size_t(w - 64) * (h - 64));
     pixman_image_t* from = pixman_image_create_bits(PIXMAN_x8r8g8b8, w, h, src.data(), w * 4);
     pixman_image_t* to = pixman_image_create_bits(PIXMAN_x8r8g8b8, w - 64, h - 64, dst.data(), (w - 64) * 4);
     pixman_transform_t scale;
