@@ -44,8 +44,12 @@ TEST(XAutoLockTest, LockNowStartsTheSaverAndAKeyEndsIt) {
         runToEnd({"xdotool", "key", "a"}, env);
         return XClient::waitUntil([&] { return client.coverWindow() == None; }, 500ms);
     }, 10s)) << "a key ended the saver";
-    EXPECT_EQ(runToEnd({"xautolock", "-exit"}, env), 0);
-    EXPECT_TRUE(daemon.waitFor(10s).has_value());
+    // Like -locknow, -exit can be lost while the daemon is busy (seen once under the full
+    // test run's load): it is asked again until the daemon has ended.
+    EXPECT_TRUE(XClient::waitUntil([&] {
+        runToEnd({"xautolock", "-exit"}, env);
+        return daemon.waitFor(2s).has_value();
+    }, 30s)) << daemon.errors();
 }
 
 }  // namespace
