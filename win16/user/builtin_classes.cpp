@@ -1,6 +1,8 @@
 // Registering the platform's own classes when a task starts.
 #include "win16/user/builtin_classes.h"
 
+#include "win16/runtime/platform.h"
+
 namespace win16 {
 
 namespace {
@@ -17,6 +19,8 @@ WindowClass builtIn(const char* name, WNDPROC proc, UINT style, HBRUSH backgroun
 }
 
 }  // namespace
+
+Window& window(HWND hwnd) { return *Platform::current().windows().find(hwnd); }
 
 LRESULT CALLBACK DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefDlgProc(hwnd, message, wParam, lParam);

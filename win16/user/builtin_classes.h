@@ -7,6 +7,9 @@ namespace win16 {
 
 void registerBuiltInClasses(WindowManager& windows);
 
+// The window of a control's handle: its procedure runs only while the window lives.
+Window& window(HWND hwnd);
+
 LRESULT CALLBACK DialogWindowProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK StaticWindowProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ButtonWindowProc(HWND, UINT, WPARAM, LPARAM);

@@ -20,8 +20,6 @@ struct ButtonState : WindowExtension {
     bool tracking = false;  // the mouse button went down on it and is not yet up
 };
 
-Window& window(HWND hwnd) { return *Platform::current().windows().find(hwnd); }
-
 ButtonState& state(HWND hwnd) { return extensionOf<ButtonState>(window(hwnd)); }
 
 DWORD kind(HWND hwnd) { return window(hwnd).style & 0x0F; }

@@ -30,7 +30,6 @@ struct ComboState : WindowExtension {
 };
 
 WindowManager& wm() { return Platform::current().windows(); }
-Window& window(HWND hwnd) { return *wm().find(hwnd); }
 
 ComboState& state(HWND hwnd) { return extensionOf<ComboState>(window(hwnd)); }
 

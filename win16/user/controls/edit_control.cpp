@@ -22,8 +22,6 @@ struct EditState : WindowExtension {
     bool tracking = false;
 };
 
-Window& window(HWND hwnd) { return *Platform::current().windows().find(hwnd); }
-
 EditState& state(HWND hwnd) {
     Window& w = window(hwnd);
     if (!w.extension) {

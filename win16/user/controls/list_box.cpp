@@ -32,7 +32,6 @@ struct ListBoxState : WindowExtension {
 };
 
 WindowManager& wm() { return Platform::current().windows(); }
-Window& window(HWND hwnd) { return *wm().find(hwnd); }
 
 ListBoxState& state(HWND hwnd) {
     Window& w = window(hwnd);

@@ -13,8 +13,6 @@ struct ScrollBarState : WindowExtension {
     ScrollBarLook look;
 };
 
-Window& window(HWND hwnd) { return *Platform::current().windows().find(hwnd); }
-
 ScrollBarState& state(HWND hwnd) { return extensionOf<ScrollBarState>(window(hwnd)); }
 
 bool vertical(HWND hwnd) { return (window(hwnd).style & SBS_VERT) != 0; }

@@ -11,8 +11,6 @@ struct StaticState : WindowExtension {
     HICON icon;
 };
 
-Window& window(HWND hwnd) { return *Platform::current().windows().find(hwnd); }
-
 StaticState& state(HWND hwnd) { return extensionOf<StaticState>(window(hwnd)); }
 
 DWORD kind(const Window& w) { return w.style & 0x1F; }
