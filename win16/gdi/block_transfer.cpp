@@ -9,12 +9,6 @@
 
 namespace win16 {
 
-namespace {
-
-constexpr int kPixelsPerCacheLine = 16;
-
-}  // namespace
-
 Rect BlockTransfer::transfer(const Rect& dest, Point source, const Region& clip, RasterOp rop,
                              std::uint32_t pattern) {
     int dx = source.x - dest.left, dy = source.y - dest.top;
@@ -54,9 +48,11 @@ void BlockTransfer::transferRows(int dx, int dy, RasterOp rop, const RopMasks& m
     bool copy = rop.code() == RasterOp::kSrcCopy;
     // A row that is its own source: the other pieces of that row must read it unchanged.
     bool sameRows = dy == 0 && dx != 0;
-    bool upward = dy < 0;  // the source lies above: write the lowest rows first
     // A row moved onto itself further right: memmove copies it from its end.
     bool backwards = sameRows && copy && pieces_.size() == 1 && dx < 0;
+    // The lowest rows first where the source lies above; for backward rows too, so that the
+    // whole transfer is one descending stream, which the hardware prefetchers follow.
+    bool upward = dy < 0 || backwards;
     int w = bounds.width();
     if (copy && dx == 0 && pieces_.size() == 1 && w == screen_.width()) {
         // Whole rows, with the padding between them: one move of them all.
@@ -75,12 +71,6 @@ void BlockTransfer::transferRows(int dx, int dy, RasterOp rop, const RopMasks& m
             std::memcpy(line_.data(), src + bounds.left + dx, std::size_t(w) * 4);
             src = line_.data();
             shift = -bounds.left;
-        }
-        if (backwards && i + 1 < bounds.height()) {
-            // The hardware prefetchers do not follow a backward copy: ask for the next row's
-            // cache lines while this one is moved.
-            const std::uint32_t* next = screen_.row(y + 1) + bounds.left;
-            for (int x = 0; x < w; x += kPixelsPerCacheLine) __builtin_prefetch(next + x, 1);
         }
         for (const Rect& r : pieces_) {
             if (y < r.top || y >= r.bottom) continue;
