@@ -16,6 +16,7 @@
 
 using win16::BlockTransfer;
 using win16::Framebuffer;
+using win16::PixelStorage;
 using win16::RasterOp;
 using win16::Rect;
 using win16::Region;
@@ -35,9 +36,8 @@ Framebuffer testFrame(int w, int h) {
 
 // The same picture with its rows end to end, for the platform-free baselines, in the memory
 // that the platform's framebuffer takes (2 MiB pages), so that only the code differs.
-using Pixels = std::vector<std::uint32_t, win16::PixelAllocator<std::uint32_t>>;
-Pixels testPixels(int w, int h) {
-    Pixels pixels(std::size_t(w) * h);
+PixelStorage testPixels(int w, int h) {
+    PixelStorage pixels(std::size_t(w) * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) pixels[std::size_t(y) * w + x] = testPixel(x, y);
     return pixels;
@@ -49,7 +49,7 @@ void frameBytes(benchmark::State& state, int w, int h) {
 
 void BM_FrameMemmove(benchmark::State& state) {
     int w = int(state.range(0)), h = bench::frameHeight(w);
-    Pixels frame = testPixels(w, h);
+    PixelStorage frame = testPixels(w, h);
     for (auto _ : state) {
         std::memmove(frame.data() + std::size_t(w) * 4, frame.data(), std::size_t(w) * (h - 4) * 4);
         benchmark::ClobberMemory();
@@ -59,7 +59,7 @@ void BM_FrameMemmove(benchmark::State& state) {
 
 void BM_PixmanScale(benchmark::State& state) {
     int w = int(state.range(0)), h = bench::frameHeight(w);
-    Pixels src = testPixels(w, h), dst(std::size_t(w - 64) * (h - 64));
+    PixelStorage src = testPixels(w, h), dst(std::size_t(w - 64) * (h - 64));
     pixman_image_t* from = pixman_image_create_bits(PIXMAN_x8r8g8b8, w, h, src.data(), w * 4);
     pixman_image_t* to = pixman_image_create_bits(PIXMAN_x8r8g8b8, w - 64, h - 64, dst.data(), (w - 64) * 4);
     pixman_transform_t scale;

@@ -50,7 +50,7 @@ private:
     }
 
     int width_, height_, stride_;
-    std::vector<std::uint32_t, PixelAllocator<std::uint32_t>> pixels_;
+    PixelStorage pixels_;
     Region damage_;
 };
 

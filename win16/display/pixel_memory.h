@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace win16 {
 
@@ -21,5 +23,8 @@ struct PixelAllocator {
     void deallocate(T* p, std::size_t n) { freePixelMemory(p, n * sizeof(T)); }
     friend bool operator==(const PixelAllocator&, const PixelAllocator&) { return true; }
 };
+
+// A frame's pixels, row after row.
+using PixelStorage = std::vector<std::uint32_t, PixelAllocator<std::uint32_t>>;
 
 }  // namespace win16
