@@ -605,9 +605,10 @@ INSTANTIATE_TEST_SUITE_P(TermAndInt, X11SignalTest, ::testing::Values(SIGTERM, S
 TEST_F(X11DisplayTest, SleepLockClosesOnceTheCoverShowsThePicture) {
     int fds[2];
     ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
-    X11Display::Options options;
-    options.sleepLockFd = fds[1];
-    auto d = open(options);
+    // As xss-lock hands it over: the display takes it from the environment when it opens.
+    ::setenv("XSS_SLEEP_LOCK_FD", std::to_string(fds[1]).c_str(), 1);
+    auto d = open(X11Display::Options{});
+    ::unsetenv("XSS_SLEEP_LOCK_FD");
     ASSERT_TRUE(d);
     auto closed = [&] {
         pollfd p{fds[0], POLLIN, 0};

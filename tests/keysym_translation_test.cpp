@@ -1,18 +1,18 @@
-// The X11 keyboard translation: keysyms to the platform's virtual-key codes and to the ANSI
+// The keyboard translation: keysyms to the platform's virtual-key codes and to the ANSI
 // characters the keys type, with and without Ctrl.
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
 
-#include "win16/display/x11/x11_keyboard.h"
+#include "win16/display/keysym_translation.h"
 
-using win16::X11Keyboard;
+using win16::KeysymTranslation;
 
 namespace {
 
 struct KeyCase {
     const char* name;
-    KeySym unshifted, typed;
+    std::uint32_t unshifted, typed;
     BYTE vk;
 };
 
@@ -22,7 +22,7 @@ class VirtualKeyTest : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(VirtualKeyTest, NamesTheKey) {
     const KeyCase& c = GetParam();
-    EXPECT_EQ(X11Keyboard::virtualKey(c.unshifted, c.typed), c.vk) << c.name;
+    EXPECT_EQ(KeysymTranslation::virtualKey(c.unshifted, c.typed), c.vk) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,11 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"German ß", XK_ssharp, XK_question, VK_OEM_4},
                       KeyCase{"US ;", XK_semicolon, XK_semicolon, VK_OEM_1},
                       KeyCase{"AltGr", XK_ISO_Level3_Shift, XK_ISO_Level3_Shift, 0},
-                      KeyCase{"no symbol", NoSymbol, NoSymbol, 0}));
+                      KeyCase{"no symbol", 0, 0, 0}));
 
 struct CharacterCase {
     const char* name;
-    KeySym typed;
+    std::uint32_t typed;
     BYTE vk;
     bool ctrl;
     BYTE character;
@@ -67,7 +67,7 @@ class CharacterTest : public ::testing::TestWithParam<CharacterCase> {};
 
 TEST_P(CharacterTest, TypesTheAnsiCharacter) {
     const CharacterCase& c = GetParam();
-    EXPECT_EQ(X11Keyboard::character(c.typed, c.vk, c.ctrl), c.character) << c.name;
+    EXPECT_EQ(KeysymTranslation::character(c.typed, c.vk, c.ctrl), c.character) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
