@@ -90,18 +90,15 @@ void WaylandCover::unlock() {
     parts_.clear();
 }
 
+// Every output is laid over the screen at the screen's size: a move on any of them moves the
+// pointer on the screen by as much, so that it wakes the saver wherever it happens, and never
+// runs into the screen's edge as a position beside it would.
 std::optional<Point> WaylandCover::toScreen(wl_surface* surface, double x, double y) const {
-    if (!screenOutput_) return std::nullopt;
-    auto screenPart = parts_.find(screenOutput_);
-    if (screenPart == parts_.end() || !screenPart->second->surface->configured() || !screen_) return std::nullopt;
-    const WaylandSurface& shown = *screenPart->second->surface;
-    const Rect home = screenOutput_->logical();
+    if (!screen_) return std::nullopt;
     for (const auto& [output, part] : parts_) {
-        if (part->surface->id() != surface) continue;
-        const Rect place = output->logical();
-        const double logicalX = place.left - home.left + x, logicalY = place.top - home.top + y;
-        // Logical pixels of the screen's output to the screen's own, which are the buffer's.
-        return Point{int(logicalX * screen_->width() / shown.width()), int(logicalY * screen_->height() / shown.height())};
+        const WaylandSurface& s = *part->surface;
+        if (s.id() != surface || !s.configured()) continue;
+        return Point{int(x * screen_->width() / s.width()), int(y * screen_->height() / s.height())};
     }
     return std::nullopt;
 }

@@ -43,8 +43,7 @@ public:
     // Gives the session back; the caller makes sure the compositor has it before exiting.
     void unlock();
 
-    // Where a point of one of the cover's surfaces lies on the screen, in its pixels; other
-    // outputs lie beside it as the compositor places them.
+    // Where a point of one of the cover's surfaces lies on the screen, in its pixels.
     std::optional<Point> toScreen(wl_surface* surface, double x, double y) const;
     std::uint64_t bytesDamaged() const;
 

@@ -47,6 +47,10 @@ std::unique_ptr<Display> openWaylandDisplay(const std::string& monitor, const st
     }
     WaylandOutput* output = chooseOutput(connection->outputs(), monitor, connection->name(), error);
     if (!output) return nullptr;
+    if (output->modeWidth() <= 0 || output->modeHeight() <= 0) {
+        error = "the Wayland compositor '" + connection->name() + "' gives the output '" + output->name() + "' no size";
+        return nullptr;
+    }
     return std::unique_ptr<Display>(new WaylandDisplay(std::move(connection), *output, desktop));
 }
 
@@ -55,9 +59,8 @@ WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection, Wa
     : connection_(std::move(connection)),
       screenOutput_(&screenOutput),
       desktop_(std::move(desktop)),
-      width_(screenOutput.modeWidth() > 0 ? screenOutput.modeWidth() : screenOutput.logical().width() * screenOutput.scale()),
-      height_(screenOutput.modeHeight() > 0 ? screenOutput.modeHeight()
-                                            : screenOutput.logical().height() * screenOutput.scale()),
+      width_(screenOutput.modeWidth()),
+      height_(screenOutput.modeHeight()),
       opened_(std::chrono::steady_clock::now()) {
     seat_ = std::make_unique<WaylandSeat>(connection_->globals().seat, [this](wl_surface* s, double x, double y) {
         return cover_ ? cover_->toScreen(s, x, y) : std::nullopt;

@@ -1,5 +1,5 @@
 // The output's events. wl_output version 4 names the output itself; before that only
-// xdg-output does, which also gives the logical place that a scaled or rotated output takes.
+// xdg-output does.
 #include "win16/display/wayland/wayland_output.h"
 
 #include "xdg-output-unstable-v1-client.h"
@@ -27,18 +27,6 @@ WaylandOutput::~WaylandOutput() {
     }
 }
 
-Rect WaylandOutput::logical() const {
-    const int w = logicalWidth_ ? logicalWidth_ : modeWidth_ / scale_;
-    const int h = logicalHeight_ ? logicalHeight_ : modeHeight_ / scale_;
-    return Rect::ofSize(position_.x, position_.y, w, h);
-}
-
-void WaylandOutput::geometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t, const char*,
-                             const char*, int32_t) {
-    auto* self = static_cast<WaylandOutput*>(data);
-    if (!self->xdgOutput_) self->position_ = {x, y};
-}
-
 void WaylandOutput::mode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
     auto* self = static_cast<WaylandOutput*>(data);
     if (!(flags & WL_OUTPUT_MODE_CURRENT)) return;
@@ -58,16 +46,6 @@ void WaylandOutput::scaleChanged(void* data, wl_output*, int32_t factor) {
 }
 
 void WaylandOutput::named(void* data, wl_output*, const char* name) { static_cast<WaylandOutput*>(data)->name_ = name; }
-
-void WaylandOutput::xdgPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y) {
-    static_cast<WaylandOutput*>(data)->position_ = {x, y};
-}
-
-void WaylandOutput::xdgSize(void* data, zxdg_output_v1*, int32_t width, int32_t height) {
-    auto* self = static_cast<WaylandOutput*>(data);
-    self->logicalWidth_ = width;
-    self->logicalHeight_ = height;
-}
 
 void WaylandOutput::xdgName(void* data, zxdg_output_v1*, const char* name) {
     auto* self = static_cast<WaylandOutput*>(data);

@@ -1,5 +1,5 @@
 // One output (monitor) of the compositor as wl_output and xdg-output describe it: its name, its
-// current mode in buffer pixels, its scale and where it lies in the compositor's layout.
+// current mode in buffer pixels and its scale.
 #pragma once
 
 #include <wayland-client.h>
@@ -8,7 +8,6 @@
 #include <functional>
 #include <string>
 
-#include "win16/runtime/geometry.h"
 
 struct zxdg_output_manager_v1;
 struct zxdg_output_v1;
@@ -30,21 +29,19 @@ public:
     int modeWidth() const { return modeWidth_; }
     int modeHeight() const { return modeHeight_; }
     int scale() const { return scale_; }
-    // Its place and size in the compositor's layout, in logical pixels.
-    Rect logical() const;
 
     std::function<void(WaylandOutput&)> onReady;  // called at the first `done`
 
 private:
     static const wl_output_listener kListener;
-    static void geometry(void*, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t, const char*, const char*, int32_t);
+    static void geometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*, int32_t) {}
     static void mode(void*, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t);
     static void done(void*, wl_output*);
     static void scaleChanged(void*, wl_output*, int32_t factor);
     static void named(void*, wl_output*, const char* name);
     static void described(void*, wl_output*, const char*) {}
-    static void xdgPosition(void*, zxdg_output_v1*, int32_t x, int32_t y);
-    static void xdgSize(void*, zxdg_output_v1*, int32_t width, int32_t height);
+    static void xdgPosition(void*, zxdg_output_v1*, int32_t, int32_t) {}
+    static void xdgSize(void*, zxdg_output_v1*, int32_t, int32_t) {}
     static void xdgDone(void*, zxdg_output_v1*) {}
     static void xdgName(void*, zxdg_output_v1*, const char* name);
     static void xdgDescription(void*, zxdg_output_v1*, const char*) {}
@@ -55,8 +52,6 @@ private:
     bool ready_ = false;
     std::string name_;
     int modeWidth_ = 0, modeHeight_ = 0, scale_ = 1;
-    Point position_;
-    int logicalWidth_ = 0, logicalHeight_ = 0;  // 0: from the mode and the scale
 };
 
 }  // namespace win16
