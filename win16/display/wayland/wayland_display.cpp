@@ -62,7 +62,7 @@ WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection, Wa
       width_(screenOutput.modeWidth()),
       height_(screenOutput.modeHeight()),
       opened_(std::chrono::steady_clock::now()) {
-    seat_ = std::make_unique<WaylandSeat>(connection_->globals().seat, [this](wl_surface* s, double x, double y) {
+    seat_ = std::make_unique<WaylandSeat>(connection_->globals(), [this](wl_surface* s, double x, double y) {
         return cover_ ? cover_->toScreen(s, x, y) : std::nullopt;
     });
     seat_->clock = [this] { return now(); };

@@ -7,7 +7,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cmath>
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 #include "win16/display/keysym_translation.h"
 
@@ -18,10 +20,10 @@ constexpr double kWheelStep = 10;  // the scroll distance of one notch, as compo
 
 }  // namespace
 
-WaylandSeat::WaylandSeat(wl_seat* seat, ToScreen toScreen)
-    : seat_(seat), toScreen_(std::move(toScreen)), xkb_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {
+WaylandSeat::WaylandSeat(const WaylandGlobals& globals, ToScreen toScreen)
+    : globals_(globals), toScreen_(std::move(toScreen)), xkb_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {
     static const wl_seat_listener listener = {capabilities, named};
-    wl_seat_add_listener(seat_, &listener, this);
+    wl_seat_add_listener(globals_.seat, &listener, this);
 }
 
 WaylandSeat::~WaylandSeat() {
@@ -30,6 +32,8 @@ WaylandSeat::~WaylandSeat() {
     if (state_) xkb_state_unref(state_);
     if (keymap_) xkb_keymap_unref(keymap_);
     xkb_context_unref(xkb_);
+    if (cursorSurface_) wl_surface_destroy(cursorSurface_);
+    if (cursorTheme_) wl_cursor_theme_destroy(cursorTheme_);
 }
 
 void WaylandSeat::take(std::uint64_t now, std::vector<InputEvent>& events) {
@@ -54,10 +58,27 @@ void WaylandSeat::setCursorVisible(bool visible) {
     applyCursor();
 }
 
-// The saver shows no pointer; a visible one keeps the compositor's image.
 void WaylandSeat::applyCursor() {
-    if (!pointerDevice_ || !under_ || cursorVisible_) return;
-    wl_pointer_set_cursor(pointerDevice_, enterSerial_, nullptr, 0, 0);
+    if (!pointerDevice_ || !under_) return;
+    wl_cursor_image* image = nullptr;
+    if (cursorVisible_) {
+        if (!cursorTheme_) {
+            const char* size = std::getenv("XCURSOR_SIZE");
+            cursorTheme_ = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), size ? std::atoi(size) : 24, globals_.shm);
+        }
+        wl_cursor* arrow = cursorTheme_ ? wl_cursor_theme_get_cursor(cursorTheme_, "left_ptr") : nullptr;
+        if (arrow && arrow->image_count > 0) image = arrow->images[0];
+    }
+    if (!image) {
+        wl_pointer_set_cursor(pointerDevice_, enterSerial_, nullptr, 0, 0);
+        return;
+    }
+    if (!cursorSurface_) cursorSurface_ = wl_compositor_create_surface(globals_.compositor);
+    wl_surface_attach(cursorSurface_, wl_cursor_image_get_buffer(image), 0, 0);
+    wl_surface_damage_buffer(cursorSurface_, 0, 0, int32_t(image->width), int32_t(image->height));
+    wl_surface_commit(cursorSurface_);
+    wl_pointer_set_cursor(pointerDevice_, enterSerial_, cursorSurface_, int32_t(image->hotspot_x),
+                          int32_t(image->hotspot_y));
 }
 
 void WaylandSeat::capabilities(void* data, wl_seat* seat, uint32_t caps) {

@@ -1,9 +1,11 @@
 // The seat's keyboard and pointer as the platform's input: keys translated with the seat's
 // xkbcommon keymap, repeated at the compositor's rate; pointer positions in the screen's pixels,
-// buttons and the wheel; the cursor hidden over our surfaces unless the platform shows it.
+// buttons and the wheel; the cursor hidden over our surfaces unless the platform shows it (then
+// the arrow of the cursor theme, or libwayland-cursor's own).
 #pragma once
 
 #include <wayland-client.h>
+#include <wayland-cursor.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include <cstdint>
@@ -12,13 +14,14 @@
 #include <vector>
 
 #include "win16/display/display.h"
+#include "win16/display/wayland/wayland_connection.h"
 
 namespace win16 {
 
 class WaylandSeat {
 public:
     using ToScreen = std::function<std::optional<Point>(wl_surface*, double x, double y)>;
-    WaylandSeat(wl_seat* seat, ToScreen toScreen);
+    WaylandSeat(const WaylandGlobals& globals, ToScreen toScreen);
     ~WaylandSeat();
     WaylandSeat(const WaylandSeat&) = delete;
     WaylandSeat& operator=(const WaylandSeat&) = delete;
@@ -58,8 +61,10 @@ private:
     void pointAt(wl_surface* surface, wl_fixed_t x, wl_fixed_t y);
     void applyCursor();
 
-    wl_seat* seat_;
+    const WaylandGlobals& globals_;
     ToScreen toScreen_;
+    wl_cursor_theme* cursorTheme_ = nullptr;  // loaded when the cursor is first shown
+    wl_surface* cursorSurface_ = nullptr;
     wl_keyboard* keyboard_ = nullptr;
     wl_pointer* pointerDevice_ = nullptr;
     xkb_context* xkb_;
