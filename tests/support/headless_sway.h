@@ -15,12 +15,16 @@
 
 namespace tivoran::test {
 
+// An output of the compositor, in pixels of its picture (declared out of the class, whose
+// constructor's default argument needs it complete).
+struct HeadlessOutput {
+    int width = 640, height = 480;
+    int scale = 1;
+};
+
 class HeadlessSway {
 public:
-    struct Output {
-        int width = 640, height = 480;
-        int scale = 1;
-    };
+    using Output = HeadlessOutput;
 
     // The Debian 13 root the tests run sway in; nothing and a reason when it is not there.
     static std::optional<std::filesystem::path> root(std::string& whyNot);
@@ -53,11 +57,21 @@ public:
     bool movePointer(int dx, int dy);          // wlrctl pointer move DX DY
     bool swaymsg(const std::string& command);  // e.g. "create_output", "output HEADLESS-2 pos 640 0"
     void kill();                               // SIGKILL of the compositor, as when it crashes
+    // What sway wrote on stderr, for the message of a failed check.
+    std::string log() const;
 
 private:
-    std::filesystem::path folder_;
-    std::filesystem::path root_;
+    // The command line that runs `command` chrooted in the root, in sway's mount namespace.
+    std::vector<std::string> inRoot(std::vector<std::string> command) const;
+    // Kills every process left in sway's mount namespace, which ends the namespace and its mounts.
+    void endNamespace();
+
+    std::filesystem::path folder_, runtime_, root_;
     std::unique_ptr<ChildProcess> sway_;
+    // Keeps a pointer and a keyboard plugged into the seat (tests/helpers/input_devices.cpp).
+    std::unique_ptr<ChildProcess> devices_;
+    std::string display_, ipcSocket_, namespace_;
+    int toolRuns_ = 0;
     bool running_ = false;
 };
 
