@@ -48,6 +48,8 @@ struct LayoutCase {
     std::vector<HeadlessSway::Output> outputs;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
+
 class SwayLayoutTest : public SwayTest, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(SwayLayoutTest, LockerCoversEveryOutputOfTheDesktop) {
