@@ -10,7 +10,7 @@ packages=(
   xvfb xdotool x11-apps x11-utils x11-xserver-utils openbox xserver-xephyr
   git python3 file man-db dpkg-dev desktop-file-utils
   xscreensaver xautolock
-  debootstrap libwayland-dev libxkbcommon-dev
+  debootstrap
   clang libclang-rt-dev
 )
 missing=()

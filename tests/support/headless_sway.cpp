@@ -204,6 +204,8 @@ std::vector<std::string> HeadlessSway::inRoot(std::vector<std::string> command) 
                                   "-i",
                                   kToolPath,
                                   "HOME=/root",
+                                  // wtype reads its text as the locale's multibyte characters.
+                                  "LC_ALL=C.UTF-8",
                                   std::string("XDG_RUNTIME_DIR=") + kRuntimeInRoot,
                                   "WAYLAND_DISPLAY=" + display_,
                                   std::string("SWAYSOCK=") + kRuntimeInRoot + "/" + ipcSocket_};

@@ -49,7 +49,7 @@ std::unique_ptr<WaylandConnection> WaylandConnection::open(std::string& error) {
         error = "the Wayland compositor '" + connection->name() + "' closed the connection";
         return nullptr;
     }
-    if (!connection->globals_.compositor || !connection->globals_.shm || !connection->globals_.seat) {
+    if (!connection->globals_.compositor || !connection->globals_.shm || !connection->seat_) {
         error = "the Wayland compositor '" + connection->name() + "' offers no compositor, shared memory or seat";
         return nullptr;
     }
@@ -87,6 +87,12 @@ std::vector<WaylandOutput*> WaylandConnection::outputs() const {
 
 bool WaylandConnection::roundtrip() { return wl_display_roundtrip(display_) >= 0; }
 
+wl_seat* WaylandConnection::bindSeat() {
+    // Version 5 has the wheel's notches and the key repeat; later ones add nothing needed.
+    if (!globals_.seat && seat_) globals_.seat = bind<wl_seat>(registry_, seat_->name, wl_seat_interface, seat_->version, 5);
+    return globals_.seat;
+}
+
 void WaylandConnection::global(void* data, wl_registry* registry, uint32_t name, const char* interface,
                                uint32_t version) {
     auto* self = static_cast<WaylandConnection*>(data);
@@ -96,9 +102,8 @@ void WaylandConnection::global(void* data, wl_registry* registry, uint32_t name,
         g.compositor = bind<wl_compositor>(registry, name, wl_compositor_interface, version, 4);
     } else if (is == wl_shm_interface.name) {
         g.shm = bind<wl_shm>(registry, name, wl_shm_interface, version, 1);
-    } else if (is == wl_seat_interface.name && !g.seat) {
-        // Version 5 has the wheel's notches and the key repeat; later ones add nothing needed.
-        g.seat = bind<wl_seat>(registry, name, wl_seat_interface, version, 5);
+    } else if (is == wl_seat_interface.name && !self->seat_) {
+        self->seat_ = Announced{name, version};
     } else if (is == ext_session_lock_manager_v1_interface.name) {
         g.sessionLock = bind<ext_session_lock_manager_v1>(registry, name, ext_session_lock_manager_v1_interface, version, 1);
     } else if (is == zwlr_layer_shell_v1_interface.name) {

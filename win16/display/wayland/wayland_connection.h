@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ namespace win16 {
 struct WaylandGlobals {
     wl_compositor* compositor = nullptr;
     wl_shm* shm = nullptr;
-    wl_seat* seat = nullptr;
+    wl_seat* seat = nullptr;  // bound by bindSeat(), so that its first events find a listener
     ext_session_lock_manager_v1* sessionLock = nullptr;
     zwlr_layer_shell_v1* layerShell = nullptr;
     zwlr_screencopy_manager_v1* screencopy = nullptr;
@@ -54,6 +55,8 @@ public:
     // Sends every request and waits until the compositor has answered them; false when the
     // connection broke.
     bool roundtrip();
+    // Binds the seat (once); its capabilities come with the next round trip.
+    wl_seat* bindSeat();
     bool lost() const { return wl_display_get_error(display_) != 0; }
 
 private:
@@ -72,6 +75,7 @@ private:
         uint32_t name, version;
     };
     std::vector<Announced> firstOutputs_;
+    std::optional<Announced> seat_;
 };
 
 // Whether WAYLAND_DISPLAY names a compositor that takes a connection.

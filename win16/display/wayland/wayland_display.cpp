@@ -62,7 +62,7 @@ WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection, Wa
       width_(screenOutput.modeWidth()),
       height_(screenOutput.modeHeight()),
       opened_(std::chrono::steady_clock::now()) {
-    seat_ = std::make_unique<WaylandSeat>(connection_->globals(), [this](wl_surface* s, double x, double y) {
+    seat_ = std::make_unique<WaylandSeat>(connection_->bindSeat(), connection_->globals(), [this](wl_surface* s, double x, double y) {
         return cover_ ? cover_->toScreen(s, x, y) : std::nullopt;
     });
     seat_->clock = [this] { return now(); };
@@ -82,12 +82,13 @@ WaylandDisplay::~WaylandDisplay() {
     seat_.reset();
 }
 
-// Unlocks and waits until the compositor has it, so that the desktop is back when we exit.
+// Unlocks and waits until the compositor has it, so that the desktop is back when we exit; an
+// output that comes meanwhile finds no cover to join.
 void WaylandDisplay::endCover() {
     if (!cover_ || connection_->lost()) return;
     cover_->unlock();
-    connection_->roundtrip();
     cover_.reset();
+    connection_->roundtrip();
 }
 
 void WaylandDisplay::captureDesktop(Framebuffer& screen) {

@@ -39,6 +39,7 @@ public:
     std::time_t wallClock() override { return std::time(nullptr); }
     void setCursorVisible(bool visible) override { seat_->setCursorVisible(visible); }
     Point pointerPosition() override;
+    bool pointerKnown() override { return seat_->pointer().has_value(); }
     void topLevelsChanged(const std::vector<TopLevelInfo>& topLevels) override;
     // Locks the session (or covers every output); false when the compositor refused.
     bool grabInput() override;

@@ -20,10 +20,10 @@ constexpr double kWheelStep = 10;  // the scroll distance of one notch, as compo
 
 }  // namespace
 
-WaylandSeat::WaylandSeat(const WaylandGlobals& globals, ToScreen toScreen)
+WaylandSeat::WaylandSeat(wl_seat* seat, const WaylandGlobals& globals, ToScreen toScreen)
     : globals_(globals), toScreen_(std::move(toScreen)), xkb_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {
     static const wl_seat_listener listener = {capabilities, named};
-    wl_seat_add_listener(globals_.seat, &listener, this);
+    wl_seat_add_listener(seat, &listener, this);
 }
 
 WaylandSeat::~WaylandSeat() {

@@ -21,7 +21,7 @@ namespace win16 {
 class WaylandSeat {
 public:
     using ToScreen = std::function<std::optional<Point>(wl_surface*, double x, double y)>;
-    WaylandSeat(const WaylandGlobals& globals, ToScreen toScreen);
+    WaylandSeat(wl_seat* seat, const WaylandGlobals& globals, ToScreen toScreen);
     ~WaylandSeat();
     WaylandSeat(const WaylandSeat&) = delete;
     WaylandSeat& operator=(const WaylandSeat&) = delete;

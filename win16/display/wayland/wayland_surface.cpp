@@ -34,8 +34,13 @@ void WaylandSurface::configure(int width, int height, int scale) {
 
 void WaylandSurface::show(const Framebuffer& screen, const Region& damaged) {
     if (screen_ != &screen) {
+        // Another picture of the same size (the desktop's first, then the platform's screen)
+        // goes into the same buffers, whole.
+        for (Slot& s : slots_) {
+            if (s.buffer && (s.buffer->width() != screen.width() || s.buffer->height() != screen.height())) s.buffer.reset();
+            s.stale.assign(screen.bounds());
+        }
         screen_ = &screen;
-        for (Slot& s : slots_) s.buffer.reset();
         pending_.assign(screen.bounds());
     } else {
         for (const Rect& r : damaged.rects()) pending_.add(r);
