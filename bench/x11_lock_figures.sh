@@ -25,7 +25,9 @@ done
 work=$(mktemp -d)
 xvfb=""
 stop_server() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  if [ -n "$xvfb" ]; then
+    { kill "$xvfb" && wait "$xvfb"; } 2>/dev/null || true
+  fi
   xvfb=""
 }
 cleanup() {
