@@ -105,16 +105,15 @@ void X11Image::put(::Drawable drawable, GC gc, const Framebuffer& screen, const 
     ::Display* d = connection_.display();
     const unsigned w = unsigned(area.width()), h = unsigned(area.height());
     // A small area (a clock tick's text) is cheaper sent in the request than through shared
-    // memory, which needs a round trip before the memory may be written again.
+    // memory, whose completion event must come before the memory may be written again.
     const bool small = std::size_t(w) * h * 4 <= kSmallBytes;
     // Another framebuffer than the one in the segment goes through the socket where it can:
     // the segment is not ours to write then.
     const bool throughSegment = isSegment(screen) ? !small : shared() && !lent_ && !(small && format_->sameAsFramebuffer());
     if (throughSegment) {
-        if (!isSegment(screen)) {
-            finish();
-            format_->store(screen, area, *image_);
-        }
+        // The rectangles of one present lie apart, and each goes to its own place in the
+        // segment; the display waits for the server before anything is stored there again.
+        if (!isSegment(screen)) format_->store(screen, area, *image_);
         lastPut_ = NextRequest(d);
         XShmPutImage(d, drawable, gc, image_.get(), area.left, area.top, target.x, target.y, w, h, True);
         return;
