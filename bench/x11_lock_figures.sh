@@ -89,6 +89,9 @@ for size in 1920x1080 3840x2160; do
   cell[grab.$size]="$(spread <"$work/grab.saver") ms (i3lock $(spread <"$work/grab.i3lock") ms)"
   cell[hwm.$size]="$(for kb in $(cat "$work/hwm.clock"); do mib "$kb"; echo; done | spread) MiB (introType=-2: $(for kb in $(cat "$work/hwm.black"); do mib "$kb"; echo; done | spread))"
   cell[budget.$size]="$(mib $((frame_kb + 16 * 1024))) MiB"
+  peak=$(sort -n "$work/hwm.clock" "$work/hwm.black" | tail -n1)
+  if [ "$peak" -le $((frame_kb + 16 * 1024)) ]; then verdict="met"; else verdict="MISSED"; fi
+  cell[budget.$size]+=" ($verdict: $(mib "$peak") MiB at most)"
   stop_server
 done
 echo "| exec to keyboard grabbed (saver, beside i3lock -n) | ${cell[grab.1920x1080]} | ${cell[grab.3840x2160]} | <= 30 ms, no later than i3lock |"
