@@ -91,11 +91,19 @@ void WaylandDisplay::endCover() {
     connection_->roundtrip();
 }
 
+std::unique_ptr<Framebuffer> WaylandDisplay::takeDesktop() {
+    auto picture = std::make_unique<Framebuffer>(width_, height_);
+    if (!screenOutput_ || !copyOutput(*connection_, *screenOutput_, *picture))
+        *picture = makeDesktop(width_, height_, desktop_ ? *desktop_ : DesktopColor{});
+    return picture;
+}
+
 void WaylandDisplay::captureDesktop(Framebuffer& screen) {
+    std::unique_ptr<Framebuffer> picture = desktopPicture_ ? std::move(desktopPicture_) : takeDesktop();
+    for (int y = 0; y < screen.height(); ++y) std::copy_n(picture->row(y), screen.width(), screen.row(y));
+    // The cover shows the platform's screen from now on, before the picture it showed goes.
     screen_ = &screen;
-    if (screenOutput_ && copyOutput(*connection_, *screenOutput_, screen)) return;
-    Framebuffer picture = makeDesktop(screen.width(), screen.height(), desktop_ ? *desktop_ : DesktopColor{});
-    for (int y = 0; y < screen.height(); ++y) std::copy_n(picture.row(y), screen.width(), screen.row(y));
+    if (cover_) cover_->show(screen, Region(screen.bounds()));
 }
 
 void WaylandDisplay::present(const Framebuffer& screen, const Region& damaged) {
@@ -108,9 +116,10 @@ void WaylandDisplay::present(const Framebuffer& screen, const Region& damaged) {
 
 bool WaylandDisplay::grabInput() {
     if (cover_) return cover_->state() == WaylandCover::State::Covered;
-    cover_ = std::make_unique<WaylandCover>(*connection_, *screenOutput_);
     // Until the saver draws, its output keeps showing the desktop it had.
-    if (screen_) cover_->show(*screen_, Region(screen_->bounds()));
+    desktopPicture_ = takeDesktop();
+    cover_ = std::make_unique<WaylandCover>(*connection_, *screenOutput_);
+    cover_->show(*desktopPicture_, Region(desktopPicture_->bounds()));
     while (cover_->state() == WaylandCover::State::Covering) {
         if (connection_->lost()) lost();
         if (!sleep(std::nullopt)) throw RunStopped{0, ""};

@@ -31,7 +31,10 @@ public:
 
     int width() const override { return width_; }
     int height() const override { return height_; }
+    // The picture taken just before the lock (after it the output shows our surfaces).
     void captureDesktop(Framebuffer& screen) override;
+    // The saver covers every output: no desktop shows around its windows.
+    void repaintDesktop(Framebuffer&, const Rect&) override {}
     void present(const Framebuffer& screen, const Region& damaged) override;
     // Throws RunStopped: 0 after a termination signal, 2 when the compositor went away.
     void wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) override;
@@ -52,6 +55,8 @@ private:
     // Waits for the compositor's events until `deadline` (none: until one comes); false on a
     // termination signal.
     bool sleep(std::optional<std::uint64_t> deadline);
+    // What the screen's output shows now, or the desktop of WIN16_DESKTOP where it cannot be copied.
+    std::unique_ptr<Framebuffer> takeDesktop();
     void stopOnSignal(std::vector<InputEvent>& events);
     void endCover();
     [[noreturn]] void lost();
@@ -65,6 +70,7 @@ private:
     std::unique_ptr<WaylandSeat> seat_;
     std::unique_ptr<WaylandCover> cover_;
     CoverSignal coverSignal_;
+    std::unique_ptr<Framebuffer> desktopPicture_;  // taken before the lock, until the platform has it
     const Framebuffer* screen_ = nullptr;
     bool wokenBySignal_ = false;  // a signal came and was handed to the saver as a key
     bool keepLocked_ = false;     // the run ends without the password: the session stays locked
