@@ -3,7 +3,10 @@
 // chosen one, the wake-up by keys and moves, the password, and the ways a run ends.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <algorithm>
 #include <functional>
@@ -219,6 +222,21 @@ TEST_F(WaylandBinaryTest, TheClockGoesOnTheNamedOutputAndTheOthersAreBlack) {
     EXPECT_EQ(countPixels(first, 0), first.width() * first.height()) << "HEADLESS-1 is not black";
 }
 
+// A 3840x2160 output at scale 2: the screen has its 3840x2160 buffer pixels, each shown as one.
+TEST_F(WaylandBinaryTest, AScaledOutputIsDrawnInItsOwnPixels) {
+    writeSettings();
+    startSway({HeadlessSway::Output{3840, 2160, 2}});
+    auto saver = startLocked();
+    Framebuffer s = shotWhen(clockOnBlack);
+    ASSERT_EQ(s.width(), 3840);
+    ASSERT_EQ(s.height(), 2160);
+    const win16::Rect clock = tivoran::test::areaNotOf(s, 0);
+    EXPECT_NEAR(clock.left + clock.right, 3840, 16) << "the clock is not centred on the whole output";
+    EXPECT_NEAR(clock.top + clock.bottom, 2160, 16);
+    // FontHeight -100 is 100 of the screen's pixels, not 200 of an enlarged picture.
+    EXPECT_LT(clock.height(), 150);
+}
+
 TEST_F(WaylandBinaryTest, AnOutputAddedWhileLockedTurnsBlack) {
     writeSettings();
     auto saver = startLocked();
@@ -271,6 +289,29 @@ TEST_F(WaylandBinaryTest, DetachedTheCommandReturnsOnlyOnceLocked) {
     // The saver runs on in the background and still wakes.
     ASSERT_TRUE(sway->key("space"));
     EXPECT_TRUE(showsDesktop(shotWhen(showsDesktop))) << "the detached saver did not wake";
+}
+
+// The README's swayidle line as it stands, run by swayidle of the compositor's root. There the
+// saver's name is a small script that starts this build's binary in the test's own mount
+// namespace and root, with the compositor's socket as the host sees it.
+TEST_F(WaylandBinaryTest, SwayidleLocksWithTheReadmesLine) {
+    writeSettings();
+    startSway();
+    const std::string runtime = sway->clientEnv().at("XDG_RUNTIME_DIR");
+    std::filesystem::create_directories(runtime + "/bin");
+    const std::string wrapper = runtime + "/bin/tivoran-rav3";
+    std::ofstream(wrapper) << "#!/bin/sh\nexec nsenter -t " << ::getpid() << " -m -r -- env XDG_RUNTIME_DIR=" << runtime
+                           << " WIN16_DIR=" << folder.path().string() << " " << TIVORAN_BINARY << " \"$@\"\n";
+    std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
+    auto swayidle = sway->start({"env", "PATH=/tmp/run/bin:/usr/bin:/bin", "swayidle", "-w", "timeout", "1",
+                                 "WIN16_DETACH=1 tivoran-rav3 /s", "before-sleep", "WIN16_DETACH=1 tivoran-rav3 /s"});
+    // A second of no input: the saver's black covers the desktop.
+    EXPECT_TRUE(noDesktop(shotWhen(noDesktop))) << "swayidle's command never covered the screen";
+    EXPECT_NE(sway->run({"swaylock", "-c", "ff0000"}, nullptr, 5s), 0) << "the session is not locked";
+    swayidle.reset();
+    // The detached saver wakes as ever.
+    ASSERT_TRUE(sway->key("space"));
+    EXPECT_TRUE(showsDesktop(shotWhen(showsDesktop))) << "the saver that swayidle started did not wake";
 }
 
 TEST_F(WaylandBinaryTest, TheDialogsNeedAnXDisplay) {
