@@ -1,14 +1,20 @@
 // The stored form of a password: one step's acceptable results, both passes with their
-// rewritten neighbours, and what holds for every text the dialogs can pass.
+// rewritten neighbours, the known stored forms of tests/data/stored_passwords.txt, and what
+// holds for every text the dialogs can pass.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
 
 #include "password/scramble.h"
+#include "support/case_name.h"
+#include "support/stored_password.h"
 
 namespace {
+
+using tivoran::test::KnownPassword;
 
 std::string encoded(std::string typed) {
     EncodePassword(typed.data());
@@ -77,6 +83,25 @@ TEST(ScramblePassword, EachPassKeysAPositionByTheNeighbourItHasJustRewritten) {
     EXPECT_STREQ(text, "Ak");
 }
 
+std::string hexBytes(const std::string& text) {
+    std::string out;
+    char byte[4];
+    for (unsigned char c : text) {
+        std::snprintf(byte, sizeof byte, "%02X ", c);
+        out += byte;
+    }
+    return out;
+}
+
+class KnownStoredForm : public ::testing::TestWithParam<KnownPassword> {};
+
+TEST_P(KnownStoredForm, IsWhatEncodePasswordLeaves) {
+    EXPECT_EQ(hexBytes(encoded(GetParam().typed)), hexBytes(GetParam().stored));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KnownStoredForm, ::testing::ValuesIn(tivoran::test::knownPasswords()),
+                         tivoran::test::NamedCase());
+
 TEST(EncodePassword, UpperCasesFirstSoLetterCaseNeverMatters) {
     for (const char* typed : {"abc", "ABC", "aBc"}) EXPECT_EQ(encoded(typed), encoded("ABC")) << typed;
     EXPECT_EQ(encoded("ab"), "Ak");
@@ -95,8 +120,9 @@ TEST(EncodePassword, EveryLengthTheDialogsPassKeepsItsLengthAndGetsOnlyAcceptabl
             std::string stored = encoded(typed);
             ASSERT_EQ(std::strlen(stored.c_str()), std::size_t(length)) << "no zero byte inside, seed 20261220";
             for (int i = 0; i < length; ++i) {
-                if (stored[i] == upper[i]) continue;  // every step on it refused
-                ASSERT_TRUE(IsAcceptablePasswordByte(BYTE(stored[i])))
+                // A byte outside the set is one that every step on it left as it was.
+                const bool kept = stored[i] == upper[i] && !IsAcceptablePasswordByte(BYTE(upper[i]));
+                ASSERT_TRUE(kept || IsAcceptablePasswordByte(BYTE(stored[i])))
                     << "position " << i << " of length " << length << ", seed 20261220";
             }
         }

@@ -13,6 +13,8 @@ inline std::string caseName(const char* description) {
     return name;
 }
 
+inline std::string caseName(const std::string& description) { return caseName(description.c_str()); }
+
 // For INSTANTIATE_TEST_SUITE_P over cases with a `name`.
 struct NamedCase {
     template <class Info>
