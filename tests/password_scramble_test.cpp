@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "password/scramble.h"
 #include "support/case_name.h"
@@ -109,21 +110,35 @@ TEST(EncodePassword, UpperCasesFirstSoLetterCaseNeverMatters) {
     EXPECT_NE(encoded("abc"), "ABC") << "the stored form is not the text";
 }
 
+// Whether a step on `c` with each of these keys would leave the acceptable set.
+bool everyStepRefused(BYTE c, const std::vector<unsigned>& keys) {
+    for (unsigned key : keys)
+        if (IsAcceptablePasswordByte(BYTE(c ^ key))) return false;
+    return true;
+}
+
 TEST(EncodePassword, EveryLengthTheDialogsPassKeepsItsLengthAndGetsOnlyAcceptableBytes) {
     std::mt19937 random(20261220);
-    for (int length = 0; length <= 20; ++length) {
+    for (unsigned n = 0; n <= 20; ++n) {
         for (int round = 0; round < 200; ++round) {
-            std::string typed(std::size_t(length), ' ');
+            std::string typed(n, ' ');
             for (char& c : typed) c = char(std::uniform_int_distribution<int>(1, 255)(random));
             std::string upper = typed;
             AnsiUpper(upper.data());
             std::string stored = encoded(typed);
-            ASSERT_EQ(std::strlen(stored.c_str()), std::size_t(length)) << "no zero byte inside, seed 20261220";
-            for (int i = 0; i < length; ++i) {
-                // A byte outside the set is one that every step on it left as it was.
-                const bool kept = stored[i] == upper[i] && !IsAcceptablePasswordByte(BYTE(upper[i]));
-                ASSERT_TRUE(kept || IsAcceptablePasswordByte(BYTE(stored[i])))
-                    << "position " << i << " of length " << length << ", seed 20261220";
+            ASSERT_EQ(std::strlen(stored.c_str()), n) << "no zero byte inside, seed 20261220";
+            for (unsigned p = 0; p < n; ++p) {
+                const BYTE c = BYTE(stored[p]);
+                if (IsAcceptablePasswordByte(c)) continue;
+                // A byte outside the set is one that no step changed: every step on it, with
+                // each key known from outside (all but pass 1's neighbour), was refused.
+                ASSERT_EQ(c, BYTE(upper[p])) << "position " << p << " of length " << n << ", seed 20261220";
+                ASSERT_TRUE(everyStepRefused(c, {n, p == 0 ? ScrambleStart : p}))
+                    << "pass 1, position " << p << " of length " << n << ", seed 20261220";
+                if (n == 1) continue;
+                const std::vector<unsigned> pass2 =
+                    p == n - 1 ? std::vector<unsigned>{n, ScrambleStart} : std::vector<unsigned>{n, p, BYTE(stored[p + 1])};
+                ASSERT_TRUE(everyStepRefused(c, pass2)) << "pass 2, position " << p << " of length " << n << ", seed 20261220";
             }
         }
     }

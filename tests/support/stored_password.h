@@ -3,6 +3,7 @@
 // holds after it.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ std::string ansi(const std::string& utf8);
 struct KnownPassword {
     std::string name, typed, stored;
 };
+
+// A failing row shows as its name, never as the bytes of a password.
+inline void PrintTo(const KnownPassword& row, std::ostream* out) { *out << row.name; }
 
 const std::vector<KnownPassword>& knownPasswords();
 
