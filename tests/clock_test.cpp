@@ -17,6 +17,9 @@
 
 using tivoran::test::countPixels;
 using tivoran::test::firstDcSection;
+using tivoran::test::firstHandling;
+using tivoran::test::inOrder;
+using tivoran::test::findLine;
 using tivoran::test::resultOf;
 using tivoran::test::SaverRun;
 using tivoran::test::startsWith;
@@ -301,6 +304,20 @@ TEST(Clock, ATickSelectsTheFontBackAndReleasesItsContext) {
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_NE(draws[0].find("\"13:00\", 5, "), std::string::npos) << draws[0];
     EXPECT_NE(draws[0].find(", 37)"), std::string::npos) << "DT_SINGLELINE | DT_VCENTER | DT_CENTER: " << draws[0];
+}
+
+TEST(Clock, ATickFormatsTheTimeAndDrawsItsFiveCharactersWithoutMeasuringThem) {
+    SaverRun run;
+    setUpClock(run);
+    run.script = Script::Builder().at(150, "key A").build();
+    EXPECT_EQ(run.run(), kWoke);
+    const std::vector<std::string> tick = firstHandling(traceLines(run.trace()), "DefWindowProc(0x0100, 275, 200, 0) = 0");
+    const std::size_t got = findLine(tick, "GetDC(0x0100)");
+    ASSERT_NE(got, std::string::npos) << run.trace();
+    const std::string dc = resultOf(tick[got]);
+    EXPECT_TRUE(inOrder(tick, {"GetDC(0x0100) = " + dc, "wsprintf(\"%02d:%02d\") = 5", "DrawText(" + dc + ", \"13:00\", 5, ",
+                               "ReleaseDC(0x0100, " + dc + ") = 1"}));
+    for (const std::string& line : tick) EXPECT_FALSE(startsWith(line, "lstrlen(")) << line;
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 #include "shell/saver_window.h"
 #include "support/saver_profile.h"
 #include "support/saver_run.h"
+#include "support/saver_trace.h"
 #include "win16/runtime/platform.h"
 #include "win16/user/window_manager.h"
 
+using tivoran::test::inOrder;
 using tivoran::test::SaverRun;
+using tivoran::test::traceLines;
 using win16::Platform;
 using win16::Script;
 using win16::ScriptHost;
@@ -40,10 +43,10 @@ TEST(SaverWindow, CoversTheScreenTopmostWithTheClassOfItsKind) {
                      .at(10, "key A")
                      .build();
     EXPECT_EQ(run.run(), kWoke);
-    std::string trace = run.trace();
-    EXPECT_NE(trace.find("CreateWindowEx(8, \"WindowsScreenSaverClass\", \"\", 2415919104, 0, 0, 800, 600"),
-              std::string::npos)
-        << trace;
+    // The width is asked for first, then the height: SM_CXSCREEN is 0, SM_CYSCREEN 1.
+    EXPECT_TRUE(inOrder(traceLines(run.trace()),
+                        {"RegisterClass(", "GetSystemMetrics(0) = 800", "GetSystemMetrics(1) = 600",
+                         "CreateWindowEx(8, \"WindowsScreenSaverClass\", \"\", 2415919104, 0, 0, 800, 600, "}));
 }
 
 TEST(SaverWindow, TheAnchorIsWhereThePointerWasAtTheStart) {
@@ -300,12 +303,7 @@ TEST(SaverWindow, ClosingDestroysTheWindowAndPostsTheQuitMessage) {
     SaverRun run;
     run.script = Script::Builder().at(10, "key A").build();
     EXPECT_EQ(run.run(), kWoke);
-    std::string trace = run.trace();
-    std::size_t close = trace.find("PostMessage(0x0100, 16, 0, 0) = 1");
-    std::size_t quit = trace.find("PostQuitMessage(0)");
-    ASSERT_NE(close, std::string::npos) << trace;
-    ASSERT_NE(quit, std::string::npos) << trace;
-    EXPECT_LT(close, quit);
+    EXPECT_TRUE(inOrder(traceLines(run.trace()), {"PostMessage(0x0100, 16, 0, 0) = 1", "PostQuitMessage(0)"}));
 }
 
 }  // namespace

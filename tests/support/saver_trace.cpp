@@ -1,4 +1,5 @@
-// Splitting a trace into calls and finding the calls of one device context.
+// Splitting a trace into calls, finding the calls of one device context or one message, and
+// following a sequence of calls through it.
 #include "support/saver_trace.h"
 
 #include <sstream>
@@ -24,6 +25,16 @@ std::vector<std::string> firstDcSection(const std::vector<std::string>& lines) {
     return {};
 }
 
+std::vector<std::string> firstHandling(const std::vector<std::string>& lines, const std::string& defaultCall) {
+    for (std::size_t end = 0; end < lines.size(); ++end) {
+        if (lines[end] != defaultCall) continue;
+        std::size_t start = end;
+        while (start > 0 && !startsWith(lines[start], "GetMessage(")) --start;
+        return {lines.begin() + std::ptrdiff_t(start), lines.begin() + std::ptrdiff_t(end) + 1};
+    }
+    return {};
+}
+
 std::string resultOf(const std::string& line) {
     std::size_t at = line.rfind(" = ");
     return at == std::string::npos ? std::string() : line.substr(at + 3);
@@ -35,6 +46,20 @@ std::size_t findLine(const std::vector<std::string>& lines, const std::string& p
     for (std::size_t i = from; i < lines.size(); ++i)
         if (startsWith(lines[i], prefix)) return i;
     return std::string::npos;
+}
+
+::testing::AssertionResult inOrder(const std::vector<std::string>& lines, const std::vector<std::string>& prefixes) {
+    std::size_t from = 0;
+    for (const std::string& prefix : prefixes) {
+        const std::size_t at = findLine(lines, prefix, from);
+        if (at == std::string::npos) {
+            ::testing::AssertionResult missing = ::testing::AssertionFailure() << "no line starting with \"" << prefix << "\"";
+            if (from > 0) missing << " after line " << from << " (\"" << lines[from - 1] << "\")";
+            return missing;
+        }
+        from = at + 1;
+    }
+    return ::testing::AssertionSuccess();
 }
 
 }  // namespace tivoran::test
