@@ -2,6 +2,7 @@
 // following a sequence of calls through it.
 #include "support/saver_trace.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace tivoran::test {
@@ -40,12 +41,24 @@ std::string resultOf(const std::string& line) {
     return at == std::string::npos ? std::string() : line.substr(at + 3);
 }
 
+std::string firstArgument(const std::string& line) {
+    const std::size_t open = line.find('(');
+    if (open == std::string::npos) return {};
+    const std::size_t end = std::min(line.find(", ", open), line.find(')', open));
+    return end == std::string::npos ? std::string() : line.substr(open + 1, end - open - 1);
+}
+
 bool startsWith(const std::string& line, const std::string& prefix) { return line.rfind(prefix, 0) == 0; }
 
 std::size_t findLine(const std::vector<std::string>& lines, const std::string& prefix, std::size_t from) {
     for (std::size_t i = from; i < lines.size(); ++i)
         if (startsWith(lines[i], prefix)) return i;
     return std::string::npos;
+}
+
+std::string firstLine(const std::vector<std::string>& lines, const std::string& prefix) {
+    const std::size_t at = findLine(lines, prefix);
+    return at == std::string::npos ? std::string() : lines[at];
 }
 
 ::testing::AssertionResult inOrder(const std::vector<std::string>& lines, const std::vector<std::string>& prefixes) {

@@ -23,10 +23,17 @@ std::vector<std::string> firstHandling(const std::vector<std::string>& lines, co
 // What a call returned: the text after " = ", empty when the line shows no result.
 std::string resultOf(const std::string& line);
 
+// A call's first argument: the text from its "(" to the first ", " or ")"; empty when the
+// line shows no call.
+std::string firstArgument(const std::string& line);
+
 bool startsWith(const std::string& line, const std::string& prefix);
 
 // The first line at or after `from` that starts with `prefix`; npos when there is none.
 std::size_t findLine(const std::vector<std::string>& lines, const std::string& prefix, std::size_t from = 0);
+
+// The first line that starts with `prefix`; empty when there is none.
+std::string firstLine(const std::vector<std::string>& lines, const std::string& prefix);
 
 // Success when `lines` hold, in this order, a line starting with each of `prefixes` (other
 // lines may lie between); the failure names the first one missing and the line after which it
