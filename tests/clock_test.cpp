@@ -8,6 +8,7 @@
 #include "clock/clock_window.h"
 #include "clock/intro.h"
 #include "shell/saver_window.h"
+#include "support/case_name.h"
 #include "support/saver_profile.h"
 #include "support/saver_run.h"
 #include "support/saver_trace.h"
@@ -160,7 +161,8 @@ TEST_P(ClockTextTest, ShowsHoursAndMinutesIn24HourFormWithLeadingZeros) {
 INSTANTIATE_TEST_SUITE_P(Table, ClockTextTest,
                          ::testing::Values(TimeCase{0, 5, 0, 150, "00:05"}, TimeCase{13, 0, 0, 150, "13:00"},
                                            TimeCase{9, 7, 30, 150, "09:07"}, TimeCase{23, 59, 59, 150, "23:59"},
-                                           TimeCase{12, 59, 59, 1550, "13:00"}));
+                                           TimeCase{12, 59, 59, 1550, "13:00"}),
+                         tivoran::test::PrintedName());
 
 // The drawn level after k ticks: 0..255, 254..0, then again from 0, a cycle of 511 ticks.
 int drawnLevel(int k) {

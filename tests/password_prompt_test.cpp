@@ -10,6 +10,7 @@
 #include "password/wake_prompt.h"
 #include "shell/saver_window.h"
 #include "shell/startup.h"
+#include "support/case_name.h"
 #include "support/saver_profile.h"
 #include "support/saver_run.h"
 #include "support/saver_trace.h"
@@ -150,6 +151,7 @@ TEST(WakePrompt, OpensCentredWithItsIconTheFieldFocusedAndCloseGreyed) {
 struct RightCase {
     const char* set;
     const char* typed;
+    friend void PrintTo(const RightCase& c, std::ostream* os) { *os << c.set << " typed as " << c.typed; }
 };
 
 class RightPasswordTest : public ::testing::TestWithParam<RightCase> {};
@@ -172,7 +174,8 @@ TEST_P(RightPasswordTest, ClosesTheSaverInAnyLetterCase) {
 INSTANTIATE_TEST_SUITE_P(Table, RightPasswordTest,
                          ::testing::Values(RightCase{"Geheim", "Geheim"}, RightCase{"Geheim", "geheim"},
                                            RightCase{"GEHEIM", "geheim"}, RightCase{"geheim", "GEHEIM"},
-                                           RightCase{"a1b2", "A1B2"}));
+                                           RightCase{"a1b2", "A1B2"}),
+                         tivoran::test::PrintedName());
 
 TEST(WakePrompt, AWrongPasswordShowsTheBoxThenTheSaverRunsOnAndAsksAnew) {
     ProtectedRun run;
@@ -438,7 +441,8 @@ TEST_P(PromptFailureTest, RefusesWithoutShowingAnything) {
     EXPECT_EQ(run.run(), kStillRunning) << GetParam();
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PromptFailureTest, ::testing::Values("MakeProcInstance@2", "DialogBox@1"));
+INSTANTIATE_TEST_SUITE_P(Table, PromptFailureTest, ::testing::Values("MakeProcInstance@2", "DialogBox@1"),
+                         tivoran::test::PrintedName());
 
 class WrongBoxFailureTest : public ::testing::TestWithParam<const char*> {};
 
@@ -457,7 +461,8 @@ TEST_P(WrongBoxFailureTest, StillEndsThePromptWithZero) {
     EXPECT_EQ(resultOf(prompts[0]), "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, WrongBoxFailureTest, ::testing::Values("MakeProcInstance@3", "DialogBox@2"));
+INSTANTIATE_TEST_SUITE_P(Table, WrongBoxFailureTest, ::testing::Values("MakeProcInstance@3", "DialogBox@2"),
+                         tivoran::test::PrintedName());
 
 TEST(WakePrompt, TheTraceNeverShowsThePasswordOrItsStoredForm) {
     ProtectedRun run;

@@ -24,6 +24,7 @@ std::string encoded(std::string typed) {
 
 struct StepCase {
     unsigned character, key, result;
+    friend void PrintTo(const StepCase& c, std::ostream* os) { *os << std::hex << "0x" << c.character << " key 0x" << c.key; }
 };
 
 class ScrambleStepTest : public ::testing::TestWithParam<StepCase> {};
@@ -57,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{0x41, 0xFF00, 0x41},
                       StepCase{0x05, 0x01, 0x05},   // a byte outside the set stays unless the step leaves it
                       StepCase{0x05, 0x25, 0x05},
-                      StepCase{0x05, 0x44, 0x41}));
+                      StepCase{0x05, 0x44, 0x41}),
+    tivoran::test::PrintedName());
 
 TEST(ScramblePassword, TheEmptyTextStaysEmpty) {
     char text[21] = "";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/saver_window.h"
+#include "support/case_name.h"
 #include "support/saver_profile.h"
 #include "support/saver_run.h"
 #include "support/saver_trace.h"
@@ -86,7 +87,8 @@ TEST_P(WakeDistanceTest, OneMoveWakesOnlyBeyondThreePixelsFromTheStart) {
 INSTANTIATE_TEST_SUITE_P(Table, WakeDistanceTest,
                          ::testing::Values(MoveCase{2, 1, false}, MoveCase{-3, 0, false}, MoveCase{0, 3, false},
                                            MoveCase{2, 2, true}, MoveCase{4, 0, true}, MoveCase{-1, -3, true},
-                                           MoveCase{-2, 2, true}));
+                                           MoveCase{-2, 2, true}),
+                         tivoran::test::PrintedName());
 
 TEST(SaverWindow, SmallMovesAddUpBecauseTheAnchorStays) {
     SaverRun run;
@@ -158,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(Table, SysCommandTest,
                          ::testing::Values(SysCommandCase{0xF140, true}, SysCommandCase{0xF060, true},
                                            SysCommandCase{0xF130, false}, SysCommandCase{0xF141, false},
                                            SysCommandCase{0xF14F, false}, SysCommandCase{0xF061, false},
-                                           SysCommandCase{0xF06F, false}));
+                                           SysCommandCase{0xF06F, false}),
+                         tivoran::test::PrintedName());
 
 TEST(SaverWindow, ACloseCommandDifferingInTheLowBitsClosesThroughTheDefault) {
     SaverRun run;
@@ -193,7 +196,8 @@ TEST_P(NudgeTest, AButtonNudgesThePointerBeforeWaking) {
 
 INSTANTIATE_TEST_SUITE_P(Table, NudgeTest,
                          ::testing::Values(NudgeCase{320, 240, 321, 239}, NudgeCase{639, 479, 638, 478},
-                                           NudgeCase{639, 100, 640 - 1, 99}, NudgeCase{10, 479, 11, 478}));
+                                           NudgeCase{639, 100, 640 - 1, 99}, NudgeCase{10, 479, 11, 478}),
+                         tivoran::test::PrintedName());
 
 TEST(SaverWindow, WakeTriggersDuringACheckStartNoSecondCheck) {
     SaverRun run;
