@@ -220,8 +220,11 @@ TEST(WakePrompt, AWrongPasswordShowsTheBoxThenTheSaverRunsOnAndAsksAnew) {
             .build();
     EXPECT_EQ(run.run(), kStillRunning);
     std::string trace = run.trace();
-    EXPECT_NE(trace.find("DialogBox(0x1F0E, 0x7D2, "), std::string::npos) << "dialog 2002";
-    EXPECT_NE(trace.find("LoadIcon(0x0000, 0x7F01)"), std::string::npos) << "the stop icon";
+    const std::vector<std::string> lines = traceLines(trace);
+    const std::string first = firstArgument(firstLine(lines, "SetWindowText("));
+    EXPECT_TRUE(inOrder(lines, {"LoadIcon(0x0000, 0x7F01) = ", "DialogBox(0x1F0E, 0x7D2, " + first + ", ",
+                                "EndDialog(" + first + ", 0)", "DialogBox(0x1F0E, 0x7D1, "}))
+        << "dialog 2002 with the stop icon, owned by the first prompt, which then ends";
     std::vector<std::string> prompts = callsNamed(trace, "DialogBox(0x1F0E, 0x7D1, ");
     ASSERT_FALSE(prompts.empty());
     EXPECT_EQ(resultOf(prompts[0]), "0") << "the first prompt ended with 0";
