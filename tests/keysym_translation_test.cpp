@@ -4,6 +4,7 @@
 
 #include <X11/keysym.h>
 
+#include "support/case_name.h"
 #include "win16/display/keysym_translation.h"
 
 using win16::KeysymTranslation;
@@ -51,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"German ß", XK_ssharp, XK_question, VK_OEM_4},
                       KeyCase{"US ;", XK_semicolon, XK_semicolon, VK_OEM_1},
                       KeyCase{"AltGr", XK_ISO_Level3_Shift, XK_ISO_Level3_Shift, 0},
-                      KeyCase{"no symbol", 0, 0, 0}));
+                      KeyCase{"no symbol", 0, 0, 0}),
+    tivoran::test::PrintedName());
 
 struct CharacterCase {
     const char* name;
@@ -73,7 +75,7 @@ TEST_P(CharacterTest, TypesTheAnsiCharacter) {
 INSTANTIATE_TEST_SUITE_P(
     Characters, CharacterTest,
     ::testing::Values(CharacterCase{"a", XK_a, 'A', false, 'a'}, CharacterCase{"A", XK_A, 'A', false, 'A'},
-                      CharacterCase{"!", XK_exclam, '1', false, '!'},
+                      CharacterCase{"exclam", XK_exclam, '1', false, '!'},
                       CharacterCase{"ä", XK_adiaeresis, VK_OEM_7, false, 0xE4},
                       CharacterCase{"ö", XK_odiaeresis, VK_OEM_3, false, 0xF6},
                       CharacterCase{"ü", XK_udiaeresis, VK_OEM_1, false, 0xFC},
@@ -82,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CharacterCase{"euro (legacy keysym)", XK_EuroSign, 'E', false, 0x80},
                       CharacterCase{"euro (Unicode keysym)", 0x10020AC, 'E', false, 0x80},
                       CharacterCase{"Cyrillic, not in the set", XK_Cyrillic_a, 0, false, 0},
-                      CharacterCase{"@ with AltGr", XK_at, 'Q', false, '@'},
+                      CharacterCase{"at sign with AltGr", XK_at, 'Q', false, '@'},
                       CharacterCase{"Return", XK_Return, VK_RETURN, false, '\r'},
                       CharacterCase{"BackSpace", XK_BackSpace, VK_BACK, false, 8},
                       CharacterCase{"Tab", XK_Tab, VK_TAB, false, '\t'},
@@ -94,6 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CharacterCase{"ctrl+Return", XK_Return, VK_RETURN, true, '\n'},
                       CharacterCase{"ctrl+BackSpace", XK_BackSpace, VK_BACK, true, 0x7F},
                       CharacterCase{"ctrl+space", XK_space, VK_SPACE, true, ' '},
-                      CharacterCase{"ctrl+1", XK_1, '1', true, 0}));
+                      CharacterCase{"ctrl+1", XK_1, '1', true, 0}),
+    tivoran::test::PrintedName());
 
 }  // namespace
