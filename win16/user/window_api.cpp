@@ -80,6 +80,7 @@ HWND WINAPI CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, D
         platform.noteCoverRefused();
         return call.result(HWND{});
     }
+    platform.captureDesktop();
 
     Window& w = wm().create(*cls, exStyle, style & ~WS_VISIBLE, parent);
     HWND hwnd = w.handle;
