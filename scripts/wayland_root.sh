@@ -59,6 +59,7 @@ done
 mirror=$(apt_mirror) || true
 [ -n "$mirror" ] || cannot "no Debian mirror in the apt sources of this machine"
 new=$(mktemp -d "$root.new.XXXXXX")
+chmod 755 "$new"
 trap 'rm -rf --one-file-system "$new"' EXIT
 log="$new.log"
 started=$(date +%s)

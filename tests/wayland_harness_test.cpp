@@ -55,6 +55,8 @@ class SwayLayoutTest : public SwayTest, public ::testing::WithParamInterface<Lay
 TEST_P(SwayLayoutTest, LockerCoversEveryOutputOfTheDesktop) {
     HeadlessSway sway(folder.path(), GetParam().outputs);
     ASSERT_TRUE(sway.running()) << sway.log();
+    // The pointer on the desktop leaves no mark on screenshots.
+    ASSERT_TRUE(sway.movePointer(100, 100));
     for (std::size_t i = 0; i < GetParam().outputs.size(); ++i) {
         auto shot = sway.screenshot(outputName(i));
         ASSERT_TRUE(shot) << outputName(i);

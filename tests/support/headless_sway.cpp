@@ -92,8 +92,7 @@ std::optional<fs::path> HeadlessSway::root(std::string& whyNot) {
 
 HeadlessSway::HeadlessSway(const fs::path& folder, std::vector<Output> outputs, std::string background)
     : folder_(folder), runtime_(folder / "wayland-runtime") {
-    std::string whyNot;
-    auto root = HeadlessSway::root(whyNot);
+    auto root = HeadlessSway::root(failure_);
     if (!root || outputs.empty()) return;
     root_ = *root;
     // Sockets of an earlier sway of the same test would pass for this one's.
