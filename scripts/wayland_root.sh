@@ -4,7 +4,7 @@
 set -euo pipefail
 root=${TIVORAN_WAYLAND_ROOT:-/var/cache/tivoran-rav3/trixie-sway}
 suite=trixie
-packages=(sway swaybg grim wtype wlrctl swaylock wev)
+packages=(sway swaybg swayidle grim wtype wlrctl swaylock wev)
 stamp_name=.tivoran-wayland-root
 wanted="$suite minbase: ${packages[*]}"
 
@@ -59,6 +59,7 @@ done
 mirror=$(apt_mirror) || true
 [ -n "$mirror" ] || cannot "no Debian mirror in the apt sources of this machine"
 new=$(mktemp -d "$root.new.XXXXXX")
+chmod 755 "$new"
 trap 'rm -rf --one-file-system "$new"' EXIT
 log="$new.log"
 started=$(date +%s)

@@ -55,6 +55,8 @@ class SwayLayoutTest : public SwayTest, public ::testing::WithParamInterface<Lay
 TEST_P(SwayLayoutTest, LockerCoversEveryOutputOfTheDesktop) {
     HeadlessSway sway(folder.path(), GetParam().outputs);
     ASSERT_TRUE(sway.running()) << sway.log();
+    // The pointer on the desktop leaves no mark on screenshots.
+    ASSERT_TRUE(sway.movePointer(100, 100));
     for (std::size_t i = 0; i < GetParam().outputs.size(); ++i) {
         auto shot = sway.screenshot(outputName(i));
         ASSERT_TRUE(shot) << outputName(i);
@@ -135,6 +137,19 @@ std::vector<std::pair<double, double>> pointerPositions(const std::string& event
     return positions;
 }
 
+// Whether some consecutive positions differ by `moves`, one after the other.
+bool followsMoves(const std::vector<std::pair<double, double>>& positions,
+                  const std::vector<std::pair<double, double>>& moves) {
+    for (std::size_t start = 0; start + moves.size() < positions.size(); ++start) {
+        std::size_t i = 0;
+        while (i < moves.size() && positions[start + i + 1].first - positions[start + i].first == moves[i].first &&
+               positions[start + i + 1].second - positions[start + i].second == moves[i].second)
+            ++i;
+        if (i == moves.size()) return true;
+    }
+    return false;
+}
+
 TEST_F(SwayTest, KeysAndRelativePointerMovesReachTheFocusedWindow) {
     HeadlessSway sway(folder.path());
     ASSERT_TRUE(sway.running()) << sway.log();
@@ -152,14 +167,8 @@ TEST_F(SwayTest, KeysAndRelativePointerMovesReachTheFocusedWindow) {
     ASSERT_TRUE(waitUntil([&] { return !pointerPositions(events()).empty(); })) << events();
     ASSERT_TRUE(sway.movePointer(10, 0));
     ASSERT_TRUE(sway.movePointer(0, 2));
-    ASSERT_TRUE(waitUntil([&] { return pointerPositions(events()).size() >= 3; })) << events();
-    auto positions = pointerPositions(events());
-    const auto& [x0, y0] = positions[positions.size() - 3];
-    const auto& [x1, y1] = positions[positions.size() - 2];
-    const auto& [x2, y2] = positions.back();
-    EXPECT_EQ(std::make_pair(x1 - x0, y1 - y0), std::make_pair(10.0, 0.0)) << events();
-    EXPECT_EQ(std::make_pair(x2 - x1, y2 - y1), std::make_pair(0.0, 2.0)) << events();
-    EXPECT_EQ(events().find("motion", events().find("leave")), std::string::npos) << "the pointer left the window";
+    EXPECT_TRUE(waitUntil([&] { return followsMoves(pointerPositions(events()), {{10, 0}, {0, 2}}); })) << events();
+    EXPECT_EQ(events().find("leave"), std::string::npos) << "the pointer left the window";
 
     ASSERT_TRUE(sway.type("a"));
     ASSERT_TRUE(sway.key("Return"));

@@ -3,6 +3,7 @@
 // namespace with nsenter, and host clients reach the same sockets through the runtime folder.
 #include "support/headless_sway.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -91,8 +92,7 @@ std::optional<fs::path> HeadlessSway::root(std::string& whyNot) {
 
 HeadlessSway::HeadlessSway(const fs::path& folder, std::vector<Output> outputs, std::string background)
     : folder_(folder), runtime_(folder / "wayland-runtime") {
-    std::string whyNot;
-    auto root = HeadlessSway::root(whyNot);
+    auto root = HeadlessSway::root(failure_);
     if (!root || outputs.empty()) return;
     root_ = *root;
     // Sockets of an earlier sway of the same test would pass for this one's.
@@ -125,6 +125,7 @@ HeadlessSway::HeadlessSway(const fs::path& folder, std::vector<Output> outputs, 
                                  root_.string(), runtime_.string(), std::to_string(outputs.size())},
         std::map<std::string, std::string>{});
     if (!sway_->started()) return;
+    failure_ = "sway made no sockets within 10 s";
     const bool sockets = waitUntil(
         [&] {
             for (const auto& entry : fs::directory_iterator(runtime_)) {
@@ -136,11 +137,18 @@ HeadlessSway::HeadlessSway(const fs::path& folder, std::vector<Output> outputs, 
         },
         std::chrono::seconds(10));
     if (!sockets) return;
-    namespace_ = fs::read_symlink("/proc/" + std::to_string(sway_->pid()) + "/ns/mnt").string();
+    // Held open, the namespace outlives its processes, so that its number is not given to
+    // another one (of a test beside this) while the last of them are being killed.
+    const std::string mountNamespace = "/proc/" + std::to_string(sway_->pid()) + "/ns/mnt";
+    namespaceHold_ = ::open(mountNamespace.c_str(), O_RDONLY | O_CLOEXEC);
+    namespace_ = fs::read_symlink(mountNamespace).string();
 
     devices_ = std::make_unique<ChildProcess>(std::vector<std::string>{TIVORAN_INPUT_DEVICES}, clientEnv());
-    if (!waitUntil([&] { return devices_->errors().find("ready") != std::string::npos; }, std::chrono::seconds(10)))
+    if (!waitUntil([&] { return devices_->errors().find("ready") != std::string::npos; }, std::chrono::seconds(10))) {
+        failure_ = "the input devices did not plug in: " + devices_->errors();
         return;
+    }
+    failure_.clear();
     running_ = true;
 
     // Up when every output shows something other than the black of an output with nothing on it.
@@ -166,7 +174,7 @@ HeadlessSway::~HeadlessSway() {
 }
 
 void HeadlessSway::endNamespace() {
-    if (namespace_.empty()) return;
+    if (namespaceHold_ < 0) return;
     // Until a pass finds none: one that was forking as the last pass went by is caught by the next.
     waitUntil(
         [&] {
@@ -183,15 +191,18 @@ void HeadlessSway::endNamespace() {
             return !found;
         },
         std::chrono::seconds(5));
+    ::close(namespaceHold_);
 }
 
-std::string HeadlessSway::log() const { return slurp(runtime_ / "sway.log"); }
+std::string HeadlessSway::log() const { return failure_ + "\n" + slurp(runtime_ / "sway.log"); }
 
 bool HeadlessSway::running() const { return running_; }
 
 std::map<std::string, std::string> HeadlessSway::clientEnv() const {
     return {{"XDG_RUNTIME_DIR", runtime_.string()}, {"WAYLAND_DISPLAY", display_}};
 }
+
+std::string HeadlessSway::runtimeInRoot() { return kRuntimeInRoot; }
 
 std::vector<std::string> HeadlessSway::inRoot(std::vector<std::string> command) const {
     std::vector<std::string> argv{"nsenter",

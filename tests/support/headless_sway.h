@@ -57,8 +57,10 @@ public:
     bool movePointer(int dx, int dy);          // wlrctl pointer move DX DY
     bool swaymsg(const std::string& command);  // e.g. "create_output", "output HEADLESS-2 pos 640 0"
     void kill();                               // SIGKILL of the compositor, as when it crashes
-    // What sway wrote on stderr, for the message of a failed check.
+    // What went wrong in starting, and what sway wrote on stderr, for the message of a failed check.
     std::string log() const;
+    // The runtime folder as the root's programs see it (the host's is clientEnv()'s).
+    static std::string runtimeInRoot();
 
 private:
     // The command line that runs `command` chrooted in the root, in sway's mount namespace.
@@ -70,7 +72,8 @@ private:
     std::unique_ptr<ChildProcess> sway_;
     // Keeps a pointer and a keyboard plugged into the seat (tests/helpers/input_devices.cpp).
     std::unique_ptr<ChildProcess> devices_;
-    std::string display_, ipcSocket_, namespace_;
+    std::string display_, ipcSocket_, namespace_, failure_;
+    int namespaceHold_ = -1;
     int toolRuns_ = 0;
     bool running_ = false;
 };
