@@ -17,6 +17,7 @@ using tivoran::test::ChildProcess;
 using tivoran::test::runToEnd;
 using tivoran::test::SleepLock;
 using tivoran::test::TempFolder;
+using tivoran::test::pixelsShowingThrough;
 using tivoran::test::testPattern;
 using tivoran::test::XClient;
 using tivoran::test::Xvfb;
@@ -137,6 +138,79 @@ TEST_F(X11BinaryTest, AnotherProgramGetsNoKeysWhileTheSaverRuns) {
     ASSERT_EQ(xdotool({"key", "c"}), 0);
     EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
     EXPECT_EQ(keyPresses(), 0);
+}
+
+// What another client does to the running saver's cover, with xdotool or plain Xlib: the
+// desktop (painted anew under the cover) never shows, the cover comes back, the keyboard stays
+// the saver's and no X error reaches stderr.
+struct CoverAttack {
+    const char* name;
+    std::vector<std::string> xdotool;  // the window's id goes last; empty: XDestroyWindow
+    bool onOverlay = false;
+    friend void PrintTo(const CoverAttack& a, std::ostream* os) { *os << a.name; }
+};
+
+class X11SaverUnderAttackTest : public X11BinaryTest, public ::testing::WithParamInterface<CoverAttack> {};
+
+TEST_P(X11SaverUnderAttackTest, TheDesktopNeverShowsAndTheCoverComesBack) {
+    const CoverAttack& attack = GetParam();
+    const Framebuffer desktop = testPattern(kWidth, kHeight, 5), later = testPattern(kWidth, kHeight, 99);
+    client->paintRoot(desktop);
+    auto saver = start("/s", true);
+    ASSERT_TRUE(coveredWithin(10s)) << saver->errors();
+    client->paintRoot(later);
+    const ::Window target = attack.onOverlay ? client->overlayWindow() : client->coverWindow();
+    ASSERT_NE(target, ::Window(None));
+    if (attack.xdotool.empty()) {
+        XDestroyWindow(client->display(), target);
+        XSync(client->display(), False);
+    } else {
+        std::vector<std::string> args = attack.xdotool;
+        args.insert(args.begin() + 1, std::to_string(target));
+        ASSERT_EQ(xdotool(args), 0);
+    }
+    EXPECT_EQ(pixelsShowingThrough(client->screen(), later, desktop), 0u)
+        << "pixels of the desktop painted under the cover show";
+    EXPECT_TRUE(XClient::waitUntil([&] {
+        const ::Window cover = client->coverWindow();
+        return cover != None && client->geometry(cover) == Rect{0, 0, kWidth, kHeight} &&
+               differingPixels(desktop, client->screen()) == 0;
+    }, 5s)) << "the cover came back with the saver's picture";
+    EXPECT_EQ(XGrabKeyboard(client->display(), client->root(), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+              AlreadyGrabbed);
+    ASSERT_EQ(xdotool({"key", "a"}), 0);
+    EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
+    EXPECT_EQ(saver->errors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    XdotoolAndXlib, X11SaverUnderAttackTest,
+    ::testing::Values(CoverAttack{"Unmap", {"windowunmap"}}, CoverAttack{"Move", {"windowmove", "50", "40"}},
+                      CoverAttack{"Resize", {"windowsize", "100", "80"}}, CoverAttack{"Destroy", {}},
+                      CoverAttack{"UnmapOverlay", {"windowunmap"}, true}, CoverAttack{"DestroyOverlay", {}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(X11BinaryTest, AWindowAnotherClientRaisesAgainAndAgainNeverShowsOverTheSaver) {
+    const Framebuffer desktop = testPattern(kWidth, kHeight, 5);
+    client->paintRoot(desktop);
+    auto saver = start("/s", true);
+    ASSERT_TRUE(coveredWithin(10s)) << saver->errors();
+    ::Display* d = client->display();
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = 0xFF00FF;
+    ::Window popup = XCreateWindow(d, client->root(), 100, 100, 200, 100, 0, CopyFromParent, InputOutput,
+                                   CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+    XMapRaised(d, popup);
+    int shown = 0;
+    for (int i = 0; i < 100; ++i) {
+        XRaiseWindow(d, popup);
+        XSync(d, False);
+        shown += differingPixels(desktop, client->screen()) != 0;
+    }
+    EXPECT_EQ(shown, 0) << "screenshots of 100 that show the popup";
+    ASSERT_EQ(xdotool({"key", "a"}), 0);
+    EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
 }
 
 TEST_F(X11BinaryTest, ConfigurationDialogIsAWindowThatTakesTypedKeysAndEscapeEndsIt) {

@@ -32,10 +32,15 @@ public:
     // Makes `picture` the root window's background, from the top-left corner.
     void paintRoot(const win16::Framebuffer& picture);
 
-    // The viewable children of the root window, from the bottom of the stack to the top.
-    std::vector<::Window> shownWindows();
-    // The viewable override-redirect window as large as the root window, None without one.
+    // The viewable children of the root window (or of `parent`), from the bottom of the stack
+    // to the top.
+    std::vector<::Window> shownWindows() { return shownWindows(root()); }
+    std::vector<::Window> shownWindows(::Window parent);
+    // The viewable override-redirect window as large as the root window, None without one:
+    // inside the Composite overlay window first, where a saver's cover lies above all others.
     ::Window coverWindow();
+    // The Composite overlay window, which any client can ask for; None on a server without it.
+    ::Window overlayWindow();
     // The viewable window whose _NET_WM_NAME is `utf8Name`, None without one; also inside a
     // window manager's frame.
     ::Window windowNamed(const std::string& utf8Name);
@@ -62,5 +67,10 @@ private:
 
 // A picture with a different colour in every pixel of a small area, so any shift shows.
 win16::Framebuffer testPattern(int width, int height, std::uint32_t seed);
+
+// How many pixels of `shown` have the colour of `behind` there, where `front` has another one:
+// what a desktop painted behind a cover shows of itself.
+std::size_t pixelsShowingThrough(const win16::Framebuffer& shown, const win16::Framebuffer& behind,
+                                 const win16::Framebuffer& front);
 
 }  // namespace tivoran::test

@@ -88,6 +88,11 @@ Framebuffer enlarged(const Framebuffer& screen, const Rect& area, int n) {
     return big;
 }
 
+bool isInput(int eventType) {
+    return eventType == KeyPress || eventType == KeyRelease || eventType == ButtonPress ||
+           eventType == ButtonRelease || eventType == MotionNotify;
+}
+
 }  // namespace
 
 std::unique_ptr<Display> openX11Display(const std::string& monitor, std::optional<int> scale, std::string& error) {
@@ -241,6 +246,9 @@ void X11Display::handle(XEvent& event, std::vector<InputEvent>& events) {
         case X11SaverWindow::Outcome::Resized: exposeWholeSaverWindow(); return;
         case X11SaverWindow::Outcome::Gone: throw RunStopped{0, ""};
         }
+        // Over a cover of our own the input comes from the devices alone: a key that another
+        // client sends would otherwise type the password.
+        if (hostWindow_ == None && event.xany.send_event && isInput(event.type)) return;
     }
     switch (event.type) {
     case KeyPress:
