@@ -51,6 +51,7 @@ X11CoverWindow::~X11CoverWindow() {
 // Getting it maps it; it stays mapped while a client holds it.
 void X11CoverWindow::takeOverlay() {
     overlay_ = XCompositeGetOverlayWindow(connection_.display(), connection_.root());
+    X11Connection::mayBeDestroyed(overlay_);
     XSelectInput(connection_.display(), overlay_, StructureNotifyMask);
 }
 
@@ -69,14 +70,13 @@ X11SaverWindow::Outcome X11CoverWindow::handle(const XEvent& event) {
         return Outcome::Handled;
     }
     if (overlay_ != None && event.xany.window == overlay_) {
-        // Another client may unmap or destroy it as any other window; unmapped, it may be
-        // destroyed already.
-        if (event.type == UnmapNotify) connection_.succeeds([&] { XMapWindow(d, overlay_); });
+        // Another client may unmap or destroy it as any other window.
+        if (event.type == UnmapNotify) XMapWindow(d, overlay_);
         if (event.type == DestroyNotify) {
-            X11Connection::destroyedUnderUs(overlay_);
             takeOverlay();
             picture_->remakeIn(overlay_);
         }
+        XFlush(d);
         return Outcome::Handled;
     }
     if (picture_->handle(event) || (backstop_ && backstop_->handle(event))) return Outcome::Handled;

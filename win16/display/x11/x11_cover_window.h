@@ -33,7 +33,7 @@ public:
     Rect toWindow(const Rect& screenArea) const override { return screenArea.offset(monitor_.left, monitor_.top); }
     Rect toScreen(const Rect& windowArea) const override { return windowArea.offset(-monitor_.left, -monitor_.top); }
     void show(X11Image& image, GC gc, const Framebuffer& screen, const Rect& area) override {
-        if (id() != None) image.put(id(), gc, screen, area, {monitor_.left + area.left, monitor_.top + area.top});
+        image.put(id(), gc, screen, area, {monitor_.left + area.left, monitor_.top + area.top});
     }
     // Keeps it on top, whole and as large as the root window; what it uncovers the server
     // exposes, a window made anew included.

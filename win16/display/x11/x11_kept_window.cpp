@@ -1,6 +1,7 @@
 // Keeping a cover window: each structure or visibility event of its own is answered at once
-// with the request that undoes it, inside a trap: the window, or the parent of one made anew,
-// may have been destroyed meanwhile.
+// with the request that undoes it. Between the change and our answer the window, or the parent
+// of one made anew, may have been destroyed: the connection takes the errors that follow as
+// expected.
 #include "win16/display/x11/x11_kept_window.h"
 
 namespace win16 {
@@ -12,8 +13,7 @@ X11KeptWindow::X11KeptWindow(X11Connection& connection, ::Window parent, const R
 }
 
 X11KeptWindow::~X11KeptWindow() {
-    if (connection_.lost() || window_ == None) return;
-    XDestroyWindow(connection_.display(), window_);
+    if (!connection_.lost()) XDestroyWindow(connection_.display(), window_);
 }
 
 void X11KeptWindow::make() {
@@ -27,13 +27,13 @@ void X11KeptWindow::make() {
     window_ = XCreateWindow(d, parent_, place_.left, place_.top, unsigned(place_.width()), unsigned(place_.height()),
                             0, CopyFromParent, InputOutput, CopyFromParent,
                             CWOverrideRedirect | (black_ ? CWBackPixel : CWBackPixmap) | CWEventMask | CWCursor, &a);
+    X11Connection::mayBeDestroyed(window_);
     XStoreName(d, window_, "");
     XMapRaised(d, window_);
 }
 
 void X11KeptWindow::setCursor(Cursor cursor) {
     cursor_ = cursor;
-    if (window_ == None) return;
     if (cursor == None)
         XUndefineCursor(connection_.display(), window_);
     else
@@ -46,7 +46,6 @@ void X11KeptWindow::moveTo(const Rect& place) {
 }
 
 void X11KeptWindow::putBack() {
-    if (window_ == None) return;
     XWindowChanges c{};
     c.x = place_.left, c.y = place_.top;
     c.width = place_.width(), c.height = place_.height();
@@ -56,33 +55,29 @@ void X11KeptWindow::putBack() {
 }
 
 void X11KeptWindow::remakeIn(::Window parent) {
-    if (window_ != None) XDestroyWindow(connection_.display(), window_);
+    XDestroyWindow(connection_.display(), window_);
     parent_ = parent;
     make();
 }
 
 bool X11KeptWindow::handle(const XEvent& event) {
-    if (window_ == None || event.xany.window != window_) return false;
+    if (event.xany.window != window_) return false;
     ::Display* d = connection_.display();
     switch (event.type) {
-    case DestroyNotify:
-        X11Connection::destroyedUnderUs(window_);
-        if (!connection_.succeeds([&] { make(); })) window_ = None;
-        return true;
-    // The window may be gone by now, its DestroyNotify still on the way: what undoes a change
-    // is trapped, as its failure is no fault.
-    case UnmapNotify: connection_.succeeds([&] { XMapRaised(d, window_); }); return true;
+    case DestroyNotify: make(); break;
+    case UnmapNotify: XMapRaised(d, window_); break;
     case ConfigureNotify: {
         const XConfigureEvent& c = event.xconfigure;
-        if (Rect::ofSize(c.x, c.y, c.width, c.height) != place_ || c.border_width != 0)
-            connection_.succeeds([&] { putBack(); });
-        return true;
+        if (Rect::ofSize(c.x, c.y, c.width, c.height) != place_ || c.border_width != 0) putBack();
+        break;
     }
     case VisibilityNotify:
-        if (event.xvisibility.state != VisibilityUnobscured) connection_.succeeds([&] { XRaiseWindow(d, window_); });
-        return true;
+        if (event.xvisibility.state != VisibilityUnobscured) XRaiseWindow(d, window_);
+        break;
     default: return false;
     }
+    XFlush(d);  // at once, not when the display next sleeps
+    return true;
 }
 
 }  // namespace win16

@@ -21,7 +21,8 @@ public:
     X11KeptWindow(const X11KeptWindow&) = delete;
     X11KeptWindow& operator=(const X11KeptWindow&) = delete;
 
-    // None for a moment after its parent went with it, until remakeIn().
+    // Made anew in a parent that is gone already (the overlay destroyed with it), it exists
+    // only once remakeIn() has made it again.
     ::Window id() const { return window_; }
     void setCursor(Cursor cursor);
     void moveTo(const Rect& place);
