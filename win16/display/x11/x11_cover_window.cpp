@@ -1,9 +1,13 @@
 // The cover window's life: creation in the overlay window (or on the root), keeping it and the
 // overlay in place against other clients, and following the root window's size (a screen
-// resized under a running saver).
+// resized under a running saver). A compositing manager paints the overlay itself, over any
+// window of ours inside it, in the root's stacking order: with one running the cover lies on the
+// root and goes back on top as soon as another window is mapped or raised there.
 #include "win16/display/x11/x11_cover_window.h"
 
 #include <X11/extensions/Xcomposite.h>
+
+#include <string>
 
 namespace win16 {
 namespace {
@@ -13,6 +17,12 @@ bool hasOverlay(::Display* d) {
     int event = 0, error = 0, major = 0, minor = 0;
     return XCompositeQueryExtension(d, &event, &error) && XCompositeQueryVersion(d, &major, &minor) &&
            major * 100 + minor >= 3;
+}
+
+// The owner of the _NET_WM_CM_Sn selection, as the window-manager conventions name it.
+bool compositorRunning(X11Connection& connection) {
+    const std::string selection = "_NET_WM_CM_S" + std::to_string(connection.screen());
+    return XGetSelectionOwner(connection.display(), connection.atom(selection.c_str())) != None;
 }
 
 constexpr long kPictureEvents =
@@ -28,14 +38,15 @@ X11CoverWindow::X11CoverWindow(X11Connection& connection, const X11BlankCursor& 
     XGetWindowAttributes(d, connection_.root(), &root);
     const Rect whole{0, 0, root.width, root.height};
     const Cursor cursor = cursorVisible ? None : blank_.id();
-    if (hasOverlay(d)) {
+    if (hasOverlay(d) && !compositorRunning(connection_)) {
         backstop_ = std::make_unique<X11KeptWindow>(connection_, connection_.root(), whole, true, NoEventMask, cursor);
         takeOverlay();
     }
     picture_ = std::make_unique<X11KeptWindow>(connection_, overlay_ != None ? overlay_ : connection_.root(), whole,
                                                false, kPictureEvents, cursor);
-    // The root window tells us when the screen changes size.
-    XSelectInput(d, connection_.root(), StructureNotifyMask);
+    // The root window tells us when the screen changes size and, with the cover on it, when
+    // another window comes up there: under a compositing manager no VisibilityNotify says so.
+    XSelectInput(d, connection_.root(), StructureNotifyMask | (overlay_ != None ? 0 : SubstructureNotifyMask));
 }
 
 X11CoverWindow::~X11CoverWindow() {
@@ -80,6 +91,13 @@ X11SaverWindow::Outcome X11CoverWindow::handle(const XEvent& event) {
         return Outcome::Handled;
     }
     if (picture_->handle(event) || (backstop_ && backstop_->handle(event))) return Outcome::Handled;
+    // Our own raise comes back as a ConfigureNotify too.
+    const bool another = (event.type == MapNotify && event.xmap.window != id()) ||
+                         (event.type == ConfigureNotify && event.xconfigure.window != id());
+    if (overlay_ == None && another && event.xany.window == connection_.root()) {
+        picture_->raise();
+        return Outcome::Handled;
+    }
     return Outcome::NotMine;
 }
 

@@ -45,6 +45,11 @@ void X11KeptWindow::moveTo(const Rect& place) {
     putBack();
 }
 
+void X11KeptWindow::raise() {
+    XRaiseWindow(connection_.display(), window_);
+    XFlush(connection_.display());
+}
+
 void X11KeptWindow::putBack() {
     XWindowChanges c{};
     c.x = place_.left, c.y = place_.top;
@@ -72,8 +77,9 @@ bool X11KeptWindow::handle(const XEvent& event) {
         break;
     }
     case VisibilityNotify:
-        if (event.xvisibility.state != VisibilityUnobscured) XRaiseWindow(d, window_);
-        break;
+        if (event.xvisibility.state == VisibilityUnobscured) return true;
+        raise();
+        return true;
     default: return false;
     }
     XFlush(d);  // at once, not when the display next sleeps

@@ -26,6 +26,8 @@ public:
     ::Window id() const { return window_; }
     void setCursor(Cursor cursor);
     void moveTo(const Rect& place);
+    // Back on top of its siblings, also when no VisibilityNotify told us it is not.
+    void raise();
     // Its parent was made anew (the overlay window, destroyed by another client).
     void remakeIn(::Window parent);
 
