@@ -8,12 +8,14 @@
 
 #include "password/scramble.h"
 #include "support/child_process.h"
+#include "support/screen_check.h"
 #include "support/sleep_lock.h"
 #include "support/temp_folder.h"
 #include "support/x_client.h"
 #include "support/xvfb.h"
 
 using tivoran::test::ChildProcess;
+using tivoran::test::countPixels;
 using tivoran::test::runToEnd;
 using tivoran::test::SleepLock;
 using tivoran::test::TempFolder;
@@ -211,6 +213,33 @@ TEST_F(X11BinaryTest, AWindowAnotherClientRaisesAgainAndAgainNeverShowsOverTheSa
     EXPECT_EQ(shown, 0) << "screenshots of 100 that show the popup";
     ASSERT_EQ(xdotool({"key", "a"}), 0);
     EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
+}
+
+// A compositing manager paints the screen from the root's windows in their stacking order,
+// and a window under it hears of no other window covering it.
+TEST_F(X11BinaryTest, UnderACompositingManagerAWindowRaisedOverTheSaverIsCoveredAgain) {
+    if (!tivoran::test::onPath("picom")) GTEST_SKIP() << "picom is not installed";
+    ::Display* d = client->display();
+    ChildProcess compositor({"picom", "--backend", "xrender", "--config", "/dev/null"},
+                            {{"DISPLAY", server->name()}, {"HOME", folder.path().string()}});
+    const Atom selection = XInternAtom(d, "_NET_WM_CM_S0", False);
+    ASSERT_TRUE(XClient::waitUntil([&] { return XGetSelectionOwner(d, selection) != None; })) << compositor.errors();
+    const Framebuffer desktop = testPattern(kWidth, kHeight, 5);
+    client->paintRoot(desktop);
+    auto saver = start("/s", true);
+    ASSERT_TRUE(coveredWithin(10s)) << saver->errors();
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = 0xFF00FF;
+    ::Window popup = XCreateWindow(d, client->root(), 100, 100, 200, 100, 0, CopyFromParent, InputOutput,
+                                   CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+    XMapRaised(d, popup);
+    XSync(d, False);
+    EXPECT_TRUE(XClient::waitUntil([&] { return countPixels(client->screen(), 0xFF00FF) == 0; }, 5s))
+        << "the popup stays over the saver";
+    ASSERT_EQ(xdotool({"key", "a"}), 0);
+    EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
+    EXPECT_EQ(saver->errors(), "");
 }
 
 TEST_F(X11BinaryTest, ConfigurationDialogIsAWindowThatTakesTypedKeysAndEscapeEndsIt) {
