@@ -59,6 +59,20 @@ protected:
 
     bool coveredWithin(std::chrono::milliseconds limit) { return sleepLock.closedWithin(limit); }
 
+    // A server of its own, 1280 x 480, with two monitors side by side: RIGHT (listed first, so
+    // the saver's by default) and LEFT.
+    void useTwoMonitors() {
+        client.reset();
+        server = std::make_unique<Xvfb>(1280, 480);
+        ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
+        for (std::vector<std::string> monitor : {std::vector<std::string>{"RIGHT", "640/169x480/127+640+0", "screen"},
+                                                 std::vector<std::string>{"LEFT", "640/169x480/127+0+0", "none"}}) {
+            monitor.insert(monitor.begin(), {"xrandr", "--setmonitor"});
+            ASSERT_EQ(runToEnd(monitor, {{"DISPLAY", server->name()}}), 0) << monitor[2];
+        }
+        client = std::make_unique<XClient>(server->name());
+    }
+
     int xdotool(std::vector<std::string> args) {
         args.insert(args.begin(), "xdotool");
         return runToEnd(args, {{"DISPLAY", server->name()}});
@@ -354,15 +368,8 @@ class X11MonitorTest : public X11BinaryTest, public ::testing::WithParamInterfac
 TEST_P(X11MonitorTest, TheClockLiesWhollyOnItsMonitorAndTheRestIsBlack) {
     if (!tivoran::test::onPath("xrandr")) GTEST_SKIP() << "xrandr is not installed";
     const MonitorCase& c = GetParam();
-    client.reset();
-    server = std::make_unique<Xvfb>(1280, 480);
-    ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
-    for (std::vector<std::string> monitor : {std::vector<std::string>{"RIGHT", "640/169x480/127+640+0", "screen"},
-                                             std::vector<std::string>{"LEFT", "640/169x480/127+0+0", "none"}}) {
-        monitor.insert(monitor.begin(), {"xrandr", "--setmonitor"});
-        ASSERT_EQ(runToEnd(monitor, {{"DISPLAY", server->name()}}), 0) << monitor[2];
-    }
-    client = std::make_unique<XClient>(server->name());
+    useTwoMonitors();
+    if (HasFatalFailure()) return;
     const Framebuffer desktop = testPattern(1280, 480, 8);
     client->paintRoot(desktop);
     std::ofstream(folder / "control.ini") << "[Screen Saver.Tivoran Rav3]\nSpeed=100\n[Screen Saver.Tivoran]\nintroType=-3\n";
@@ -403,6 +410,44 @@ INSTANTIATE_TEST_SUITE_P(TwoMonitors, X11MonitorTest,
                          ::testing::Values(MonitorCase{"", {640, 0, 1280, 480}}, MonitorCase{"LEFT", {0, 0, 640, 480}},
                                            MonitorCase{"all", {0, 0, 1280, 480}}),
                          [](const auto& info) { return std::string(*info.param.wanted ? info.param.wanted : "first"); });
+
+// The pointer on the monitor that the saver does not use: every move there counts as on the
+// saver's own, so more than 3 pixels wake it and 3 do not.
+struct OtherMonitorMove {
+    int dx, dy;
+    bool wakes;
+    friend void PrintTo(const OtherMonitorMove& m, std::ostream* os) { *os << m.dx << "," << m.dy; }
+};
+
+class X11OtherMonitorTest : public X11BinaryTest, public ::testing::WithParamInterface<OtherMonitorMove> {};
+
+TEST_P(X11OtherMonitorTest, AMoveOnTheOtherMonitorWakesTheSaverAsOnItsOwn) {
+    if (!tivoran::test::onPath("xrandr")) GTEST_SKIP() << "xrandr is not installed";
+    useTwoMonitors();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(xdotool({"mousemove", "320", "240"}), 0);  // on LEFT
+    auto saver = start("/s", true);
+    ASSERT_TRUE(coveredWithin(10s)) << saver->errors();
+    const OtherMonitorMove& move = GetParam();
+    ASSERT_EQ(xdotool({"mousemove_relative", "--", std::to_string(move.dx), std::to_string(move.dy)}), 0);
+    if (move.wakes) {
+        EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
+    } else {
+        EXPECT_FALSE(saver->waitFor(500ms)) << "a move of 3 pixels does not wake";
+        ASSERT_EQ(xdotool({"key", "a"}), 0);
+        EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LeftOfTheSaver, X11OtherMonitorTest,
+                         ::testing::Values(OtherMonitorMove{10, 0, true}, OtherMonitorMove{-10, 0, true},
+                                           OtherMonitorMove{300, 0, true}, OtherMonitorMove{0, 10, true},
+                                           OtherMonitorMove{3, 0, false}),
+                         [](const auto& info) {
+                             const auto& m = info.param;
+                             return (m.dx < 0 ? "Left" : "Right") + std::to_string(std::abs(m.dx)) + "Down" +
+                                    std::to_string(m.dy);
+                         });
 
 TEST_F(X11BinaryTest, AMonitorTheServerDoesNotHaveStopsTheRunWithOneLine) {
     auto saver = start("/s", false, {{"WIN16_MONITOR", "VGA-9"}});

@@ -71,6 +71,7 @@ private:
     void handle(XEvent& event, std::vector<InputEvent>& events);
     void pointerEvent(const XEvent& event, std::vector<InputEvent>& events);
     Point screenPoint(::Window window, unsigned long serial, int x, int y, int xRoot, int yRoot) const;
+    Point rootToScreen(int xRoot, int yRoot) const;
     void exposed(const XExposeEvent& event);
     void followFocus(std::vector<InputEvent>& events);
     void showOnServer(const Framebuffer& screen, const Region& area);
