@@ -127,6 +127,25 @@ TEST_F(X11BinaryTest, TheWakeDistanceCountsFromWhereThePointerWasAtTheStart) {
     EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
 }
 
+// While another program holds the keyboard the saver waits for it; the pointer's moves meanwhile
+// come to nobody. Once covered, a move of one pixel must not count them too.
+TEST_F(X11BinaryTest, MovesWhileTheSaverWaitsForTheKeyboardDoNotWakeItLater) {
+    ::Display* d = client->display();
+    ASSERT_EQ(xdotool({"mousemove", "100", "100"}), 0);
+    ASSERT_EQ(XGrabKeyboard(d, client->root(), False, GrabModeAsync, GrabModeAsync, CurrentTime), GrabSuccess);
+    XSync(d, False);
+    auto saver = start("/s", true);
+    EXPECT_FALSE(coveredWithin(300ms)) << "the saver waits for the keyboard";
+    ASSERT_EQ(xdotool({"mousemove", "200", "150"}), 0);
+    XUngrabKeyboard(d, CurrentTime);
+    XSync(d, False);
+    ASSERT_TRUE(coveredWithin(10s)) << saver->errors();
+    ASSERT_EQ(xdotool({"mousemove_relative", "1", "0"}), 0);
+    EXPECT_FALSE(saver->waitFor(500ms)) << "a move of 1 pixel woke the saver";
+    ASSERT_EQ(xdotool({"key", "a"}), 0);
+    EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
+}
+
 TEST_F(X11BinaryTest, AnotherProgramGetsNoKeysWhileTheSaverRuns) {
     ::Display* d = client->display();
     ::Window other = XCreateSimpleWindow(d, client->root(), 0, 0, 200, 100, 0, 0, 0);
