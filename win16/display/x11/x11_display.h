@@ -1,7 +1,7 @@
-// The X11 display: the screen of a real X server. In saver mode the full-screen window is one
-// override-redirect window over the root window with the keyboard and pointer grabbed, or a
-// window that XScreenSaver gives us; in configuration mode each top-level window is an X
-// window of its own.
+// The X11 display: the screen of a real X server. In saver mode the full-screen window is a
+// cover that no other client can take away (in the Composite overlay window where it can be)
+// with the keyboard and pointer grabbed, or a window that XScreenSaver gives us; in
+// configuration mode each top-level window is an X window of its own.
 #pragma once
 
 #include <X11/Xlib.h>
