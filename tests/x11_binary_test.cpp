@@ -231,12 +231,7 @@ TEST_F(X11BinaryTest, AWindowAnotherClientRaisesAgainAndAgainNeverShowsOverTheSa
     auto saver = start("/s", true);
     ASSERT_TRUE(coveredWithin(10s)) << saver->errors();
     ::Display* d = client->display();
-    XSetWindowAttributes a{};
-    a.override_redirect = True;
-    a.background_pixel = 0xFF00FF;
-    ::Window popup = XCreateWindow(d, client->root(), 100, 100, 200, 100, 0, CopyFromParent, InputOutput,
-                                   CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
-    XMapRaised(d, popup);
+    const ::Window popup = client->showPopup(Rect::ofSize(100, 100, 200, 100), 0xFF00FF);
     int shown = 0;
     for (int i = 0; i < 100; ++i) {
         XRaiseWindow(d, popup);
@@ -261,13 +256,7 @@ TEST_F(X11BinaryTest, UnderACompositingManagerAWindowRaisedOverTheSaverIsCovered
     client->paintRoot(desktop);
     auto saver = start("/s", true);
     ASSERT_TRUE(coveredWithin(10s)) << saver->errors();
-    XSetWindowAttributes a{};
-    a.override_redirect = True;
-    a.background_pixel = 0xFF00FF;
-    ::Window popup = XCreateWindow(d, client->root(), 100, 100, 200, 100, 0, CopyFromParent, InputOutput,
-                                   CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
-    XMapRaised(d, popup);
-    XSync(d, False);
+    client->showPopup(Rect::ofSize(100, 100, 200, 100), 0xFF00FF);
     EXPECT_TRUE(XClient::waitUntil([&] { return countPixels(client->screen(), 0xFF00FF) == 0; }, 5s))
         << "the popup stays over the saver";
     ASSERT_EQ(xdotool({"key", "a"}), 0);

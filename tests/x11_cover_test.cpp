@@ -141,35 +141,14 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "InOverlay" : "OnRoot");
     });
 
-// A popup that another client raises again and again, drawn in a colour of its own.
-class Popup {
-public:
-    explicit Popup(XClient& client) : d_(client.display()) {
-        XSetWindowAttributes a{};
-        a.override_redirect = True;
-        a.background_pixel = 0xFF00FF;
-        window_ = XCreateWindow(d_, client.root(), 10, 10, 60, 40, 0, CopyFromParent, InputOutput, CopyFromParent,
-                                CWOverrideRedirect | CWBackPixel, &a);
-        XMapRaised(d_, window_);
-        XSync(d_, False);
-    }
-    void raise() {
-        XRaiseWindow(d_, window_);
-        XSync(d_, False);
-    }
-
-private:
-    ::Display* d_;
-    ::Window window_;
-};
-
 TEST_F(X11CoverTest, InTheOverlayAWindowRaisedAgainAndAgainNeverShows) {
     start(true);
     if (HasFatalFailure() || IsSkipped()) return;
-    Popup popup(*client);
+    const ::Window popup = client->showPopup(Rect::ofSize(10, 10, 60, 40), 0xFF00FF);
     int shown = 0;
     for (int i = 0; i < 40; ++i) {
-        popup.raise();
+        XRaiseWindow(client->display(), popup);
+        XSync(client->display(), False);
         shown += !showsThePicture();
         std::vector<InputEvent> ignored;
         display->wait(display->now() + 5, ignored);
@@ -180,7 +159,7 @@ TEST_F(X11CoverTest, InTheOverlayAWindowRaisedAgainAndAgainNeverShows) {
 TEST_F(X11CoverTest, WithoutTheOverlayAWindowRaisedOverTheCoverIsCoveredAgain) {
     start(false);
     if (HasFatalFailure() || IsSkipped()) return;
-    Popup popup(*client);
+    client->showPopup(Rect::ofSize(10, 10, 60, 40), 0xFF00FF);
     EXPECT_TRUE(answersUntil([&] { return client->shownWindows().back() == display->coverWindow() && showsThePicture(); }));
 }
 

@@ -134,6 +134,18 @@ std::vector<::Window> XClient::shownWindows(::Window parent) {
     return w;
 }
 
+::Window XClient::showPopup(const win16::Rect& place, std::uint32_t color) {
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = color;
+    ::Window w = XCreateWindow(display_, root(), place.left, place.top, unsigned(place.width()),
+                               unsigned(place.height()), 0, CopyFromParent, InputOutput, CopyFromParent,
+                               CWOverrideRedirect | CWBackPixel, &a);
+    XMapRaised(display_, w);
+    XSync(display_, False);
+    return w;
+}
+
 win16::Rect XClient::geometry(::Window window) {
     ::Window rootReturn;
     int x = 0, y = 0;

@@ -49,6 +49,9 @@ public:
     ::Window focus();
     // Shows a window of its own and gives it the focus, as a user switching programs does.
     ::Window focusNewWindow();
+    // Maps an override-redirect window of its own on top, all in `color`, as a notification
+    // comes up; raising it again is the caller's.
+    ::Window showPopup(const win16::Rect& place, std::uint32_t color);
     std::string textProperty(::Window window, const char* property);
     std::vector<long> longProperty(::Window window, const char* property);
 
