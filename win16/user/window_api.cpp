@@ -84,6 +84,7 @@ HWND WINAPI CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, D
         // would otherwise seem as long as all of them together.
         wm().moveCursor(platform.display().pointerPosition());
     }
+    platform.captureDesktop();
 
     Window& w = wm().create(*cls, exStyle, style & ~WS_VISIBLE, parent);
     HWND hwnd = w.handle;
