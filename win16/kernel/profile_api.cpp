@@ -1,5 +1,6 @@
 // KERNEL's profile calls on real files: a bare name lives in the platform's profile folder, a
 // name with a folder is taken as given. Each call reads the file afresh, so hand edits show.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -46,16 +47,18 @@ std::optional<ProfileFile> loadProfile(LPCSTR file) {
     return std::move(read.file);
 }
 
-// Optional sign, decimal digits, then anything; the 16-bit value of what was read.
+// Optional sign, decimal digits, then anything. The number is clamped to -32768..65535 and
+// given as its 16 bits: only 0 reads as 0, however many digits a number has.
 UINT parseProfileInt(std::string_view text) {
     bool negative = !text.empty() && text.front() == '-';
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
-    UINT value = 0;
+    const unsigned long limit = negative ? 32768 : 65535;
+    unsigned long value = 0;
     for (char c : text) {
         if (c < '0' || c > '9') break;
-        value = UINT(value * 10 + (c - '0'));
+        value = std::min(limit, value * 10 + unsigned(c - '0'));
     }
-    return negative ? UINT(-value) : value;
+    return negative ? UINT(-value) : UINT(value);
 }
 
 // The keys, each terminated, and one more terminator; when they do not fit, the last one that
