@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "win16/kernel/ansi.h"
+#include "win16/kernel/kernel.h"
 #include "win16/kernel/profile_io.h"
 #include "win16/kernel/text_buffer.h"
 #include "win16/runtime/platform.h"
@@ -34,15 +35,17 @@ void reportUnusable(const std::filesystem::path& path, const std::string& proble
     static std::set<std::string> told;
     std::lock_guard<std::mutex> lock(guard);
     if (!told.insert(path.string()).second) return;
-    std::fprintf(stderr, "win16: profile file '%s' %s; it reads as empty and is not written\n",
+    std::fprintf(stderr, "win16: profile file '%s' %s; it is not written and reads as it last read in this run, or as empty\n",
                  win16::visibleText(path.string()).c_str(), problem.c_str());
 }
 
+// A file that read well earlier in the task and no longer does answers as it read then.
 std::optional<ProfileFile> loadProfile(LPCSTR file) {
     if (!file || !*file) return std::nullopt;
     std::filesystem::path path = profilePath(file);
     ProfileRead read = win16::readProfileFile(path);
     if (read.outcome == ProfileRead::Outcome::Unusable) reportUnusable(path, read.problem);
+    if (win16::Platform::exists()) return win16::Platform::current().kernel().profileRecall().answer(path, std::move(read));
     if (read.outcome != ProfileRead::Outcome::Read) return std::nullopt;
     return std::move(read.file);
 }
