@@ -11,6 +11,7 @@
 #include "win16/kernel/ansi.h"
 #include "win16/kernel/kernel.h"
 #include "win16/kernel/profile_io.h"
+#include "win16/kernel/secret_memory.h"
 #include "win16/kernel/text_buffer.h"
 #include "win16/runtime/platform.h"
 #include "win16/runtime/visible_text.h"
@@ -85,7 +86,7 @@ int copyKeyList(const std::vector<std::string>& keys, LPSTR buffer, int size) {
 UINT WINAPI GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file) {
     ApiCall call("GetPrivateProfileInt", section, key, defaultValue, file);
     std::optional<ProfileFile> profile = loadProfile(file);
-    std::optional<std::string> value;
+    std::optional<win16::SecretText> value;
     if (profile && section && key) value = profile->value(section, key);
     return call.result(value ? parseProfileInt(*value) : UINT(defaultValue));
 }
@@ -94,9 +95,11 @@ int WINAPI GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultVal
                                    int size, LPCSTR file) {
     ApiCall call("GetPrivateProfileString", section, key, defaultValue, size, file);
     if (!buffer || size <= 0) return call.result(0);
-    // The stored form of a password is only scrambled: the trace does not show it.
-    if (win16::tracer().enabled())
-        win16::tracer().secrets().note(buffer, std::size_t(size), key && win16::ansiCompareIgnoringCase(key, "Password") == 0);
+    // The stored form of a password is only scrambled: the trace does not show it, and the
+    // program's buffer for it stays out of swap.
+    const bool secret = key && win16::ansiCompareIgnoringCase(key, "Password") == 0;
+    if (secret) win16::lockSecret(buffer, std::size_t(size));
+    if (win16::tracer().enabled()) win16::tracer().secrets().note(buffer, std::size_t(size), secret);
     std::optional<ProfileFile> profile = loadProfile(file);
     std::string_view fallback = defaultValue ? defaultValue : "";
     if (!profile || !section) return call.result(win16::copyToBuffer(fallback, buffer, size));
@@ -105,7 +108,7 @@ int WINAPI GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultVal
         if (keys.empty()) return call.result(win16::copyToBuffer(fallback, buffer, size));
         return call.result(copyKeyList(keys, buffer, size));
     }
-    std::optional<std::string> value = profile->value(section, key);
+    std::optional<win16::SecretText> value = profile->value(section, key);
     return call.result(win16::copyToBuffer(value ? std::string_view(*value) : fallback, buffer, size));
 }
 
@@ -130,7 +133,7 @@ BOOL WINAPI WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, 
         reportUnusable(path, now.problem);
         return call.result(BOOL(FALSE));  // writing would lose what cannot be read
     }
-    const std::string before = now.file.text();
+    const win16::SecretText before = now.file.text();
     if (!edit(now.file)) return call.result(BOOL(FALSE));
     if (now.file.text() == before) return call.result(BOOL(TRUE));
 

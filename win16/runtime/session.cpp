@@ -3,6 +3,7 @@
 #include "win16/runtime/session.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
@@ -40,6 +41,18 @@ int fail(const std::string& message) {
     return 2;
 }
 
+int runFromCommandLine(int argc, char** argv, const TaskImage& image) {
+    std::string error;
+    std::optional<SessionOptions> options = readEnvironment(environ, error);
+    if (!options) return fail(error);
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) commandLine += ' ';
+        commandLine += argv[i];
+    }
+    return runSession(*options, image, commandLine);
+}
+
 }  // namespace
 
 int runSession(const SessionOptions& options, const TaskImage& image, const std::string& commandLine,
@@ -72,16 +85,13 @@ int runSession(const SessionOptions& options, const TaskImage& image, const std:
     return status;
 }
 
-int RunTask(int argc, char** argv, const TaskImage& image) {
-    std::string error;
-    std::optional<SessionOptions> options = readEnvironment(environ, error);
-    if (!options) return fail(error);
-    std::string commandLine;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) commandLine += ' ';
-        commandLine += argv[i];
-    }
-    return runSession(*options, image, commandLine);
+// The task's memory is clean once it has run; the C library's exit handlers would now bind the
+// shared libraries' exit code lazily, and each binding saves the vector registers (which hold
+// the last texts copied, a password's among them) onto the stack. The task ends without them.
+void RunTask(int argc, char** argv, const TaskImage& image) {
+    const int status = runFromCommandLine(argc, argv, image);
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 }  // namespace win16

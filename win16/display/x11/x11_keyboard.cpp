@@ -13,6 +13,8 @@
 
 #include <string>
 
+#include "win16/kernel/secret_memory.h"
+
 #include "win16/kernel/ansi.h"
 
 namespace win16 {
@@ -94,6 +96,7 @@ std::optional<InputEvent> X11Keyboard::translate(XKeyEvent& event) {
     KeySym unshifted = XLookupKeysym(&event, 0), typed = NoSymbol;
     char bytes[8];
     XLookupString(&event, bytes, sizeof bytes, &typed, nullptr);
+    clearSecret(bytes, sizeof bytes);  // only the key symbol counts; the text may be a password's
     const BYTE vk = virtualKey(unshifted, typed);
     const bool ctrl = (event.state & ControlMask) != 0;
     const BYTE ch = down ? character(typed, vk, ctrl) : 0;

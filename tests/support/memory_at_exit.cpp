@@ -1,0 +1,77 @@
+// PTRACE_O_TRACEEXIT stops the tracee in exit_group, after its destructors and frees and
+// before the kernel takes its memory away; /proc/PID/mem reads it there.
+#include "support/memory_at_exit.h"
+
+#include <fcntl.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+
+#include "support/saver_run.h"
+
+namespace tivoran::test {
+namespace {
+
+// Every mapping that the program may have written: writable ones, and anonymous ones that
+// have been made read-only since.
+std::string readWritableMemory(pid_t pid) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    const int mem = ::open(("/proc/" + std::to_string(pid) + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
+    if (mem < 0) return {};
+    std::string memory;
+    for (std::string line; std::getline(maps, line);) {
+        std::istringstream fields(line);
+        std::string range, perms, offset, device, inode, name;
+        fields >> range >> perms >> offset >> device >> inode;
+        std::getline(fields >> std::ws, name);
+        if (perms[0] != 'r' || name == "[vvar]" || name == "[vsyscall]") continue;
+        if (perms[1] != 'w' && !name.empty() && name[0] != '[') continue;
+        const std::size_t dash = range.find('-');
+        const unsigned long begin = std::stoul(range.substr(0, dash), nullptr, 16);
+        const unsigned long end = std::stoul(range.substr(dash + 1), nullptr, 16);
+        std::string part(end - begin, '\0');
+        ssize_t n = ::pread(mem, part.data(), part.size(), off_t(begin));
+        if (n > 0) memory.append(part, 0, std::size_t(n));
+    }
+    ::close(mem);
+    return memory;
+}
+
+}  // namespace
+
+MemoryAtExit runAndReadMemoryAtExit(const std::string& binary, const std::vector<std::string>& args,
+                                    const std::map<std::string, std::string>& env, const std::string& errorsFile) {
+    MemoryAtExit out;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int errors = ::open(errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int devnull = ::open("/dev/null", O_RDWR);
+        ::dup2(devnull, 0);
+        ::dup2(devnull, 1);
+        ::dup2(errors, 2);
+        ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        execBinary(binary, args, env);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);  // stopped at its exec
+    ::ptrace(PTRACE_SETOPTIONS, child, nullptr, (void*)(long)(PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL));
+    int signal = 0;
+    for (;;) {
+        ::ptrace(PTRACE_CONT, child, nullptr, (void*)(long)signal);
+        if (::waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) break;
+        signal = 0;
+        if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8)))
+            out.memory = readWritableMemory(child);
+        else
+            signal = WSTOPSIG(status);  // the program's own signal, passed on
+    }
+    out.result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    out.result.errors = readFile(errorsFile);
+    return out;
+}
+
+}  // namespace tivoran::test
