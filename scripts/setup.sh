@@ -8,7 +8,7 @@ packages=(
   fonts-dejavu-core fonts-liberation
   xvfb xdotool x11-apps x11-utils x11-xserver-utils openbox xserver-xephyr
   git python3 file man-db dpkg-dev desktop-file-utils
-  xscreensaver xautolock
+  xscreensaver xautolock i3lock
   clang libclang-rt-dev
 )
 missing=()

@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         ComboCase{"an item picked closes it", CBS_DROPDOWNLIST, false, {"click 50 25", "click 50 {2}"},
                   {CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELCHANGE, CBN_CLOSEUP}, 2, "Birne"},
         ComboCase{"dragging down the list picks where it is let go", CBS_DROPDOWNLIST, false,
-                  {"click 50 25", "down 50 {0}", "move 50 {1}", "shot /tmp/x/dd.png", "up 50 {3}", "shot /tmp/x/dd2.png"},
+                  {"click 50 25", "down 50 {0}", "move 50 {1}", "up 50 {3}"},
                   {CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELCHANGE, CBN_CLOSEUP}, 3, "Cola"},
         ComboCase{"a click elsewhere closes it unchanged", CBS_DROPDOWNLIST, false, {"click 50 25", "click 250 80"},
                   {CBN_SETFOCUS, CBN_DROPDOWN, CBN_CLOSEUP}, -1, ""},

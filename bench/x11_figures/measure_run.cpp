@@ -1,12 +1,16 @@
-// Measures one X client from outside, for bench/x11_figures.sh: the time from its start to its
-// first frame on the screen, then its CPU time per second and resident memory while it runs.
+// Measures one X client from outside, for bench/x11_figures.sh and bench/x11_lock_figures.sh:
+// the time from its start to its first frame on the screen (or to its keyboard grab), then its
+// CPU time per second and resident memory while it runs.
 //
-//   measure_run lock|window SECONDS -- COMMAND ARGS...
+//   measure_run lock|window|grab SECONDS -- COMMAND ARGS...
 //
 // "lock": the first frame is when the program closes XSS_SLEEP_LOCK_FD (the saver does once
 // its picture covers the screen). "window": when its first top-level window shows more than
-// one colour (something was drawn). Prints "first_frame_ms", "cpu_ms_per_s", "rss_kb" and
-// "peak_rss_kb", one a line.
+// one colour (something was drawn). "grab": when the keyboard is taken from a window of ours
+// that holds the focus (the server tells the focus window with a FocusOut of mode NotifyGrab).
+// Prints "first_frame_ms", "cpu_ms_per_s", "written_bytes_per_s", "rss_kb" and "peak_rss_kb",
+// one a line; with
+// MEASURE_SERVER_PID set also "server_cpu_ms_per_s", the X server's CPU over the same time.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -61,6 +65,16 @@ double cpuMs(pid_t pid) {
     return double(utime + stime) * 1000.0 / double(::sysconf(_SC_CLK_TCK));
 }
 
+// Bytes the process has written through system calls (to the X server's socket, mostly).
+double writtenBytes(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/io");
+    std::string key;
+    double value = 0;
+    while (in >> key >> value)
+        if (key == "wchar:") return value;
+    return 0;
+}
+
 long statusKb(pid_t pid, const char* key) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     std::string line;
@@ -79,6 +93,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const bool lock = std::strcmp(argv[1], "lock") == 0;
+    const bool grab = std::strcmp(argv[1], "grab") == 0;
     const int seconds = std::atoi(argv[2]);
     Display* d = XOpenDisplay(nullptr);
     if (!d) {
@@ -87,6 +102,14 @@ int main(int argc, char** argv) {
     }
     XSetErrorHandler(errorsIgnored);  // windows may go while we look at them
     XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+    Window focus = None;
+    if (grab) {
+        focus = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(d, focus, FocusChangeMask);
+        XMapWindow(d, focus);
+        XSync(d, False);
+        XSetInputFocus(d, focus, RevertToPointerRoot, CurrentTime);
+    }
     XSync(d, False);
 
     int fds[2] = {-1, -1};
@@ -115,8 +138,10 @@ int main(int argc, char** argv) {
             XEvent e;
             XNextEvent(d, &e);
             if (e.type == MapNotify && e.xmap.event == DefaultRootWindow(d) && !shown) shown = e.xmap.window;
+            if (grab && e.type == FocusOut && e.xfocus.window == focus && e.xfocus.mode == NotifyGrab)
+                firstFrame = msSince(start);
         }
-        if (!lock && shown && drawn(d, shown)) firstFrame = msSince(start);
+        if (!lock && !grab && shown && drawn(d, shown)) firstFrame = msSince(start);
     }
     if (firstFrame < 0) {
         std::fprintf(stderr, "measure_run: no first frame within 30 s\n");
@@ -126,12 +151,17 @@ int main(int argc, char** argv) {
     std::printf("first_frame_ms %.1f\n", firstFrame);
     if (seconds > 0) {
         std::this_thread::sleep_for(std::chrono::seconds(2));  // past start-up
-        const double before = cpuMs(child);
+        const char* serverText = std::getenv("MEASURE_SERVER_PID");
+        const pid_t server = serverText ? pid_t(std::atol(serverText)) : 0;
+        const double before = cpuMs(child), serverBefore = server ? cpuMs(server) : 0;
+        const double writtenBefore = writtenBytes(child);
         const Clock::time_point from = Clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
         const double elapsed = msSince(from) / 1000.0;
         const double cpu = cpuMs(child) - before;
-        std::printf("cpu_ms_per_s %.2f\n", cpu / elapsed);
+        std::printf("written_bytes_per_s %.0f\n", (writtenBytes(child) - writtenBefore) / elapsed);
+        std::printf("cpu_ms_per_s %.3f\n", cpu / elapsed);
+        if (server) std::printf("server_cpu_ms_per_s %.3f\n", (cpuMs(server) - serverBefore) / elapsed);
         std::printf("rss_kb %ld\n", statusKb(child, "VmRSS:"));
         std::printf("peak_rss_kb %ld\n", statusKb(child, "VmHWM:"));
     }

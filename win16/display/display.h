@@ -92,8 +92,19 @@ public:
     virtual int width() const = 0;
     virtual int height() const = 0;
 
-    // Fills the framebuffer with what the screen shows before the program draws.
+    // Memory for the screen's pixels where the display shows them from without a copy (X11's
+    // shared-memory image): Framebuffer::strideFor(width()) pixels a row, height() rows, kept
+    // until the display closes. Asked once, before the capture; null: the platform keeps the
+    // pixels itself. The display must not write into it (present only reads it), and a present
+    // that leaves the server reading it must be done before wait() returns.
+    virtual std::uint32_t* screenMemory() { return nullptr; }
+    // Fills the framebuffer with what the screen shows before the program draws. Called once,
+    // as late as the platform can: a saver window's grab comes first.
     virtual void captureDesktop(Framebuffer& screen) = 0;
+    // Paints `area` of the framebuffer with the desktop again (a window that covered it went
+    // away). A display that shows only the program's own windows, never the desktop around them,
+    // may leave the pixels as they are.
+    virtual void repaintDesktop(Framebuffer& screen, const Rect& area) = 0;
     // Shows the damaged parts of the framebuffer.
     virtual void present(const Framebuffer& screen, const Region& damaged) = 0;
     // Waits for input until `deadline` (in now() milliseconds; none: no timer is pending) and

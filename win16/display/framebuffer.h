@@ -2,7 +2,8 @@
 // the damage that drawing leaves for the display to present. Rows lie stride() pixels apart:
 // whole cache lines, an odd number of them, so the pixels of a column fall into every set of the
 // caches. Rows of 1920 or 3840 pixels end to end put a column into one set in eight, where a
-// frame's vertical edges kept evicting themselves.
+// frame's vertical edges kept evicting themselves. The pixels are the framebuffer's own, or
+// memory that a display lends it (the one copy that the server reads as well).
 #pragma once
 
 #include <cstdint>
@@ -17,13 +18,37 @@ namespace win16 {
 class Framebuffer {
 public:
     Framebuffer(int width, int height, std::uint32_t fill = 0)
-        : width_(width), height_(height), stride_(strideFor(width)), pixels_(std::size_t(stride_) * height, fill) {}
+        : width_(width),
+          height_(height),
+          stride_(strideFor(width)),
+          owned_(std::size_t(stride_) * height, fill),
+          pixels_(owned_.data()) {}
+    // On memory someone else keeps for as long as the framebuffer lives: strideFor(width)
+    // pixels a row, `height` rows.
+    static Framebuffer onLentMemory(int width, int height, std::uint32_t* pixels) {
+        return Framebuffer(Lent{}, width, height, pixels);
+    }
+    // A copy has pixels of its own.
+    Framebuffer(const Framebuffer& other)
+        : width_(other.width_),
+          height_(other.height_),
+          stride_(other.stride_),
+          owned_(other.pixels_, other.pixels_ + std::size_t(stride_) * height_),
+          pixels_(owned_.data()),
+          damage_(other.damage_) {}
+    Framebuffer& operator=(const Framebuffer& other) {
+        Framebuffer copy(other);
+        return *this = std::move(copy);
+    }
+    // A moved vector keeps its storage, so the pixel pointer stays good.
+    Framebuffer(Framebuffer&&) noexcept = default;
+    Framebuffer& operator=(Framebuffer&&) noexcept = default;
 
     int width() const { return width_; }
     int height() const { return height_; }
     Rect bounds() const { return {0, 0, width_, height_}; }
-    std::uint32_t* row(int y) { return pixels_.data() + std::size_t(y) * stride_; }
-    const std::uint32_t* row(int y) const { return pixels_.data() + std::size_t(y) * stride_; }
+    std::uint32_t* row(int y) { return pixels_ + std::size_t(y) * stride_; }
+    const std::uint32_t* row(int y) const { return pixels_ + std::size_t(y) * stride_; }
     int stride() const { return stride_; }
     std::uint32_t& at(int x, int y) { return row(y)[x]; }
     std::uint32_t at(int x, int y) const { return row(y)[x]; }
@@ -42,15 +67,20 @@ public:
     }
     static COLORREF toColorref(std::uint32_t p) { return RGB(BYTE(p >> 16), BYTE(p >> 8), BYTE(p)); }
 
-private:
     static int strideFor(int width) {
         constexpr int kLinePixels = 16;
         int lines = (width + kLinePixels - 1) / kLinePixels;
         return (lines | 1) * kLinePixels;
     }
 
+private:
+    struct Lent {};
+    Framebuffer(Lent, int width, int height, std::uint32_t* pixels)
+        : width_(width), height_(height), stride_(strideFor(width)), pixels_(pixels) {}
+
     int width_, height_, stride_;
-    PixelStorage pixels_;
+    PixelStorage owned_;  // empty on lent memory
+    std::uint32_t* pixels_;
     Region damage_;
 };
 

@@ -43,6 +43,7 @@ HDC WINAPI GetDC(HWND hwnd) {
     if (call.failed()) return call.result(HDC{});
     Platform& platform = Platform::current();
     if (hwnd && !platform.windows().find(hwnd)) return call.result(HDC{});
+    if (!hwnd) platform.captureDesktop();
     return call.result(platform.gdi().openDc(hwnd, platform.windows().dcGeometry(hwnd, true)));
 }
 

@@ -2,6 +2,7 @@
 #include "win16/runtime/platform.h"
 
 #include <cassert>
+#include <utility>
 
 #include "win16/gdi/gdi.h"
 #include "win16/kernel/kernel.h"
@@ -14,22 +15,27 @@
 namespace win16 {
 
 namespace {
+
 Platform* currentPlatform = nullptr;
+
+// In the display's own memory where it has some to show the screen from, so that the screen is
+// the one copy of the pixels.
+Framebuffer makeScreen(Display& display) {
+    if (std::uint32_t* pixels = display.screenMemory()) return Framebuffer::onLentMemory(display.width(), display.height(), pixels);
+    return Framebuffer(display.width(), display.height());
 }
+
+}  // namespace
 
 Platform::Platform(const TaskImage& image, Display& display, PlatformOptions options)
     : image_(image),
       display_(display),
       options_(std::move(options)),
-      screen_(display.width(), display.height()),
-      desktop_(display.width(), display.height()),
+      screen_(makeScreen(display)),
       previous_(currentPlatform) {
     currentPlatform = this;
     PlatformWork setup;
     try {
-        display_.captureDesktop(desktop_);
-        screen_ = desktop_;
-        screen_.damage(screen_.bounds());
         kernel_ = std::make_unique<Kernel>(options_);
         resources_ = std::make_unique<Resources>(image_);
         checkExports(resources_->module(), image_.procedures);
@@ -74,7 +80,14 @@ ResourceCounts Platform::counts() const {
     return c;
 }
 
+void Platform::captureDesktop() {
+    if (std::exchange(desktopCaptured_, true)) return;
+    display_.captureDesktop(screen_);
+    screen_.damage(screen_.bounds());
+}
+
 void Platform::present() {
+    captureDesktop();
     screen_.takeDamage(presenting_);
     if (!presenting_.empty()) display_.present(screen_, presenting_);
 }

@@ -51,8 +51,10 @@ public:
 
     Display& display() { return display_; }
     Framebuffer& screen() { return screen_; }
-    // The desktop picture, repainted where no window covers the screen.
-    const Framebuffer& desktop() const { return desktop_; }
+    // Reads the desktop into the screen the first time it is called, and only then: before the
+    // first window is made (after the saver window's grab, so that the keyboard is held as
+    // soon as possible), before drawing on the desktop, before the first present.
+    void captureDesktop();
     const TaskImage& image() const { return image_; }
     const PlatformOptions& options() const { return options_; }
 
@@ -75,7 +77,7 @@ private:
     Display& display_;
     PlatformOptions options_;
     Framebuffer screen_;
-    Framebuffer desktop_;
+    bool desktopCaptured_ = false;
     Region presenting_;
     bool coverRefused_ = false;
     std::unique_ptr<Kernel> kernel_;

@@ -84,6 +84,7 @@ HWND WINAPI CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, D
             return call.result(HWND{});
         }
     }
+    platform.captureDesktop();
 
     Window& w = wm().create(*cls, exStyle, style & ~WS_VISIBLE, parent);
     HWND hwnd = w.handle;

@@ -332,10 +332,8 @@ void WindowManager::expose(const Rect& area) {
     }
     // The desktop paints itself at once.
     Framebuffer& screen = platform_.screen();
-    const Framebuffer& desktop = platform_.desktop();
     for (const Rect& r : remaining.rects()) {
-        for (int y = r.top; y < r.bottom; ++y)
-            std::copy(desktop.row(y) + r.left, desktop.row(y) + r.right, screen.row(y) + r.left);
+        platform_.display().repaintDesktop(screen, r);
         screen.damage(r);
     }
 }

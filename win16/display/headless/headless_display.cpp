@@ -29,9 +29,11 @@ HeadlessDisplay::HeadlessDisplay(int width, int height, Framebuffer desktop, std
       script_(std::move(script)),
       pointer_{width / 2, height / 2} {}
 
-void HeadlessDisplay::captureDesktop(Framebuffer& screen) {
-    const int w = std::min(screen.width(), desktop_.width()), h = std::min(screen.height(), desktop_.height());
-    for (int y = 0; y < h; ++y) std::copy_n(desktop_.row(y), w, screen.row(y));
+void HeadlessDisplay::captureDesktop(Framebuffer& screen) { repaintDesktop(screen, screen.bounds()); }
+
+void HeadlessDisplay::repaintDesktop(Framebuffer& screen, const Rect& area) {
+    const Rect r = area.intersect(screen.bounds()).intersect(desktop_.bounds());
+    for (int y = r.top; y < r.bottom; ++y) std::copy(desktop_.row(y) + r.left, desktop_.row(y) + r.right, screen.row(y) + r.left);
 }
 
 void HeadlessDisplay::present(const Framebuffer&, const Region& damaged) {

@@ -24,6 +24,7 @@ public:
     int width() const override { return width_; }
     int height() const override { return height_; }
     void captureDesktop(Framebuffer& screen) override;
+    void repaintDesktop(Framebuffer& screen, const Rect& area) override;
     void present(const Framebuffer& screen, const Region& damaged) override;
     // Delivers what is due first: returns at a deadline that comes no later than the next
     // command; otherwise carries out that one command. Throws RunStopped (status 3) when the

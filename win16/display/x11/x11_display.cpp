@@ -190,10 +190,15 @@ void X11Display::showOnServer(const Framebuffer& screen, const Region& area) {
             }
         }
     }
-    image_.finish();
 }
 
 void X11Display::wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) {
+    waitForInput(deadline, events);
+    // The program draws next: a present still being read from its screen must be done.
+    if (!connection_->lost()) image_.finish();
+}
+
+void X11Display::waitForInput(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) {
     ::Display* d = connection_->display();
     // After a sleep that timed out nothing has come in or gone out: what Xlib holds is all
     // there is, and asking the connection would cost system calls on every timer tick.
@@ -234,6 +239,7 @@ void X11Display::wait(std::optional<std::uint64_t> deadline, std::vector<InputEv
 }
 
 void X11Display::handle(XEvent& event, std::vector<InputEvent>& events) {
+    if (image_.completed(event)) return;
     if (cover_) {
         switch (cover_->handle(event)) {
         case X11SaverWindow::Outcome::NotMine: break;

@@ -45,11 +45,16 @@ public:
 
     int width() const override { return width_; }
     int height() const override { return height_; }
+    // The shared-memory image, where the server's pixels are the framebuffer's.
+    std::uint32_t* screenMemory() override { return image_.pixels(); }
     void captureDesktop(Framebuffer& screen) override;
+    // The desktop around the program's windows is the server's to show, not ours.
+    void repaintDesktop(Framebuffer&, const Rect&) override {}
     // Keeps `screen` to repaint what the server asks for again (Expose): it must be the
     // platform's screen, which outlives every wait.
     void present(const Framebuffer& screen, const Region& damaged) override;
-    // Throws RunStopped: 0 after SIGTERM or SIGINT, 2 when the server went away.
+    // Throws RunStopped: 0 after SIGTERM or SIGINT, 2 when the server went away. Returns once
+    // the server has read what was presented from the screen's memory.
     void wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) override;
     std::uint64_t now() override;
     std::time_t wallClock() override { return std::time(nullptr); }
@@ -68,6 +73,7 @@ public:
 
 private:
     X11Display(std::unique_ptr<X11Connection> connection, const Options& options, const X11Placement& placement);
+    void waitForInput(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events);
     void handle(XEvent& event, std::vector<InputEvent>& events);
     void pointerEvent(const XEvent& event, std::vector<InputEvent>& events);
     Point screenPoint(::Window window, unsigned long serial, int x, int y, int xRoot, int yRoot) const;

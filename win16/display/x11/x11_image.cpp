@@ -6,12 +6,14 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace win16 {
 
 X11Image::X11Image(X11Connection& connection, int width, int height, bool sharedMemory)
-    : connection_(connection) {
+    : connection_(connection), width_(width), height_(height) {
     if (sharedMemory && XShmQueryExtension(connection_.display()) && attachSharedMemory(width, height)) return;
     image_.reset(XCreateImage(connection_.display(), connection_.visual(), unsigned(connection_.depth()), ZPixmap, 0,
                               nullptr, unsigned(width), unsigned(height), 32, 0));
@@ -33,7 +35,7 @@ X11Image::~X11Image() {
 bool X11Image::attachSharedMemory(int width, int height) {
     ::Display* d = connection_.display();
     image_.reset(XShmCreateImage(d, connection_.visual(), unsigned(connection_.depth()), ZPixmap, nullptr, &shm_,
-                                 unsigned(width), unsigned(height)));
+                                 unsigned(Framebuffer::strideFor(width)), unsigned(height)));
     if (!image_) return false;
     shm_.shmid = ::shmget(IPC_PRIVATE, std::size_t(image_->bytes_per_line) * image_->height, IPC_CREAT | 0600);
     void* address = shm_.shmid >= 0 ? ::shmat(shm_.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
@@ -48,6 +50,8 @@ bool X11Image::attachSharedMemory(int width, int height) {
     if (shm_.shmid >= 0) ::shmctl(shm_.shmid, IPC_RMID, nullptr);
     if (attached) {
         format_ = std::make_unique<X11PixelFormat>(*image_);
+        lent_ = format_->sameAsFramebuffer() && image_->bytes_per_line == Framebuffer::strideFor(width) * 4;
+        completionEvent_ = XShmGetEventBase(d) + ShmCompletion;
         return true;
     }
     if (shm_.shmaddr) ::shmdt(shm_.shmaddr);
@@ -59,13 +63,32 @@ bool X11Image::attachSharedMemory(int width, int height) {
 
 void X11Image::read(::Drawable drawable, Point from, Framebuffer& screen) {
     ::Display* d = connection_.display();
-    if (shared() && XShmGetImage(d, drawable, image_.get(), from.x, from.y, AllPlanes)) {
-        format_->load(*image_, screen);
-        return;
-    }
+    if (shared() && readShared(drawable, from, screen)) return;
     std::unique_ptr<XImage, void (*)(XImage*)> image(
         XGetImage(d, drawable, from.x, from.y, unsigned(screen.width()), unsigned(screen.height()), AllPlanes, ZPixmap), destroy);
     if (image) X11PixelFormat(*image).load(*image, screen);
+}
+
+// The server writes rows end to end, of the screen's width (no wider: the drawable may end
+// there). In the framebuffer that lives in the segment they move to their rows from the last
+// one up, each onto a place at or past its own that no row still to move lies in.
+bool X11Image::readShared(::Drawable drawable, Point from, Framebuffer& screen) {
+    finish();
+    XImage tight = *image_;
+    tight.width = std::min(screen.width(), width_), tight.height = std::min(screen.height(), height_);
+    tight.bytes_per_line = (tight.width * tight.bits_per_pixel + tight.bitmap_pad - 1) / tight.bitmap_pad * (tight.bitmap_pad / 8);
+    if (!XShmGetImage(connection_.display(), drawable, &tight, from.x, from.y, AllPlanes)) return false;
+    if (!isSegment(screen)) {
+        format_->load(tight, screen);
+        return true;
+    }
+    const std::uint32_t* read = pixels();
+    for (int y = screen.height() - 1; y >= 0; --y) {
+        std::uint32_t* row = screen.row(y);
+        std::memmove(row, read + std::size_t(y) * screen.width(), std::size_t(screen.width()) * 4);
+        for (int x = 0; x < screen.width(); ++x) row[x] &= 0xFFFFFF;  // the pad byte is the server's
+    }
+    return true;
 }
 
 // XDestroyImage also frees the data: shared memory and the framebuffer are taken out of the
@@ -76,18 +99,23 @@ void X11Image::destroy(XImage* image) {
 
 void X11Image::put(::Drawable drawable, GC gc, const Framebuffer& screen, const Rect& wanted, Point target) {
     if (!image_) return;
-    const Rect area = wanted.intersect(screen.bounds()).intersect({0, 0, image_->width, image_->height});
+    const Rect area = wanted.intersect(screen.bounds()).intersect({0, 0, width_, height_});
     if (area.empty()) return;
     target = {target.x + area.left - wanted.left, target.y + area.top - wanted.top};
     ::Display* d = connection_.display();
     const unsigned w = unsigned(area.width()), h = unsigned(area.height());
     // A small area (a clock tick's text) is cheaper sent in the request than through shared
-    // memory, which needs a round trip before the memory may be written again.
+    // memory, whose completion event must come before the memory may be written again.
     const bool small = std::size_t(w) * h * 4 <= kSmallBytes;
-    if (shared() && !(small && format_->sameAsFramebuffer())) {
-        format_->store(screen, area, *image_);
-        XShmPutImage(d, drawable, gc, image_.get(), area.left, area.top, target.x, target.y, w, h, False);
-        pending_ = true;
+    // Another framebuffer than the one in the segment goes through the socket where it can:
+    // the segment is not ours to write then.
+    const bool throughSegment = isSegment(screen) ? !small : shared() && !lent_ && !(small && format_->sameAsFramebuffer());
+    if (throughSegment) {
+        // The rectangles of one present lie apart, and each goes to its own place in the
+        // segment; the display waits for the server before anything is stored there again.
+        if (!isSegment(screen)) format_->store(screen, area, *image_);
+        lastPut_ = NextRequest(d);
+        XShmPutImage(d, drawable, gc, image_.get(), area.left, area.top, target.x, target.y, w, h, True);
         return;
     }
     if (format_->sameAsFramebuffer()) {
@@ -104,9 +132,19 @@ void X11Image::put(::Drawable drawable, GC gc, const Framebuffer& screen, const 
     XPutImage(d, drawable, gc, image_.get(), area.left, area.top, target.x, target.y, w, h);
 }
 
+bool X11Image::completed(const XEvent& event) {
+    if (!shared() || event.type != completionEvent_) return false;
+    const auto& done = reinterpret_cast<const XShmCompletionEvent&>(event);
+    if (done.shmseg != shm_.shmseg) return false;
+    done_ = std::max(done_, done.serial);
+    return true;
+}
+
 void X11Image::finish() {
-    if (pending_) XSync(connection_.display(), False);
-    pending_ = false;
+    if (done_ >= lastPut_) return;
+    // Serials grow with every request, so a later one that is done covers the earlier ones.
+    XSync(connection_.display(), False);
+    done_ = lastPut_;
 }
 
 }  // namespace win16

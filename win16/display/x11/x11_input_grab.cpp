@@ -2,6 +2,7 @@
 // window is mapped, and every key and pointer event then comes to us relative to the root.
 #include "win16/display/x11/x11_input_grab.h"
 
+#include <chrono>
 #include <cstdio>
 
 namespace win16 {
@@ -24,7 +25,8 @@ bool X11InputGrab::acquire(const std::function<bool(int milliseconds)>& pause) {
     const unsigned pointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
     int keyboardStatus = GrabSuccess, pointerStatus = GrabSuccess;
     bool stopped = false;
-    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeadlineMs);
+    for (;;) {
         if (!keyboard_) {
             keyboardStatus = XGrabKeyboard(d, connection_.root(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
             keyboard_ = keyboardStatus == GrabSuccess;
@@ -34,7 +36,7 @@ bool X11InputGrab::acquire(const std::function<bool(int milliseconds)>& pause) {
                                          None, None, CurrentTime);
             pointer_ = pointerStatus == GrabSuccess;
         }
-        if ((keyboard_ && pointer_) || attempt == kAttempts) break;
+        if ((keyboard_ && pointer_) || std::chrono::steady_clock::now() >= deadline) break;
         if (!pause(kRetryMs)) {
             stopped = true;
             break;

@@ -16,16 +16,18 @@ public:
     X11InputGrab(const X11InputGrab&) = delete;
     X11InputGrab& operator=(const X11InputGrab&) = delete;
 
-    // Grabs both, trying again after `pause(kRetryMs)` while one is refused, kAttempts times in
-    // all; `pause` returns false to give up at once (the run is being stopped). False, with one
+    // Grabs both, trying again after `pause(kRetryMs)` while one is refused, until kDeadlineMs
+    // have passed since the first try; `pause` returns false to give up at once (the run is
+    // being stopped). A brief grab of another program then costs the saver a few milliseconds,
+    // not a second. False, with one
     // line on stderr, when the keyboard could not be had; a pointer that stays taken is told
     // on stderr but does not stop the saver, whose wake-up needs only one of them.
     bool acquire(const std::function<bool(int milliseconds)>& pause);
     void release();
     bool active() const { return keyboard_; }
 
-    static constexpr int kAttempts = 5;
-    static constexpr int kRetryMs = 1000;
+    static constexpr int kRetryMs = 15;
+    static constexpr int kDeadlineMs = 4000;
 
 private:
     X11Connection& connection_;

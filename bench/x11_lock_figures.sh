@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# The saver as a locker, beside the programs a user would pick instead, on Xvfb at 1920x1080
+# and 3840x2160: exec to the keyboard grabbed (beside i3lock), the peak resident memory in
+# saver mode against its budget, the CPU of a 300-pixel clock at one update a second with the
+# X server's share (beside xclock), and the bytes an intro step sends to a server without
+# shared memory. Rounds alternate the programs; min, median and max of the rounds are shown.
+#
+#   bench/x11_lock_figures.sh [BUILD_FOLDER] [ROUNDS] [SECONDS]
+#
+# BUILD_FOLDER holds tivoran-rav3 (default: build); ROUNDS of each measure (default 7);
+# SECONDS measured in each round of the clock and memory runs (default 10). Needs Xvfb,
+# xclock and i3lock (scripts/setup.sh installs them) and a C++ compiler.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-build}" && pwd)
+rounds=${2:-7}
+seconds=${3:-10}
+binary="$build/tivoran-rav3"
+[ -x "$binary" ] || { echo "x11_lock_figures: no $binary; build first" >&2; exit 2; }
+for tool in Xvfb xclock i3lock c++; do
+  command -v "$tool" >/dev/null || { echo "x11_lock_figures: $tool is missing (scripts/setup.sh)" >&2; exit 2; }
+done
+
+work=$(mktemp -d)
+xvfb=""
+stop_server() {
+  if [ -n "$xvfb" ]; then
+    { kill "$xvfb" && wait "$xvfb"; } 2>/dev/null || true
+  fi
+  xvfb=""
+}
+cleanup() {
+  stop_server || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+c++ -O2 -std=c++20 "$here/x11_figures/measure_run.cpp" -o "$work/measure_run" -lX11
+
+# Xvfb SIZE [ARGS]: a server of its own; it names its display on the descriptor once it
+# accepts clients.
+start_server() {
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset "${@:2}" 3>"$work/display" 2>/dev/null &
+  xvfb=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || { echo "x11_lock_figures: Xvfb did not start" >&2; exit 2; }
+  export DISPLAY=":$(head -n1 "$work/display")"
+  export MEASURE_SERVER_PID=$xvfb
+}
+
+profile() {  # NAME LINES...: a profile folder of the saver's
+  mkdir -p "$work/$1"
+  { printf '[Screen Saver.Tivoran]\n'; printf '%s\n' "${@:2}"; } >"$work/$1/control.ini"
+  echo "$work/$1"
+}
+value() { awk -v k="$1" '$1 == k { print $2 }' "$2"; }
+# min, median and max of the numbers on stdin
+spread() {
+  sort -g | awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2;
+                   printf "%s / %s / %s", v[1], m, v[NR] }'
+}
+mib() { awk -v kb="$1" 'BEGIN { printf "%.1f", kb / 1024 }'; }
+
+clock_dir=$(profile clock introType=-3)
+black_dir=$(profile black introType=-2)
+second_dir=$(profile second introType=-3 "[Screen Saver.Tivoran Rav3]" Speed=1000 FontHeight=-300)
+grid_dir=$(profile grid introType=1 "[Screen Saver.Tivoran Rav3]" Speed=500)
+shrink_dir=$(profile shrink introType=11 "[Screen Saver.Tivoran Rav3]" Speed=500)
+
+echo "Xvfb, $(nproc) CPUs (load $(cut -d' ' -f1 /proc/loadavg)), $rounds rounds; min / median / max"
+echo
+echo "| measure | 1920x1080 | 3840x2160 | goal |"
+echo "|---|---|---|---|"
+declare -A cell
+for size in 1920x1080 3840x2160; do
+  start_server "$size"
+  : >"$work/grab.saver" ; : >"$work/grab.i3lock" ; : >"$work/hwm.clock" ; : >"$work/hwm.black"
+  for i in $(seq "$rounds"); do
+    "$work/measure_run" grab 0 -- env WIN16_DISPLAY=x11 WIN16_DIR="$clock_dir" "$binary" /s >"$work/run" && value first_frame_ms "$work/run" >>"$work/grab.saver"
+    "$work/measure_run" grab 0 -- i3lock -n >"$work/run" && value first_frame_ms "$work/run" >>"$work/grab.i3lock"
+  done
+  for i in $(seq "$rounds"); do
+    "$work/measure_run" lock "$seconds" -- env WIN16_DISPLAY=x11 WIN16_DIR="$clock_dir" "$binary" /s >"$work/run" && value peak_rss_kb "$work/run" >>"$work/hwm.clock"
+    "$work/measure_run" lock 1 -- env WIN16_DISPLAY=x11 WIN16_DIR="$black_dir" "$binary" /s >"$work/run" && value peak_rss_kb "$work/run" >>"$work/hwm.black"
+  done
+  w=${size%x*} h=${size#*x}
+  frame_kb=$((w * h * 4 / 1024))
+  cell[grab.$size]="$(spread <"$work/grab.saver") ms (i3lock $(spread <"$work/grab.i3lock") ms)"
+  cell[hwm.$size]="$(for kb in $(cat "$work/hwm.clock"); do mib "$kb"; echo; done | spread) MiB (introType=-2: $(for kb in $(cat "$work/hwm.black"); do mib "$kb"; echo; done | spread))"
+  cell[budget.$size]="$(mib $((frame_kb + 16 * 1024))) MiB"
+  peak=$(sort -n "$work/hwm.clock" "$work/hwm.black" | tail -n1)
+  if [ "$peak" -le $((frame_kb + 16 * 1024)) ]; then verdict="met"; else verdict="MISSED"; fi
+  cell[budget.$size]+=" ($verdict: $(mib "$peak") MiB at most)"
+  stop_server
+done
+echo "| exec to keyboard grabbed (saver, beside i3lock -n) | ${cell[grab.1920x1080]} | ${cell[grab.3840x2160]} | <= 30 ms, no later than i3lock |"
+echo "| peak resident (VmHWM), clock shown | ${cell[hwm.1920x1080]} | ${cell[hwm.3840x2160]} | frame + 16 MiB: ${cell[budget.1920x1080]} / ${cell[budget.3840x2160]} |"
+
+# The clock: each program alone on a server, so that the server's CPU is its own.
+start_server 1920x1080
+: >"$work/cpu.saver" ; : >"$work/cpu.xclock"
+for i in $(seq "$rounds"); do
+  "$work/measure_run" lock "$seconds" -- env WIN16_DISPLAY=x11 WIN16_DIR="$second_dir" "$binary" /s >"$work/run" &&
+    awk '$1 == "cpu_ms_per_s" { c = $2 } $1 == "server_cpu_ms_per_s" { s = $2 } END { print c + s, c, s }' "$work/run" >>"$work/cpu.saver"
+  "$work/measure_run" window "$seconds" -- xclock -digital -update 1 >"$work/run" &&
+    awk '$1 == "cpu_ms_per_s" { c = $2 } $1 == "server_cpu_ms_per_s" { s = $2 } END { print c + s, c, s }' "$work/run" >>"$work/cpu.xclock"
+done
+stop_server
+fastest() { sort -g "$1" | head -n1 | awk '{ printf "%.3f ms (program %.3f + server %.3f)", $1, $2, $3 }'; }
+echo "| CPU per update, 300-pixel clock at 1 s, 1920x1080, fastest round | $(fastest "$work/cpu.saver") | xclock -digital -update 1: $(fastest "$work/cpu.xclock") | at most twice xclock's |"
+echo "| the same, program + server, all rounds | $(cut -d' ' -f1 "$work/cpu.saver" | spread) ms | xclock: $(cut -d' ' -f1 "$work/cpu.xclock" | spread) ms | |"
+
+# Bytes per intro step without shared memory (a forwarded display): one step every 500 ms.
+for size in 1920x1080 3840x2160; do
+  start_server "$size" -extension MIT-SHM
+  for intro in grid shrink; do
+    : >"$work/bytes.$intro"
+    for i in $(seq 3); do
+      dir_var="${intro}_dir"
+      "$work/measure_run" lock 3 -- env WIN16_DISPLAY=x11 WIN16_DIR="${!dir_var}" "$binary" /s >"$work/run" &&
+        awk '$1 == "written_bytes_per_s" { printf "%.0f\n", $2 / 2 / 1024 }' "$work/run" >>"$work/bytes.$intro"
+    done
+    cell[bytes.$intro.$size]="$(spread <"$work/bytes.$intro") KiB"
+  done
+  stop_server
+done
+echo "| bytes per step, FrameGrid (introType=1), no MIT-SHM | ${cell[bytes.grid.1920x1080]} | ${cell[bytes.grid.3840x2160]} | fills, not images |"
+echo "| bytes per step, Shrink (introType=11), no MIT-SHM | ${cell[bytes.shrink.1920x1080]} | ${cell[bytes.shrink.3840x2160]} | |"
