@@ -32,6 +32,7 @@ public:
     SecretText& operator+=(std::string_view more);
 
     friend bool operator==(const SecretText& a, std::string_view b) { return std::string_view(a) == b; }
+    friend bool operator==(const SecretText& a, const SecretText& b) { return std::string_view(a) == std::string_view(b); }
 
 private:
     void assign(std::string_view text);
