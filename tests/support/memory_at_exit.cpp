@@ -16,6 +16,8 @@
 namespace tivoran::test {
 namespace {
 
+constexpr unsigned long kLargestMapping = 1ul << 30;
+
 // Every mapping that the program may have written: writable ones, and anonymous ones that
 // have been made read-only since.
 std::string readWritableMemory(pid_t pid) {
@@ -33,6 +35,8 @@ std::string readWritableMemory(pid_t pid) {
         const std::size_t dash = range.find('-');
         const unsigned long begin = std::stoul(range.substr(0, dash), nullptr, 16);
         const unsigned long end = std::stoul(range.substr(dash + 1), nullptr, 16);
+        // Reserved address space (a sanitizer's shadow memory) is no memory the program wrote.
+        if (end - begin > kLargestMapping) continue;
         std::string part(end - begin, '\0');
         ssize_t n = ::pread(mem, part.data(), part.size(), off_t(begin));
         if (n > 0) memory.append(part, 0, std::size_t(n));
@@ -41,10 +45,27 @@ std::string readWritableMemory(pid_t pid) {
     return memory;
 }
 
+// Waits for the next stop or the end of `child`; false, with the child killed, after `deadline`.
+bool waitForChild(pid_t child, int& status, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        const pid_t got = ::waitpid(child, &status, WNOHANG);
+        if (got == child) return true;
+        if (got < 0) return false;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return false;
+        }
+        ::usleep(1000);
+    }
+}
+
 }  // namespace
 
 MemoryAtExit runAndReadMemoryAtExit(const std::string& binary, const std::vector<std::string>& args,
-                                    const std::map<std::string, std::string>& env, const std::string& errorsFile) {
+                                    const std::map<std::string, std::string>& env, const std::string& errorsFile,
+                                    std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     MemoryAtExit out;
     const pid_t child = ::fork();
     if (child == 0) {
@@ -62,7 +83,7 @@ MemoryAtExit runAndReadMemoryAtExit(const std::string& binary, const std::vector
     int signal = 0;
     for (;;) {
         ::ptrace(PTRACE_CONT, child, nullptr, (void*)(long)signal);
-        if (::waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) break;
+        if (!waitForChild(child, status, deadline) || !WIFSTOPPED(status)) break;
         signal = 0;
         if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8)))
             out.memory = readWritableMemory(child);

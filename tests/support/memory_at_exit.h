@@ -2,6 +2,7 @@
 // still in its address space: what its memory held then.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,8 +18,10 @@ struct MemoryAtExit {
     std::string memory;
 };
 
-// stderr goes to `errorsFile`, so that a stopped child never waits on a full pipe.
+// stderr goes to `errorsFile`, so that a stopped child never waits on a full pipe. A program
+// still running after `limit` is killed (status 128 + 9, no memory).
 MemoryAtExit runAndReadMemoryAtExit(const std::string& binary, const std::vector<std::string>& args,
-                                    const std::map<std::string, std::string>& env, const std::string& errorsFile);
+                                    const std::map<std::string, std::string>& env, const std::string& errorsFile,
+                                    std::chrono::milliseconds limit = std::chrono::seconds(30));
 
 }  // namespace tivoran::test
