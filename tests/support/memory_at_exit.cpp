@@ -75,7 +75,10 @@ MemoryAtExit runAndReadMemoryAtExit(const std::string& binary, const std::vector
         ::dup2(devnull, 1);
         ::dup2(errors, 2);
         ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-        execBinary(binary, args, env);
+        // A sanitized build's leak check cannot run under ptrace and would fail the run.
+        std::map<std::string, std::string> traced = env;
+        traced.emplace("ASAN_OPTIONS", "detect_leaks=0");
+        execBinary(binary, args, traced);
     }
     int status = 0;
     ::waitpid(child, &status, 0);  // stopped at its exec

@@ -2,6 +2,10 @@
 // entry function and back to an exit status.
 #include "win16/runtime/session.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -91,6 +95,9 @@ int runSession(const SessionOptions& options, const TaskImage& image, const std:
 void RunTask(int argc, char** argv, const TaskImage& image) {
     const int status = runFromCommandLine(argc, argv, image);
     std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check();  // the exit handlers would have run it
+#endif
     std::_Exit(status);
 }
 
