@@ -5,10 +5,12 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libfontconfig-dev libpng-dev libpixman-1-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev
+  libwayland-dev wayland-protocols libxkbcommon-dev
   fonts-dejavu-core fonts-liberation
   xvfb xdotool x11-apps x11-utils x11-xserver-utils openbox xserver-xephyr
   git python3 file man-db dpkg-dev desktop-file-utils
   xscreensaver xautolock i3lock
+  debootstrap
   clang libclang-rt-dev
 )
 missing=()

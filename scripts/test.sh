@@ -19,5 +19,13 @@ if command -v clang++ >/dev/null 2>&1; then
     echo "fuzz: $target corpus replayed, $(ls "$here/tests/fuzz/corpus/$target" | wc -l) cases"
   done
 fi
+# The Wayland tests run sway in a Debian 13 root made once per machine; without it they are
+# skipped with the reason (failed in CI).
+if root=$("$here/scripts/wayland_root.sh" 2>"$build/wayland-root.log"); then
+  export TIVORAN_WAYLAND_ROOT=$root
+else
+  export TIVORAN_WAYLAND_ROOT_MISSING="$(tail -n 1 "$build/wayland-root.log")"
+fi
+cat "$build/wayland-root.log"
 cd "$build"
 ctest --output-on-failure -j"$(nproc)"

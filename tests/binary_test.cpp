@@ -9,6 +9,7 @@
 
 #include <fstream>
 
+#include "support/case_name.h"
 #include "support/process.h"
 #include "support/saver_run.h"
 #include "win16/display/png.h"
@@ -120,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInput{"WIN16_DIPSLAY", "headless", "WIN16_DIPSLAY"},
                       BadInput{"WIN16_SCRIPT", "/nonexistent/run.script", "WIN16_SCRIPT"},
                       BadInput{"WIN16_SCRIPT", "/dev/zero", "line 1: longer than 65536 bytes"},
-                      BadInput{"WIN16_TRACE", "/dev/full", "WIN16_TRACE: cannot write to '/dev/full'"}));
+                      BadInput{"WIN16_TRACE", "/dev/full", "WIN16_TRACE: cannot write to '/dev/full'"}),
+    tivoran::test::PrintedName());
 
 TEST_F(BinaryTest, ScriptInputIsBoundedAndShownWithItsControlBytesEscaped) {
     struct Case {

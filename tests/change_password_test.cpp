@@ -529,12 +529,7 @@ TEST(ChangePassword, F1AsksForTopic9000AndTheRefusalShowsAnEmptyBox) {
     const std::string request = "WinHelp(" + dialog + ", \"\", 1, 9000) = 0";
     const std::string box = "MessageBox(" + dialog + ", \"\", \"TIVORAN: RAV 3\", 0) = 1";
     // A call's line is written when it returns, after those made while it ran.
-    std::size_t first = findLine(lines, request);
-    ASSERT_NE(first, std::string::npos) << trace;
-    std::size_t second = findLine(lines, request, first + 1);
-    ASSERT_NE(second, std::string::npos);
-    EXPECT_LT(findLine(lines, box, first), second) << "a box after the first request";
-    EXPECT_NE(findLine(lines, box, second), std::string::npos) << "and after the second";
+    EXPECT_TRUE(inOrder(lines, {request, box, request, box})) << "a box after each request";
     EXPECT_EQ(trace.find(", \"\", 2, 0)"), std::string::npos) << "no help to close";
 }
 
@@ -636,8 +631,15 @@ TEST_P(ChangePasswordWriteFault, TellsTheUserAndKeepsTheDialogOpen) {
     std::size_t failed = findLine(lines, "WritePrivateProfileString(\"ScreenSaver\", \"Password\", " + stars(7) +
                                                  ", \"control.ini\") = 0");
     ASSERT_NE(failed, std::string::npos) << trace;
-    std::size_t box = findLine(lines, "MessageBox(" + changeDialogHandle(lines) + ", ", failed);
-    EXPECT_LT(box, findLine(lines, "WritePrivateProfileString(", failed + 1)) << "the box before anything else is written";
+    const std::size_t box = findLine(lines, "MessageBox(" + changeDialogHandle(lines) + ", ", failed);
+    ASSERT_NE(box, std::string::npos) << "a box after the failed write";
+    const std::size_t next = findLine(lines, "WritePrivateProfileString(", failed + 1);
+    if (c.retry) {
+        ASSERT_NE(next, std::string::npos) << "OK writes again";
+        EXPECT_LT(box, next) << "the box before anything else is written";
+    } else {
+        EXPECT_EQ(next, std::string::npos) << "nothing more is written";
+    }
     if (c.retry) {
         EXPECT_EQ(storedPassword(run), storedForm("Wolke42"));
         EXPECT_EQ(changeDialogResult(trace), "1");

@@ -8,6 +8,7 @@
 #include "clock/clock_window.h"
 #include "clock/intro.h"
 #include "shell/saver_window.h"
+#include "support/case_name.h"
 #include "support/saver_profile.h"
 #include "support/saver_run.h"
 #include "support/saver_trace.h"
@@ -17,6 +18,9 @@
 
 using tivoran::test::countPixels;
 using tivoran::test::firstDcSection;
+using tivoran::test::firstHandling;
+using tivoran::test::inOrder;
+using tivoran::test::findLine;
 using tivoran::test::resultOf;
 using tivoran::test::SaverRun;
 using tivoran::test::startsWith;
@@ -157,7 +161,8 @@ TEST_P(ClockTextTest, ShowsHoursAndMinutesIn24HourFormWithLeadingZeros) {
 INSTANTIATE_TEST_SUITE_P(Table, ClockTextTest,
                          ::testing::Values(TimeCase{0, 5, 0, 150, "00:05"}, TimeCase{13, 0, 0, 150, "13:00"},
                                            TimeCase{9, 7, 30, 150, "09:07"}, TimeCase{23, 59, 59, 150, "23:59"},
-                                           TimeCase{12, 59, 59, 1550, "13:00"}));
+                                           TimeCase{12, 59, 59, 1550, "13:00"}),
+                         tivoran::test::PrintedName());
 
 // The drawn level after k ticks: 0..255, 254..0, then again from 0, a cycle of 511 ticks.
 int drawnLevel(int k) {
@@ -301,6 +306,20 @@ TEST(Clock, ATickSelectsTheFontBackAndReleasesItsContext) {
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_NE(draws[0].find("\"13:00\", 5, "), std::string::npos) << draws[0];
     EXPECT_NE(draws[0].find(", 37)"), std::string::npos) << "DT_SINGLELINE | DT_VCENTER | DT_CENTER: " << draws[0];
+}
+
+TEST(Clock, ATickFormatsTheTimeAndDrawsItsFiveCharactersWithoutMeasuringThem) {
+    SaverRun run;
+    setUpClock(run);
+    run.script = Script::Builder().at(150, "key A").build();
+    EXPECT_EQ(run.run(), kWoke);
+    const std::vector<std::string> tick = firstHandling(traceLines(run.trace()), "DefWindowProc(0x0100, 275, 200, 0) = 0");
+    const std::size_t got = findLine(tick, "GetDC(0x0100)");
+    ASSERT_NE(got, std::string::npos) << run.trace();
+    const std::string dc = resultOf(tick[got]);
+    EXPECT_TRUE(inOrder(tick, {"GetDC(0x0100) = " + dc, "wsprintf(\"%02d:%02d\") = 5", "DrawText(" + dc + ", \"13:00\", 5, ",
+                               "ReleaseDC(0x0100, " + dc + ") = 1"}));
+    for (const std::string& line : tick) EXPECT_FALSE(startsWith(line, "lstrlen(")) << line;
 }
 
 }  // namespace

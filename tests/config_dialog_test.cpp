@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "shell/startup.h"
+#include "support/case_name.h"
 #include "support/saver_dialogs.h"
 #include "support/saver_profile.h"
 #include "support/saver_run.h"
@@ -163,6 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, OkTest,
 struct IntervalCase {
     const char* typed;  // over the selected interval
     const char* stored;
+    friend void PrintTo(const IntervalCase& c, std::ostream* os) { *os << "typed " << (*c.typed ? c.typed : "nothing"); }
 };
 
 class IntervalTest : public ::testing::TestWithParam<IntervalCase> {};
@@ -181,7 +183,8 @@ TEST_P(IntervalTest, OkStoresWhatTheFieldReadsAsAnUnsignedNumber) {
 
 INSTANTIATE_TEST_SUITE_P(Table, IntervalTest,
                          ::testing::Values(IntervalCase{"", "0"}, IntervalCase{"a", "0"}, IntervalCase{"9x", "0"},
-                                           IntervalCase{"0", "0"}, IntervalCase{"75", "75"}, IntervalCase{"999", "999"}));
+                                           IntervalCase{"0", "0"}, IntervalCase{"75", "75"}, IntervalCase{"999", "999"}),
+                         tivoran::test::PrintedName());
 
 class CancelTest : public ::testing::TestWithParam<Way> {};
 
@@ -467,6 +470,7 @@ struct ProtectionCase {
     const char* stored;  // "PWProtected" as the file holds it
     int clicks;
     const char* written;  // by OK
+    friend void PrintTo(const ProtectionCase& c, std::ostream* os) { *os << "stored " << c.stored << ", " << c.clicks << " clicks"; }
 };
 
 class ProtectionBoxTest : public ::testing::TestWithParam<ProtectionCase> {};
@@ -501,7 +505,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ProtectionBoxTest,
                                            ProtectionCase{"2", 2, "1"}, ProtectionCase{"2", 3, "0"},
                                            ProtectionCase{"-1", 0, "-1"}, ProtectionCase{"-1", 1, "0"},
                                            ProtectionCase{"1", 1, "0"}, ProtectionCase{"0", 1, "1"},
-                                           ProtectionCase{"0", 2, "0"}));
+                                           ProtectionCase{"0", 2, "0"}),
+                         tivoran::test::PrintedName());
 
 TEST(ConfigDialog, OkWithProtectionClearedKeepsThePassword) {
     ConfigRun run;

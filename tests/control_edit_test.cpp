@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/notice_parent.h"
 #include "support/platform_run.h"
 #include "win16/runtime/platform.h"
@@ -55,10 +56,15 @@ struct Step {
     int selFrom, selTo;
 };
 
-class EditKeysTest : public ::testing::TestWithParam<std::vector<Step>> {};
+struct KeySequence {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+class EditKeysTest : public ::testing::TestWithParam<KeySequence> {};
 
 TEST_P(EditKeysTest, TextAndSelectionAfterEachKey) {
-    const std::vector<Step>& steps = GetParam();
+    const std::vector<Step>& steps = GetParam().steps;
     PlatformRun run = screen();
     Script::Builder script;
     std::uint64_t t = 0;
@@ -76,17 +82,18 @@ TEST_P(EditKeysTest, TextAndSelectionAfterEachKey) {
 INSTANTIATE_TEST_SUITE_P(
     Sequences, EditKeysTest,
     ::testing::Values(
-        std::vector<Step>{{"type abc", "abc", 3, 3}, {"key LEFT", "abc", 2, 2}, {"key BACK", "ac", 1, 1},
+        KeySequence{"moving and deleting", {{"type abc", "abc", 3, 3}, {"key LEFT", "abc", 2, 2}, {"key BACK", "ac", 1, 1},
                           {"key DELETE", "a", 1, 1}, {"key DELETE", "a", 1, 1}, {"key HOME", "a", 0, 0},
                           {"key BACK", "a", 0, 0}, {"key LEFT", "a", 0, 0}, {"type x", "xa", 1, 1},
-                          {"key END", "xa", 2, 2}, {"key RIGHT", "xa", 2, 2}},
-        std::vector<Step>{{"type hello", "hello", 5, 5}, {"key SHIFT+LEFT", "hello", 4, 5},
+                          {"key END", "xa", 2, 2}, {"key RIGHT", "xa", 2, 2}}},
+        KeySequence{"selecting with shift and typing over it", {{"type hello", "hello", 5, 5}, {"key SHIFT+LEFT", "hello", 4, 5},
                           {"key SHIFT+LEFT", "hello", 3, 5}, {"type p", "help", 4, 4},
                           {"key SHIFT+HOME", "help", 0, 4}, {"key RIGHT", "help", 4, 4},
                           {"key SHIFT+HOME", "help", 0, 4}, {"key LEFT", "help", 0, 0},
-                          {"key SHIFT+END", "help", 0, 4}, {"key DELETE", "", 0, 0}},
-        std::vector<Step>{{"type ab", "ab", 2, 2}, {"key SHIFT+LEFT", "ab", 1, 2}, {"key SHIFT+LEFT", "ab", 0, 2},
-                          {"key SHIFT+RIGHT", "ab", 1, 2}, {"key BACK", "a", 1, 1}}));
+                          {"key SHIFT+END", "help", 0, 4}, {"key DELETE", "", 0, 0}}},
+        KeySequence{"a selection shrunk from its end", {{"type ab", "ab", 2, 2}, {"key SHIFT+LEFT", "ab", 1, 2}, {"key SHIFT+LEFT", "ab", 0, 2},
+                          {"key SHIFT+RIGHT", "ab", 1, 2}, {"key BACK", "a", 1, 1}}}),
+    tivoran::test::NamedCase());
 
 TEST(EditControl, TypingNotifiesTheParentWithUpdateThenChange) {
     PlatformRun run = screen();

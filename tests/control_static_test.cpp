@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/platform_run.h"
 #include "win16/runtime/platform.h"
 
@@ -91,6 +92,7 @@ struct LinesCase {
     const char* text;
     DWORD style;
     int lines;
+    friend void PrintTo(const LinesCase& c, std::ostream* os) { *os << c.text; }
 };
 
 class StaticLinesTest : public ::testing::TestWithParam<LinesCase> {};
@@ -105,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(Table, StaticLinesTest,
                          ::testing::Values(LinesCase{"Ochs Kuh", SS_LEFT, 1},
                                            LinesCase{"Rosa Kuh und Ochs am Pflug", SS_LEFT, 2},
                                            LinesCase{"Ochs\nKuh\n\nRoss", SS_LEFT, 3},
-                                           LinesCase{"Mond\nKuh", SS_CENTER, 2}));
+                                           LinesCase{"Mond\nKuh", SS_CENTER, 2}),
+                         tivoran::test::PrintedName());
 
 TEST(StaticControl, AnAmpersandUnderlinesTheNextLetterUnlessPrefixesAreOff) {
     int plain = 0, prefixed = 0, right = 0, literal = 0;
@@ -169,6 +172,7 @@ TEST(StaticControl, AnIconIsSetAndShown) {
 struct FrameCase {
     DWORD style;
     std::uint32_t edge;
+    friend void PrintTo(const FrameCase& c, std::ostream* os) { *os << (c.style == SS_BLACKFRAME ? "black" : "grey"); }
 };
 
 class StaticFrameTest : public ::testing::TestWithParam<FrameCase> {};
@@ -185,6 +189,7 @@ TEST_P(StaticFrameTest, DrawsTheEdgesAndLeavesTheInside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StaticFrameTest,
-                         ::testing::Values(FrameCase{SS_BLACKFRAME, 0x000000}, FrameCase{SS_GRAYFRAME, 0x808080}));
+                         ::testing::Values(FrameCase{SS_BLACKFRAME, 0x000000}, FrameCase{SS_GRAYFRAME, 0x808080}),
+                         tivoran::test::PrintedName());
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "support/case_name.h"
 #include "support/platform_run.h"
 #include "win16/runtime/platform.h"
 
@@ -96,6 +97,12 @@ struct CloseCase {
     int answer;
 };
 
+void PrintTo(const CloseCase& c, std::ostream* os) {
+    const UINT buttons = c.type & 0x0F;
+    *os << (buttons == MB_OKCANCEL ? "OK Cancel" : buttons == MB_YESNO ? "Yes No" : "OK");
+    for (const char* key : c.keys) *os << ", " << key;
+}
+
 class MessageBoxCloseTest : public ::testing::TestWithParam<CloseCase> {};
 
 TEST_P(MessageBoxCloseTest, AnswersWhatTheKeyStandsFor) {
@@ -117,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{MB_OKCANCEL, {"key ESCAPE"}, IDCANCEL},
                       CloseCase{MB_OKCANCEL, {"key TAB", "key RETURN"}, IDCANCEL},
                       CloseCase{MB_YESNO, {"key ESCAPE", "key ALT+F4", "key ALT+SPACE", "key S", "key ESCAPE", "key N"}, IDNO},
-                      CloseCase{MB_YESNO, {"key J"}, IDYES}));
+                      CloseCase{MB_YESNO, {"key J"}, IDYES}),
+    tivoran::test::PrintedName());
 
 TEST(MessageBox, CentresOverItsOwnerWhichWaitsMeanwhile) {
     PlatformRun run = screen();

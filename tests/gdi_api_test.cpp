@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "support/platform_run.h"
+#include "support/temp_folder.h"
 #include "win16/runtime/platform.h"
 
 using tivoran::test::PlatformRun;
@@ -293,8 +294,8 @@ TEST(GdiApi, TheClockDrawsItsTextInItsColours) {
 
 TEST(GdiApi, TheTraceShowsACountedTextAsFarAsItsCount) {
     PlatformRun platform;
-    std::filesystem::path trace = std::filesystem::temp_directory_path() / "gdi_api_test_trace.txt";
-    std::filesystem::remove(trace);
+    tivoran::test::TempFolder folder;
+    const std::filesystem::path trace = folder / "trace.txt";
     platform.options.tracePath = trace.string();
     EXPECT_EQ(runTask(platform, [] {
         HDC hdc = GetDC(HWND{});
@@ -308,5 +309,4 @@ TEST(GdiApi, TheTraceShowsACountedTextAsFarAsItsCount) {
     text << in.rdbuf();
     EXPECT_NE(text.str().find("DrawText(0x"), std::string::npos) << text.str();
     EXPECT_NE(text.str().find("\"12:34\", 5,"), std::string::npos) << text.str();
-    std::filesystem::remove(trace);
 }

@@ -9,6 +9,7 @@
 #include "clock/clock_window.h"
 #include "clock/intro.h"
 #include "shell/saver_window.h"
+#include "support/case_name.h"
 #include "support/saver_profile.h"
 #include "support/saver_run.h"
 #include "support/saver_trace.h"
@@ -116,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(Table, IntroChoiceTest,
                                            ChoiceCase{"-2", 13}, ChoiceCase{"0", 0}, ChoiceCase{"5", 5},
                                            ChoiceCase{"13", 13}, ChoiceCase{"14", 0}, ChoiceCase{"27", 13},
                                            ChoiceCase{"-14", 0}, ChoiceCase{"-4", -4}, ChoiceCase{"-15", -1},
-                                           ChoiceCase{"-4711", -7}, ChoiceCase{"40001", -13}));
+                                           ChoiceCase{"-4711", -7}, ChoiceCase{"40001", -13}),
+                         tivoran::test::PrintedName());
 
 TEST(Intro, MinusThreeSwitchesItOffAndTheClockDrawsFromTheFirstTick) {
     SaverRun run;
@@ -192,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(Table, IntroStepCountTest,
                                            StepCountCase{3, 120}, StepCountCase{4, 120}, StepCountCase{5, 80},
                                            StepCountCase{6, 80}, StepCountCase{7, 127}, StepCountCase{8, 127},
                                            StepCountCase{9, 127}, StepCountCase{10, 127}, StepCountCase{11, 7},
-                                           StepCountCase{12, 384}, StepCountCase{13, 0}));
+                                           StepCountCase{12, 384}, StepCountCase{13, 0}),
+                         tivoran::test::PrintedName());
 
 // ---- frames -------------------------------------------------------------------------------------
 
@@ -311,7 +314,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ShuffleCase{"8", [](std::uint32_t s, std::uint32_t d) { return s & d; }},
                       ShuffleCase{"9", [](std::uint32_t s, std::uint32_t d) { return s ^ d; }},
                       // MERGECOPY with the context's white brush: a plain copy.
-                      ShuffleCase{"10", [](std::uint32_t s, std::uint32_t) { return s; }}));
+                      ShuffleCase{"10", [](std::uint32_t s, std::uint32_t) { return s; }}),
+    tivoran::test::PrintedName());
 
 TEST(IntroSquares, AScreenTooSmallForTheSquaresSkipsThemButCountsTheSteps) {
     for (const char* type : {"2", "7", "8", "9", "10"}) {
@@ -369,7 +373,8 @@ INSTANTIATE_TEST_SUITE_P(
         SlideCase{"3", 12, [](int k, int x, int y) { return y < 4 * k ? 0u : coordinateColor(x, y - 4 * k); }},
         SlideCase{"4", 12, [](int k, int x, int y) { return y < kSlideH - 4 * k ? coordinateColor(x, y + 4 * k) : 0u; }},
         SlideCase{"5", 8, [](int k, int x, int y) { return x < 8 * k ? 0u : coordinateColor(x - 8 * k, y); }},
-        SlideCase{"6", 8, [](int k, int x, int y) { return x < kSlideW - 8 * k ? coordinateColor(x + 8 * k, y) : 0u; }}));
+        SlideCase{"6", 8, [](int k, int x, int y) { return x < kSlideW - 8 * k ? coordinateColor(x + 8 * k, y) : 0u; }}),
+    tivoran::test::PrintedName());
 
 // ---- shrink -------------------------------------------------------------------------------------
 
@@ -513,6 +518,7 @@ INSTANTIATE_TEST_SUITE_P(Table, IntroTickTraceTest,
                          ::testing::Values(TickToolsCase{"0", 2}, TickToolsCase{"1", 2}, TickToolsCase{"2", 2},
                                            TickToolsCase{"3", 2}, TickToolsCase{"6", 2}, TickToolsCase{"7", 0},
                                            TickToolsCase{"10", 0}, TickToolsCase{"11", 2}, TickToolsCase{"12", 2},
-                                           TickToolsCase{"13", 0}));
+                                           TickToolsCase{"13", 0}),
+                         tivoran::test::PrintedName());
 
 }  // namespace

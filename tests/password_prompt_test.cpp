@@ -3,7 +3,6 @@
 // the activation, and every answer of its message tables.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "password/wake_prompt.h"
 #include "shell/saver_window.h"
 #include "shell/startup.h"
+#include "support/case_name.h"
 #include "support/saver_profile.h"
 #include "support/saver_run.h"
 #include "support/saver_trace.h"
@@ -124,30 +124,34 @@ TEST(WakePrompt, OpensCentredWithItsIconTheFieldFocusedAndCloseGreyed) {
                      })
                      .build();
     EXPECT_EQ(run.run(), kStillRunning);
-    std::vector<std::string> lines = traceLines(run.trace());
-    // The opening steps, in their order.
-    const std::vector<std::string> steps = {
-        "LoadIcon(0x0000, 0x7F03)",       "SendDlgItemMessage(", "SetWindowText(",        "GetWindowRect(",
-        "GetSystemMetrics(0)",            "GetSystemMetrics(1)", "MoveWindow(",           "GetDlgItem(",
-        "PostMessage(",                   "ShowWindow(",         "GetSystemMenu(",        "EnableMenuItem("};
-    // From the check's first call on; DialogBox itself is traced when it returns.
-    auto from = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return startsWith(l, "GetWindowWord("); });
-    ASSERT_NE(from, lines.end());
-    for (const std::string& step : steps) {
-        from = std::find_if(from, lines.end(), [&](const std::string& l) { return startsWith(l, step); });
-        ASSERT_NE(from, lines.end()) << "missing or out of order: " << step;
-        ++from;
-    }
-    std::string trace = run.trace();
-    EXPECT_NE(trace.find(", 108, 1024, "), std::string::npos) << "STM_SETICON to the icon";
-    EXPECT_NE(trace.find(", \"TIVORAN: RAV 3\")"), std::string::npos);
-    EXPECT_NE(trace.find(", 1045, 20, 0) = 1"), std::string::npos) << "EM_LIMITTEXT 20 posted";
-    EXPECT_NE(trace.find(", 61536, 3) = 0"), std::string::npos) << "Close disabled and greyed";
+    const std::vector<std::string> lines = traceLines(run.trace());
+    const std::string d = firstArgument(firstLine(lines, "SetWindowText("));
+    ASSERT_FALSE(d.empty()) << "the caption is set";
+    const std::string fieldHandle = resultOf(firstLine(lines, "GetDlgItem(" + d + ", 107) = "));
+    const std::string menuHandle = resultOf(firstLine(lines, "GetSystemMenu(" + d + ", 0) = "));
+    // The opening steps in their order, from the check's first call on; DialogBox itself is
+    // traced when it returns.
+    EXPECT_TRUE(inOrder(lines, {
+        "GetWindowWord(",
+        "LoadIcon(0x0000, 0x7F03) = ",
+        "SendDlgItemMessage(" + d + ", 108, 1024, ",  // STM_SETICON
+        "SetWindowText(" + d + ", \"TIVORAN: RAV 3\")",
+        "GetWindowRect(" + d + ", ",
+        "GetSystemMetrics(0) = 640",
+        "GetSystemMetrics(1) = 480",
+        "MoveWindow(" + d + ", 156, 163, 328, 155, 0)",
+        "GetDlgItem(" + d + ", 107) = " + fieldHandle,
+        "PostMessage(" + fieldHandle + ", 1045, 20, 0) = 1",  // EM_LIMITTEXT 20
+        "ShowWindow(" + d + ", 1)",
+        "GetSystemMenu(" + d + ", 0) = " + menuHandle,
+        "EnableMenuItem(" + menuHandle + ", 61536, 3) = 0",  // Close disabled and greyed
+    }));
 }
 
 struct RightCase {
     const char* set;
     const char* typed;
+    friend void PrintTo(const RightCase& c, std::ostream* os) { *os << c.set << " typed as " << c.typed; }
 };
 
 class RightPasswordTest : public ::testing::TestWithParam<RightCase> {};
@@ -170,7 +174,8 @@ TEST_P(RightPasswordTest, ClosesTheSaverInAnyLetterCase) {
 INSTANTIATE_TEST_SUITE_P(Table, RightPasswordTest,
                          ::testing::Values(RightCase{"Geheim", "Geheim"}, RightCase{"Geheim", "geheim"},
                                            RightCase{"GEHEIM", "geheim"}, RightCase{"geheim", "GEHEIM"},
-                                           RightCase{"a1b2", "A1B2"}));
+                                           RightCase{"a1b2", "A1B2"}),
+                         tivoran::test::PrintedName());
 
 TEST(WakePrompt, AWrongPasswordShowsTheBoxThenTheSaverRunsOnAndAsksAnew) {
     ProtectedRun run;
@@ -215,8 +220,11 @@ TEST(WakePrompt, AWrongPasswordShowsTheBoxThenTheSaverRunsOnAndAsksAnew) {
             .build();
     EXPECT_EQ(run.run(), kStillRunning);
     std::string trace = run.trace();
-    EXPECT_NE(trace.find("DialogBox(0x1F0E, 0x7D2, "), std::string::npos) << "dialog 2002";
-    EXPECT_NE(trace.find("LoadIcon(0x0000, 0x7F01)"), std::string::npos) << "the stop icon";
+    const std::vector<std::string> lines = traceLines(trace);
+    const std::string first = firstArgument(firstLine(lines, "SetWindowText("));
+    EXPECT_TRUE(inOrder(lines, {"LoadIcon(0x0000, 0x7F01) = ", "DialogBox(0x1F0E, 0x7D2, " + first + ", ",
+                                "EndDialog(" + first + ", 0)", "DialogBox(0x1F0E, 0x7D1, "}))
+        << "dialog 2002 with the stop icon, owned by the first prompt, which then ends";
     std::vector<std::string> prompts = callsNamed(trace, "DialogBox(0x1F0E, 0x7D1, ");
     ASSERT_FALSE(prompts.empty());
     EXPECT_EQ(resultOf(prompts[0]), "0") << "the first prompt ended with 0";
@@ -272,10 +280,10 @@ TEST_P(PromptCancelTest, LeavesTheSaverRunning) {
     std::vector<std::string> prompts = callsNamed(trace, "DialogBox(0x1F0E, 0x7D1, ");
     ASSERT_EQ(prompts.size(), 1u);
     EXPECT_EQ(resultOf(prompts[0]), "0");
-    std::size_t revert = trace.find("GetSystemMenu(0x", trace.find("EnableMenuItem("));
-    ASSERT_NE(revert, std::string::npos);
-    EXPECT_NE(trace.find(", 1) = 0x0000", revert), std::string::npos) << "the standard menu is put back";
-    EXPECT_LT(revert, trace.find("EndDialog(")) << "before the dialog ends";
+    const std::vector<std::string> lines = traceLines(trace);
+    const std::string dialog = firstArgument(firstLine(lines, "EndDialog("));
+    EXPECT_TRUE(inOrder(lines, {"EnableMenuItem(", "GetSystemMenu(" + dialog + ", 1) = 0x0000", "EndDialog(" + dialog + ", 0)"}))
+        << "the standard menu is put back before the dialog ends";
     EXPECT_EQ(trace.find("\"ScreenSaver\", \"Password\""), std::string::npos) << "Abbruch reads no password";
 }
 
@@ -436,7 +444,8 @@ TEST_P(PromptFailureTest, RefusesWithoutShowingAnything) {
     EXPECT_EQ(run.run(), kStillRunning) << GetParam();
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PromptFailureTest, ::testing::Values("MakeProcInstance@2", "DialogBox@1"));
+INSTANTIATE_TEST_SUITE_P(Table, PromptFailureTest, ::testing::Values("MakeProcInstance@2", "DialogBox@1"),
+                         tivoran::test::PrintedName());
 
 class WrongBoxFailureTest : public ::testing::TestWithParam<const char*> {};
 
@@ -455,7 +464,8 @@ TEST_P(WrongBoxFailureTest, StillEndsThePromptWithZero) {
     EXPECT_EQ(resultOf(prompts[0]), "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, WrongBoxFailureTest, ::testing::Values("MakeProcInstance@3", "DialogBox@2"));
+INSTANTIATE_TEST_SUITE_P(Table, WrongBoxFailureTest, ::testing::Values("MakeProcInstance@3", "DialogBox@2"),
+                         tivoran::test::PrintedName());
 
 TEST(WakePrompt, TheTraceNeverShowsThePasswordOrItsStoredForm) {
     ProtectedRun run;

@@ -1,14 +1,21 @@
 // The stored form of a password: one step's acceptable results, both passes with their
-// rewritten neighbours, and what holds for every text the dialogs can pass.
+// rewritten neighbours, the known stored forms of tests/data/stored_passwords.txt, and what
+// holds for every text the dialogs can pass.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "password/scramble.h"
+#include "support/case_name.h"
+#include "support/stored_password.h"
 
 namespace {
+
+using tivoran::test::KnownPassword;
 
 std::string encoded(std::string typed) {
     EncodePassword(typed.data());
@@ -17,6 +24,7 @@ std::string encoded(std::string typed) {
 
 struct StepCase {
     unsigned character, key, result;
+    friend void PrintTo(const StepCase& c, std::ostream* os) { *os << std::hex << "0x" << c.character << " key 0x" << c.key; }
 };
 
 class ScrambleStepTest : public ::testing::TestWithParam<StepCase> {};
@@ -50,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{0x41, 0xFF00, 0x41},
                       StepCase{0x05, 0x01, 0x05},   // a byte outside the set stays unless the step leaves it
                       StepCase{0x05, 0x25, 0x05},
-                      StepCase{0x05, 0x44, 0x41}));
+                      StepCase{0x05, 0x44, 0x41}),
+    tivoran::test::PrintedName());
 
 TEST(ScramblePassword, TheEmptyTextStaysEmpty) {
     char text[21] = "";
@@ -77,6 +86,25 @@ TEST(ScramblePassword, EachPassKeysAPositionByTheNeighbourItHasJustRewritten) {
     EXPECT_STREQ(text, "Ak");
 }
 
+std::string hexBytes(const std::string& text) {
+    std::string out;
+    char byte[4];
+    for (unsigned char c : text) {
+        std::snprintf(byte, sizeof byte, "%02X ", c);
+        out += byte;
+    }
+    return out;
+}
+
+class KnownStoredForm : public ::testing::TestWithParam<KnownPassword> {};
+
+TEST_P(KnownStoredForm, IsWhatEncodePasswordLeaves) {
+    EXPECT_EQ(hexBytes(encoded(GetParam().typed)), hexBytes(GetParam().stored));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KnownStoredForm, ::testing::ValuesIn(tivoran::test::knownPasswords()),
+                         tivoran::test::NamedCase());
+
 TEST(EncodePassword, UpperCasesFirstSoLetterCaseNeverMatters) {
     for (const char* typed : {"abc", "ABC", "aBc"}) EXPECT_EQ(encoded(typed), encoded("ABC")) << typed;
     EXPECT_EQ(encoded("ab"), "Ak");
@@ -84,20 +112,35 @@ TEST(EncodePassword, UpperCasesFirstSoLetterCaseNeverMatters) {
     EXPECT_NE(encoded("abc"), "ABC") << "the stored form is not the text";
 }
 
+// Whether a step on `c` with each of these keys would leave the acceptable set.
+bool everyStepRefused(BYTE c, const std::vector<unsigned>& keys) {
+    for (unsigned key : keys)
+        if (IsAcceptablePasswordByte(BYTE(c ^ key))) return false;
+    return true;
+}
+
 TEST(EncodePassword, EveryLengthTheDialogsPassKeepsItsLengthAndGetsOnlyAcceptableBytes) {
     std::mt19937 random(20261220);
-    for (int length = 0; length <= 20; ++length) {
+    for (unsigned n = 0; n <= 20; ++n) {
         for (int round = 0; round < 200; ++round) {
-            std::string typed(std::size_t(length), ' ');
+            std::string typed(n, ' ');
             for (char& c : typed) c = char(std::uniform_int_distribution<int>(1, 255)(random));
             std::string upper = typed;
             AnsiUpper(upper.data());
             std::string stored = encoded(typed);
-            ASSERT_EQ(std::strlen(stored.c_str()), std::size_t(length)) << "no zero byte inside, seed 20261220";
-            for (int i = 0; i < length; ++i) {
-                if (stored[i] == upper[i]) continue;  // every step on it refused
-                ASSERT_TRUE(IsAcceptablePasswordByte(BYTE(stored[i])))
-                    << "position " << i << " of length " << length << ", seed 20261220";
+            ASSERT_EQ(std::strlen(stored.c_str()), n) << "no zero byte inside, seed 20261220";
+            for (unsigned p = 0; p < n; ++p) {
+                const BYTE c = BYTE(stored[p]);
+                if (IsAcceptablePasswordByte(c)) continue;
+                // A byte outside the set is one that no step changed: every step on it, with
+                // each key known from outside (all but pass 1's neighbour), was refused.
+                ASSERT_EQ(c, BYTE(upper[p])) << "position " << p << " of length " << n << ", seed 20261220";
+                ASSERT_TRUE(everyStepRefused(c, {n, p == 0 ? ScrambleStart : p}))
+                    << "pass 1, position " << p << " of length " << n << ", seed 20261220";
+                if (n == 1) continue;
+                const std::vector<unsigned> pass2 =
+                    p == n - 1 ? std::vector<unsigned>{n, ScrambleStart} : std::vector<unsigned>{n, p, BYTE(stored[p + 1])};
+                ASSERT_TRUE(everyStepRefused(c, pass2)) << "pass 2, position " << p << " of length " << n << ", seed 20261220";
             }
         }
     }

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "shell/saver_window.h"
+#include "support/case_name.h"
 #include "support/saver_profile.h"
 #include "support/saver_run.h"
+#include "support/saver_trace.h"
 #include "win16/runtime/platform.h"
 #include "win16/user/window_manager.h"
 
+using tivoran::test::inOrder;
 using tivoran::test::SaverRun;
+using tivoran::test::traceLines;
 using win16::Platform;
 using win16::Script;
 using win16::ScriptHost;
@@ -40,10 +44,10 @@ TEST(SaverWindow, CoversTheScreenTopmostWithTheClassOfItsKind) {
                      .at(10, "key A")
                      .build();
     EXPECT_EQ(run.run(), kWoke);
-    std::string trace = run.trace();
-    EXPECT_NE(trace.find("CreateWindowEx(8, \"WindowsScreenSaverClass\", \"\", 2415919104, 0, 0, 800, 600"),
-              std::string::npos)
-        << trace;
+    // The width is asked for first, then the height: SM_CXSCREEN is 0, SM_CYSCREEN 1.
+    EXPECT_TRUE(inOrder(traceLines(run.trace()),
+                        {"RegisterClass(", "GetSystemMetrics(0) = 800", "GetSystemMetrics(1) = 600",
+                         "CreateWindowEx(8, \"WindowsScreenSaverClass\", \"\", 2415919104, 0, 0, 800, 600, "}));
 }
 
 TEST(SaverWindow, TheAnchorIsWhereThePointerWasAtTheStart) {
@@ -83,7 +87,8 @@ TEST_P(WakeDistanceTest, OneMoveWakesOnlyBeyondThreePixelsFromTheStart) {
 INSTANTIATE_TEST_SUITE_P(Table, WakeDistanceTest,
                          ::testing::Values(MoveCase{2, 1, false}, MoveCase{-3, 0, false}, MoveCase{0, 3, false},
                                            MoveCase{2, 2, true}, MoveCase{4, 0, true}, MoveCase{-1, -3, true},
-                                           MoveCase{-2, 2, true}));
+                                           MoveCase{-2, 2, true}),
+                         tivoran::test::PrintedName());
 
 TEST(SaverWindow, SmallMovesAddUpBecauseTheAnchorStays) {
     SaverRun run;
@@ -155,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(Table, SysCommandTest,
                          ::testing::Values(SysCommandCase{0xF140, true}, SysCommandCase{0xF060, true},
                                            SysCommandCase{0xF130, false}, SysCommandCase{0xF141, false},
                                            SysCommandCase{0xF14F, false}, SysCommandCase{0xF061, false},
-                                           SysCommandCase{0xF06F, false}));
+                                           SysCommandCase{0xF06F, false}),
+                         tivoran::test::PrintedName());
 
 TEST(SaverWindow, ACloseCommandDifferingInTheLowBitsClosesThroughTheDefault) {
     SaverRun run;
@@ -190,7 +196,8 @@ TEST_P(NudgeTest, AButtonNudgesThePointerBeforeWaking) {
 
 INSTANTIATE_TEST_SUITE_P(Table, NudgeTest,
                          ::testing::Values(NudgeCase{320, 240, 321, 239}, NudgeCase{639, 479, 638, 478},
-                                           NudgeCase{639, 100, 640 - 1, 99}, NudgeCase{10, 479, 11, 478}));
+                                           NudgeCase{639, 100, 640 - 1, 99}, NudgeCase{10, 479, 11, 478}),
+                         tivoran::test::PrintedName());
 
 TEST(SaverWindow, WakeTriggersDuringACheckStartNoSecondCheck) {
     SaverRun run;
@@ -300,12 +307,7 @@ TEST(SaverWindow, ClosingDestroysTheWindowAndPostsTheQuitMessage) {
     SaverRun run;
     run.script = Script::Builder().at(10, "key A").build();
     EXPECT_EQ(run.run(), kWoke);
-    std::string trace = run.trace();
-    std::size_t close = trace.find("PostMessage(0x0100, 16, 0, 0) = 1");
-    std::size_t quit = trace.find("PostQuitMessage(0)");
-    ASSERT_NE(close, std::string::npos) << trace;
-    ASSERT_NE(quit, std::string::npos) << trace;
-    EXPECT_LT(close, quit);
+    EXPECT_TRUE(inOrder(traceLines(run.trace()), {"PostMessage(0x0100, 16, 0, 0) = 1", "PostQuitMessage(0)"}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "clock/settings.h"
 #include "shell/saver_window.h"
+#include "support/case_name.h"
 #include "support/saver_profile.h"
 #include "support/saver_run.h"
 #include "support/saver_trace.h"
@@ -82,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"FontItalic=300", [] { return int(ClockSettings.font.lfItalic); }, 44},
                       LoadCase{"FontQuality=-1", [] { return int(ClockSettings.font.lfQuality); }, 255},
                       LoadCase{"FontPitchAndFamily=34", [] { return int(ClockSettings.font.lfPitchAndFamily); }, 34},
-                      LoadCase{"FontWidth=abc", [] { return int(ClockSettings.font.lfWidth); }, 0}));
+                      LoadCase{"FontWidth=abc", [] { return int(ClockSettings.font.lfWidth); }, 0}),
+    tivoran::test::PrintedName());
 
 TEST(Settings, AFaceNameOfFortyCharactersIsReadAsItsFirstThirtyOne) {
     const std::string face40 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn";

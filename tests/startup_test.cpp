@@ -4,6 +4,7 @@
 
 #include "shell/saver_window.h"
 #include "shell/startup.h"
+#include "support/case_name.h"
 #include "support/saver_run.h"
 #include "win16/runtime/platform.h"
 
@@ -55,7 +56,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"-S", true}, ModeCase{"S", true}, ModeCase{"/c", false}, ModeCase{"-c", false},
                       ModeCase{"c", false}, ModeCase{"/C", false}, ModeCase{"", false}, ModeCase{"/p", false},
                       ModeCase{"/a", false}, ModeCase{"config", false}, ModeCase{"/s ", false},
-                      ModeCase{"/s 1234", false}, ModeCase{"/saver", false}));
+                      ModeCase{"/s 1234", false}, ModeCase{"/saver", false}),
+    tivoran::test::namedBy([](const ModeCase& c) {
+        std::string spelt = *c.commandLine ? "" : "empty";
+        for (const char* p = c.commandLine; *p; ++p)
+            spelt += *p == '/' ? " slash " : *p == '-' ? " dash " : *p == ' ' ? " space " : std::string(1, *p);
+        return spelt;
+    }));
 
 TEST(StartUp, OnlyTheConfigureTextsAskForTheActiveWindowAsOwner) {
     for (const char* line : {"/c", "-c", "C", "", "/x"}) {
@@ -194,7 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"DialogBox", "/c", 1, "the dialog cannot be made"},
                       FailureCase{"SetWindowsHook", "/c", 1, "no hook installed"},
                       FailureCase{"LoadString", "/s", 0, "no section name"},
-                      FailureCase{"GetProcAddress", "/s", 0, "no pen lookup"}));
+                      FailureCase{"GetProcAddress", "/s", 0, "no pen lookup"}),
+    tivoran::test::PrintedName());
 
 TEST(StartUp, WithoutTheHelpMessageNoHookIsMadeOrRemoved) {
     SaverRun run;

@@ -6,9 +6,9 @@
 #include <csignal>
 #include <fstream>
 
-#include "password/scramble.h"
 #include "support/child_process.h"
 #include "support/sleep_lock.h"
+#include "support/stored_password.h"
 #include "support/temp_folder.h"
 #include "support/x_client.h"
 #include "support/xvfb.h"
@@ -347,8 +347,7 @@ TEST_F(X11BinaryTest, KeyboardHeldByAnotherProgramStopsTheSaverWithOneLineAndSta
 
 // The prompt is part of the covered screen: while it asks, the saver's grabs hold.
 TEST_F(X11BinaryTest, AProtectedSaverAsksCentredOnTheCoverAndOnlyTheRightPasswordEndsIt) {
-    char stored[] = "Geheim";
-    EncodePassword(stored);
+    const std::string stored = tivoran::test::storedForm("Geheim");
     std::ofstream(folder / "control.ini") << "[Screen Saver.Tivoran Rav3]\nSpeed=60000\nPWProtected=1\n"
                                              "[Screen Saver.Tivoran]\nintroType=-3\n[ScreenSaver]\nPassword="
                                           << stored << "\n";

@@ -14,6 +14,7 @@
 #include <future>
 #include <thread>
 
+#include "support/case_name.h"
 #include "support/child_process.h"
 #include "support/x_client.h"
 #include "support/xvfb.h"
@@ -283,12 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedKey{"adiaeresis", VK_OEM_7, 0xE4, false}, TypedKey{"odiaeresis", VK_OEM_3, 0xF6, false},
                       TypedKey{"udiaeresis", VK_OEM_1, 0xFC, false}, TypedKey{"ssharp", VK_OEM_4, 0xDF, false},
                       TypedKey{"shift+adiaeresis", VK_OEM_7, 0xC4, false}),
-    [](const auto& info) {
-        std::string n = info.param.xdotoolKey;
-        for (char& c : n)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return n;
-    });
+    tivoran::test::PrintedName());
 
 TEST_F(X11DisplayTest, AltKeyItselfIsHeldOnItsPressAndLetGoOnItsRelease) {
     auto d = open();
@@ -605,9 +601,10 @@ INSTANTIATE_TEST_SUITE_P(TermAndInt, X11SignalTest, ::testing::Values(SIGTERM, S
 TEST_F(X11DisplayTest, SleepLockClosesOnceTheCoverShowsThePicture) {
     int fds[2];
     ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
-    X11Display::Options options;
-    options.sleepLockFd = fds[1];
-    auto d = open(options);
+    // As xss-lock hands it over: the display takes it from the environment when it opens.
+    ::setenv("XSS_SLEEP_LOCK_FD", std::to_string(fds[1]).c_str(), 1);
+    auto d = open(X11Display::Options{});
+    ::unsetenv("XSS_SLEEP_LOCK_FD");
     ASSERT_TRUE(d);
     auto closed = [&] {
         pollfd p{fds[0], POLLIN, 0};

@@ -5,6 +5,7 @@
 
 #include <X11/Xatom.h>
 
+#include "support/case_name.h"
 #include "support/child_process.h"
 #include "support/x_client.h"
 #include "support/xvfb.h"
@@ -137,6 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DefaultScaleTest,
                          ::testing::Values(DpiCase{nullptr, 1}, DpiCase{"Xft.dpi:\t96\n", 1},
                                            DpiCase{"Xft.dpi:\t143\n", 1}, DpiCase{"Xft.dpi:\t144\n", 2},
                                            DpiCase{"Xcursor.size:\t48\nXft.dpi:\t192\n", 2},
-                                           DpiCase{"Xft.antialias:\t1\n", 1}));
+                                           DpiCase{"Xft.antialias:\t1\n", 1}),
+                         tivoran::test::PrintedName());
 
 }  // namespace

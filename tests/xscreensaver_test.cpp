@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "support/child_process.h"
 #include "support/screen_check.h"
@@ -31,12 +32,17 @@ using namespace std::chrono_literals;
 
 constexpr int kWidth = 800, kHeight = 600;
 
-// Whether any process runs the saver's binary.
-bool saverRuns() {
+// Whether a process runs the saver's binary on `display` (any of its screens); the savers that
+// other tests run side by side, on displays of their own, do not count.
+bool saverRunsOn(const std::string& display) {
     const std::filesystem::path binary = std::filesystem::canonical(TIVORAN_BINARY);
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         std::error_code ignored;
-        if (std::filesystem::read_symlink(entry.path() / "exe", ignored) == binary) return true;
+        if (std::filesystem::read_symlink(entry.path() / "exe", ignored) != binary) continue;
+        std::ifstream environ(entry.path() / "environ", std::ios::binary);
+        const std::string ours = "DISPLAY=" + display;
+        for (std::string variable; std::getline(environ, variable, '\0');)
+            if (variable == ours || variable.rfind(ours + ".", 0) == 0) return true;
     }
     return false;
 }
@@ -106,10 +112,10 @@ TEST_F(XScreenSaverTest, ActivatedItShowsTheClockInItsWindowAndEndsItOnDeactivat
     }, 20s);
     ASSERT_TRUE(shown) << "no clock on the screen; xscreensaver said: " << daemon->errors();
     EXPECT_NEAR((lit.left + lit.right) / 2.0, kWidth / 2.0, 3.0);
-    EXPECT_TRUE(saverRuns());
+    EXPECT_TRUE(saverRunsOn(server->name()));
 
     ASSERT_EQ(command("-deactivate"), 0);
-    EXPECT_TRUE(XClient::waitUntil([] { return !saverRuns(); }, 10s)) << "the saver outlived its window";
+    EXPECT_TRUE(XClient::waitUntil([&] { return !saverRunsOn(server->name()); }, 10s)) << "the saver outlived its window";
     command("-exit");
     EXPECT_TRUE(daemon->waitFor(10s).has_value());
 }

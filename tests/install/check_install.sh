@@ -14,7 +14,7 @@ mkdir -p "$src" "$work/home"
 (cd "$here" && git ls-files -z --cached --others --exclude-standard |
   while IFS= read -r -d '' file; do [ ! -e "$file" ] || cp --parents "$file" "$src"; done)
 export HOME=$work/home PATH="$work/home/.local/bin:$PATH"
-unset XDG_CONFIG_HOME DISPLAY WIN16_DIR WIN16_DISPLAY WIN16_SCRIPT WIN16_DESKTOP WIN16_TIME
+unset XDG_CONFIG_HOME DISPLAY WAYLAND_DISPLAY WIN16_DIR WIN16_DISPLAY WIN16_SCRIPT WIN16_DESKTOP WIN16_TIME
 
 # The README's shell blocks that follow a "<!-- tested -->" line, each in its own shell from
 # the top folder of the sources.

@@ -19,7 +19,7 @@ PlatformRun::PlatformRun() {
     options.width = 64;
     options.height = 48;
     options.desktop = win16::DesktopColor{0x008080};
-    options.profileDirectory = std::filesystem::temp_directory_path() / "tivoran-platform-test-unused";
+    options.profileDirectory = profileFolder->path();
 }
 
 PlatformRun::PlatformRun(int width, int height) : PlatformRun() {

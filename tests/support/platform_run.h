@@ -3,15 +3,19 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "win16/display/headless/script.h"
+#include "support/temp_folder.h"
 #include "win16/runtime/session.h"
 
 namespace tivoran::test {
 
 struct PlatformRun {
+    // The profile folder, shared by the copies of one run.
+    std::shared_ptr<TempFolder> profileFolder = std::make_shared<TempFolder>();
     win16::SessionOptions options;
     win16::Script script;
 

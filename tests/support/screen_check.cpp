@@ -16,6 +16,14 @@ win16::Picture coordinatePicture(int width, int height) {
     return picture;
 }
 
+win16::Framebuffer screenOf(const win16::Picture& picture) {
+    win16::Framebuffer screen(picture.width, picture.height);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            screen.at(x, y) = picture.pixels[std::size_t(y) * picture.width + x] & 0xFFFFFF;
+    return screen;
+}
+
 ::testing::AssertionResult screenMatches(const win16::Framebuffer& screen, const ExpectedPixel& expected,
                                          const char* label) {
     win16::Framebuffer wanted(screen.width(), screen.height());

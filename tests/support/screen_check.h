@@ -16,6 +16,9 @@ namespace tivoran::test {
 constexpr std::uint32_t coordinateColor(int x, int y) { return 0x000080u | (std::uint32_t(x) << 16) | (std::uint32_t(y) << 8); }
 win16::Picture coordinatePicture(int width, int height);
 
+// A picture as read from a PNG file (a screenshot), as a screen to check; alpha is dropped.
+win16::Framebuffer screenOf(const win16::Picture& picture);
+
 using ExpectedPixel = std::function<std::uint32_t(int x, int y)>;
 
 // Compares every pixel (0x00RRGGBB); on a difference names the first and how many, and writes

@@ -5,7 +5,8 @@
 #include <X11/Xutil.h>
 
 #include <cstdlib>
-#include <thread>
+
+#include "support/wait_until.h"
 
 namespace tivoran::test {
 
@@ -176,12 +177,7 @@ KeyCode XClient::bindKey(KeySym lower, KeySym upper) {
 }
 
 bool XClient::waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+    return test::waitUntil(condition, limit);
 }
 
 win16::Framebuffer testPattern(int width, int height, std::uint32_t seed) {

@@ -118,6 +118,10 @@ public:
     virtual void setCursorVisible(bool) {}
     // Where the pointer is now, in screen pixels; the platform starts from there.
     virtual Point pointerPosition() { return {width() / 2, height() / 2}; }
+    // False while the display cannot tell where the pointer is (a Wayland compositor tells only
+    // once the pointer is over one of our surfaces): until its first report the platform makes
+    // no pointer messages of its own, so that report is where the pointer starts.
+    virtual bool pointerKnown() { return true; }
     virtual void warpPointer(Point) {}
     // The top-level windows changed (created, moved, shown, destroyed, activated).
     virtual void topLevelsChanged(const std::vector<TopLevelInfo>&) {}

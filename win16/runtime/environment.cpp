@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kKnownVariables[] = {
     "WIN16_DISPLAY", "WIN16_DIR",  "WIN16_DESKTOP", "WIN16_TIME",
     "WIN16_SCRIPT",  "WIN16_TRACE", "WIN16_FAIL",   "WIN16_PENWINDOWS",
-    "WIN16_SCALE",   "WIN16_MONITOR",
+    "WIN16_SCALE",   "WIN16_MONITOR", "WIN16_DETACH",
 };
 
 const char* lookup(char** environment, const char* name) {
@@ -25,27 +25,39 @@ const char* lookup(char** environment, const char* name) {
     return nullptr;
 }
 
-bool readDisplay(const char* value, char** environment, SessionOptions& o, std::string& error) {
+// Without WIN16_DISPLAY: a saver run takes the Wayland session when there is one (its X server,
+// XWayland, cannot cover the screen or take the keyboard), except for a window that XScreenSaver
+// gives it; the dialogs take the X display; with neither, the headless screen.
+bool readDisplay(const char* value, char** environment, bool saverRun, SessionOptions& o, std::string& error) {
     std::string v = value ? value : "";
+    const char* x = lookup(environment, "DISPLAY");
+    const char* wayland = lookup(environment, "WAYLAND_DISPLAY");
+    const char* host = lookup(environment, "XSCREENSAVER_WINDOW");
     if (!value) {
-        const char* x = lookup(environment, "DISPLAY");
-        o.headless = !(x && *x);
-        return true;
-    }
-    if (v == "x11") {
+        o.headless = !(x && *x) && !(wayland && *wayland);
+        o.wayland = wayland && *wayland && !(x && *x && ((host && *host) || !saverRun));
+        o.x11Fallback = o.wayland && x && *x;
+    } else if (v == "x11" || v == "wayland") {
         o.headless = false;
-        return true;
+        o.wayland = v == "wayland";
+    } else if (v != "headless") {
+        std::smatch m;
+        static const std::regex sized(R"(headless:([0-9]{1,5})x([0-9]{1,5}))");
+        if (std::regex_match(v, m, sized)) {
+            o.width = std::stoi(m[1]);
+            o.height = std::stoi(m[2]);
+        }
+        if (o.width < 1 || o.height < 1 || o.width > 16384 || o.height > 16384 || m.empty()) {
+            error = "WIN16_DISPLAY: expected x11, wayland, headless or headless:WIDTHxHEIGHT (1 to 16384 each), got '" +
+                    v + "'";
+            return false;
+        }
     }
-    if (v == "headless") return true;
-    std::smatch m;
-    static const std::regex sized(R"(headless:([0-9]{1,5})x([0-9]{1,5}))");
-    if (std::regex_match(v, m, sized)) {
-        o.width = std::stoi(m[1]);
-        o.height = std::stoi(m[2]);
-        if (o.width >= 1 && o.height >= 1 && o.width <= 16384 && o.height <= 16384) return true;
+    if (o.wayland && !saverRun) {
+        error = "the dialogs need an X display for now: on Wayland, run them through XWayland (DISPLAY)";
+        return false;
     }
-    error = "WIN16_DISPLAY: expected x11, headless or headless:WIDTHxHEIGHT (1 to 16384 each), got '" + v + "'";
-    return false;
+    return true;
 }
 
 bool readTime(const std::string& v, SessionOptions& o, std::string& error) {
@@ -78,7 +90,7 @@ bool readTime(const std::string& v, SessionOptions& o, std::string& error) {
 
 }  // namespace
 
-std::optional<SessionOptions> readEnvironment(char** environment, std::string& error) {
+std::optional<SessionOptions> readEnvironment(char** environment, std::string& error, bool saverRun) {
     for (char** e = environment; e && *e; ++e) {
         if (std::strncmp(*e, "WIN16_", 6) != 0) continue;
         std::string name(*e, std::strcspn(*e, "="));
@@ -87,12 +99,12 @@ std::optional<SessionOptions> readEnvironment(char** environment, std::string& e
         if (!known) {
             error = name + ": not a variable of the platform (known: WIN16_DISPLAY, WIN16_DIR, "
                            "WIN16_DESKTOP, WIN16_TIME, WIN16_SCRIPT, WIN16_TRACE, WIN16_FAIL, WIN16_PENWINDOWS, "
-                           "WIN16_SCALE, WIN16_MONITOR)";
+                           "WIN16_SCALE, WIN16_MONITOR, WIN16_DETACH)";
             return std::nullopt;
         }
     }
     SessionOptions o;
-    if (!readDisplay(lookup(environment, "WIN16_DISPLAY"), environment, o, error)) return std::nullopt;
+    if (!readDisplay(lookup(environment, "WIN16_DISPLAY"), environment, saverRun, o, error)) return std::nullopt;
 
     if (const char* dir = lookup(environment, "WIN16_DIR"); dir && *dir) {
         o.profileDirectory = dir;
@@ -161,6 +173,11 @@ std::optional<SessionOptions> readEnvironment(char** environment, std::string& e
         o.scale = v[0] - '0';
     }
     if (const char* monitor = lookup(environment, "WIN16_MONITOR")) o.monitor = monitor;
+    if (const char* detach = lookup(environment, "WIN16_DETACH"); detach && *detach && std::strcmp(detach, "0") != 0 &&
+                                                                    std::strcmp(detach, "1") != 0) {
+        error = std::string("WIN16_DETACH: expected 1 (return once the screen is covered) or 0, got '") + detach + "'";
+        return std::nullopt;
+    }
     return o;
 }
 

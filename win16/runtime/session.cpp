@@ -6,12 +6,16 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 
 #include "win16/display/headless/headless_display.h"
+#include "win16/display/wayland/wayland_display.h"
 #include "win16/display/x11/x11_display.h"
 #include "win16/runtime/platform.h"
 #include "win16/runtime/visible_text.h"
@@ -32,6 +36,9 @@ public:
 };
 
 std::unique_ptr<Display> openDisplay(const SessionOptions& o, std::string& error) {
+    // Only a compositor that does not answer leaves the choice to XWayland: one that answers
+    // but cannot lock says why rather than run where no key reaches the saver.
+    if (o.wayland && (!o.x11Fallback || waylandCompositorAnswers())) return openWaylandDisplay(o.monitor, o.desktop, error);
     if (!o.headless) return openX11Display(o.monitor, o.scale, error);
     std::time_t start = o.startTime ? *o.startTime : std::time(nullptr);
     Framebuffer desktop = makeDesktop(o.width, o.height, o.desktop ? *o.desktop : DesktopSource{});
@@ -43,18 +50,6 @@ void tell(const std::string& message) { std::fprintf(stderr, "win16: %s\n", visi
 int fail(const std::string& message) {
     tell(message);
     return 2;
-}
-
-int runFromCommandLine(int argc, char** argv, const TaskImage& image) {
-    std::string error;
-    std::optional<SessionOptions> options = readEnvironment(environ, error);
-    if (!options) return fail(error);
-    std::string commandLine;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) commandLine += ' ';
-        commandLine += argv[i];
-    }
-    return runSession(*options, image, commandLine);
 }
 
 }  // namespace
@@ -88,6 +83,31 @@ int runSession(const SessionOptions& options, const TaskImage& image, const std:
     setActiveTracer(nullptr);
     return status;
 }
+
+bool isSaverRun(const std::string& commandLine) {
+    for (const char* text : {"/s", "-s", "s"})
+        if (commandLine.size() == std::strlen(text) &&
+            std::equal(commandLine.begin(), commandLine.end(), text,
+                       [](char a, char b) { return std::tolower((unsigned char)a) == b; }))
+            return true;
+    return false;
+}
+
+namespace {
+
+int runFromCommandLine(int argc, char** argv, const TaskImage& image) {
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) commandLine += ' ';
+        commandLine += argv[i];
+    }
+    std::string error;
+    std::optional<SessionOptions> options = readEnvironment(environ, error, isSaverRun(commandLine));
+    if (!options) return fail(error);
+    return runSession(*options, image, commandLine);
+}
+
+}  // namespace
 
 // The task's memory is clean once it has run; the C library's exit handlers would now bind the
 // shared libraries' exit code lazily, and each binding saves the vector registers (which hold

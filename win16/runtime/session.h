@@ -15,6 +15,8 @@ namespace win16 {
 
 struct SessionOptions {
     bool headless = true;
+    bool wayland = false;      // not headless: the Wayland compositor rather than the X server
+    bool x11Fallback = false;  // a Wayland compositor that does not answer leaves the X display
     int width = 640, height = 480;
     std::filesystem::path profileDirectory;
     std::optional<DesktopSource> desktop;  // none: the built-in picture
@@ -28,8 +30,13 @@ struct SessionOptions {
 };
 
 // Reads the WIN16_* variables of `environment` (as environ); nullopt and one line in `error`
-// for a value the platform cannot use.
-std::optional<SessionOptions> readEnvironment(char** environment, std::string& error);
+// for a value the platform cannot use. `saverRun`: the task runs as a screen saver over the
+// screen, which chooses the display when WIN16_DISPLAY does not.
+std::optional<SessionOptions> readEnvironment(char** environment, std::string& error, bool saverRun = false);
+
+// Whether a screen saver's command line asks for a run over the screen ("/s", "-s" or "s", in
+// any letter case), as the desktop starts one.
+bool isSaverRun(const std::string& commandLine);
 
 // The exit status of a run whose saver window could not cover the screen.
 constexpr int kScreenNotCovered = 4;

@@ -26,6 +26,7 @@ bool isPasswordEdit(const Window& w) { return sameClassName(w.cls->name, "Edit")
 WindowManager::WindowManager(Platform& platform)
     : platform_(platform), cursor_(LoadCursor(HINSTANCE{}, IDC_ARROW)) {
     moveCursor(platform.display().pointerPosition());  // on another monitor: at the nearest edge
+    cursorKnown_ = platform.display().pointerKnown();
 }
 
 WindowManager::~WindowManager() = default;
@@ -461,6 +462,7 @@ void WindowManager::forgetWindow(HWND hwnd) {
 // ---- the pointer --------------------------------------------------------------------------------
 
 void WindowManager::moveCursor(Point p) {
+    cursorKnown_ = true;
     const Framebuffer& s = platform_.screen();
     cursorPos_ = {std::clamp(p.x, 0, s.width() - 1), std::clamp(p.y, 0, s.height() - 1)};
 }
@@ -486,7 +488,7 @@ void WindowManager::updateCursorVisibility() {
 }
 
 void WindowManager::layoutChangedAt(const Rect& area) {
-    if (area.contains(cursorPos_)) platform_.queue().markMouseMoved();
+    if (cursorKnown_ && area.contains(cursorPos_)) platform_.queue().markMouseMoved();
 }
 
 void WindowManager::topLevelsChanged() {

@@ -175,6 +175,7 @@ private:
     bool appActive_ = false;
     HWND activeBeforeLeaving_;  // while another program has the input
     Point cursorPos_;
+    bool cursorKnown_ = true;  // false until the display first tells where the pointer is
     int cursorCount_ = 0;
     HCURSOR cursor_;
     bool cursorShown_ = true;

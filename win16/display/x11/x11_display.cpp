@@ -21,22 +21,6 @@
 namespace win16 {
 namespace {
 
-// XSS_SLEEP_LOCK_FD: a descriptor that a launcher (xss-lock) wants closed once the screen is
-// covered, so that a suspend waits for it. Only an open descriptor above stderr is taken.
-int sleepLockFromEnvironment() {
-    const char* text = std::getenv("XSS_SLEEP_LOCK_FD");
-    if (!text || !*text) return -1;
-    int fd = -1;
-    const char* end = text + std::strlen(text);
-    auto [last, status] = std::from_chars(text, end, fd);
-    if (status != std::errc{} || last != end || fd <= 2 || ::fcntl(fd, F_GETFD) == -1) {
-        std::fprintf(stderr, "win16: XSS_SLEEP_LOCK_FD: '%s' is no open descriptor; ignored\n",
-                     visibleText(text).c_str());
-        return -1;
-    }
-    return fd;
-}
-
 // XSCREENSAVER_WINDOW: the window id that XScreenSaver gives its hacks, decimal or 0x hex.
 bool hostWindowFromEnvironment(::Window& window, std::string& error) {
     const char* text = std::getenv("XSCREENSAVER_WINDOW");
@@ -94,7 +78,6 @@ std::unique_ptr<Display> openX11Display(const std::string& monitor, std::optiona
     const char* name = std::getenv("DISPLAY");
     X11Display::Options options;
     if (!hostWindowFromEnvironment(options.hostWindow, error)) return nullptr;
-    options.sleepLockFd = sleepLockFromEnvironment();
     options.monitor = monitor;
     options.scale = scale;
     return X11Display::open(name ? name : "", options, error);
@@ -131,8 +114,7 @@ X11Display::X11Display(std::unique_ptr<X11Connection> connection, const Options&
       image_(*connection_, width_, height_, options.sharedMemory),
       gc_(XCreateGC(connection_->display(), connection_->root(), 0, nullptr)),
       grab_(*connection_),
-      hostWindow_(options.hostWindow),
-      sleepLockFd_(options.sleepLockFd) {
+      hostWindow_(options.hostWindow) {
     // A held key repeats as presses alone, as the platform's keyboard sends them.
     XkbSetDetectableAutoRepeat(connection_->display(), True, nullptr);
 }
@@ -161,12 +143,12 @@ void X11Display::present(const Framebuffer& screen, const Region& damaged) {
     screen_ = &screen;
     if (connection_->lost()) return;
     showOnServer(screen, damaged);
-    if (cover_ && sleepLockFd_ >= 0) {
-        // The launcher may suspend the machine as soon as this closes: the picture must be on
+    if (cover_ && !covered_) {
+        // The launcher may suspend the machine as soon as it is told: the picture must be on
         // the screen by then, not in a buffer.
         XSync(connection_->display(), False);
-        ::close(sleepLockFd_);
-        sleepLockFd_ = -1;
+        coverSignal_.covered();
+        covered_ = true;
     }
 }
 

@@ -12,8 +12,9 @@
 #include <optional>
 #include <string>
 
+#include "win16/display/cover_signal.h"
 #include "win16/display/display.h"
-#include "win16/display/x11/termination_signals.h"
+#include "win16/display/termination_signals.h"
 #include "win16/display/x11/x11_blank_cursor.h"
 #include "win16/display/x11/x11_connection.h"
 #include "win16/display/x11/x11_cover_window.h"
@@ -33,7 +34,6 @@ class X11Display : public Display {
 public:
     struct Options {
         bool sharedMemory = true;  // false: plain XPutImage, as for a remote server
-        int sleepLockFd = -1;      // closed once the saver window covers the screen
         std::string monitor;       // WIN16_MONITOR: a monitor's name, "all", empty for the primary one
         std::optional<int> scale;  // WIN16_SCALE of configuration-mode windows; none: from Xft.dpi
         // Another program's window to show the saver window in, without grabs: the screen
@@ -104,7 +104,8 @@ private:
     const Framebuffer* screen_ = nullptr;
     Region exposed_;  // screen pixels the server asked for again
     bool cursorVisible_ = true;
-    int sleepLockFd_;
+    CoverSignal coverSignal_;  // told once the saver window covers the screen
+    bool covered_ = false;
     struct Warp {
         unsigned long serial;
         Point to;

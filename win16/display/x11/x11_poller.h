@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "win16/display/x11/termination_signals.h"
+#include "win16/display/termination_signals.h"
 #include "win16/display/x11/x11_connection.h"
 
 namespace win16 {

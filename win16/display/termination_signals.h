@@ -8,7 +8,8 @@ namespace win16 {
 class TerminationSignals {
 public:
     // Installs the handlers; the previous ones come back with the destructor. SIGPIPE is
-    // ignored meanwhile, so a server that went away is reported by Xlib, not by a signal.
+    // ignored meanwhile, so a server that went away is reported by the
+    // display library, not by a signal.
     TerminationSignals();
     ~TerminationSignals();
     TerminationSignals(const TerminationSignals&) = delete;

@@ -1,18 +1,19 @@
-// The X11 keyboard translation: keysyms to the platform's virtual-key codes and to the ANSI
+// The keyboard translation: keysyms to the platform's virtual-key codes and to the ANSI
 // characters the keys type, with and without Ctrl.
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
 
-#include "win16/display/x11/x11_keyboard.h"
+#include "support/case_name.h"
+#include "win16/display/keysym_translation.h"
 
-using win16::X11Keyboard;
+using win16::KeysymTranslation;
 
 namespace {
 
 struct KeyCase {
     const char* name;
-    KeySym unshifted, typed;
+    std::uint32_t unshifted, typed;
     BYTE vk;
 };
 
@@ -22,7 +23,7 @@ class VirtualKeyTest : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(VirtualKeyTest, NamesTheKey) {
     const KeyCase& c = GetParam();
-    EXPECT_EQ(X11Keyboard::virtualKey(c.unshifted, c.typed), c.vk) << c.name;
+    EXPECT_EQ(KeysymTranslation::virtualKey(c.unshifted, c.typed), c.vk) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,11 +52,12 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"German ß", XK_ssharp, XK_question, VK_OEM_4},
                       KeyCase{"US ;", XK_semicolon, XK_semicolon, VK_OEM_1},
                       KeyCase{"AltGr", XK_ISO_Level3_Shift, XK_ISO_Level3_Shift, 0},
-                      KeyCase{"no symbol", NoSymbol, NoSymbol, 0}));
+                      KeyCase{"no symbol", 0, 0, 0}),
+    tivoran::test::PrintedName());
 
 struct CharacterCase {
     const char* name;
-    KeySym typed;
+    std::uint32_t typed;
     BYTE vk;
     bool ctrl;
     BYTE character;
@@ -67,13 +69,13 @@ class CharacterTest : public ::testing::TestWithParam<CharacterCase> {};
 
 TEST_P(CharacterTest, TypesTheAnsiCharacter) {
     const CharacterCase& c = GetParam();
-    EXPECT_EQ(X11Keyboard::character(c.typed, c.vk, c.ctrl), c.character) << c.name;
+    EXPECT_EQ(KeysymTranslation::character(c.typed, c.vk, c.ctrl), c.character) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Characters, CharacterTest,
     ::testing::Values(CharacterCase{"a", XK_a, 'A', false, 'a'}, CharacterCase{"A", XK_A, 'A', false, 'A'},
-                      CharacterCase{"!", XK_exclam, '1', false, '!'},
+                      CharacterCase{"exclam", XK_exclam, '1', false, '!'},
                       CharacterCase{"ä", XK_adiaeresis, VK_OEM_7, false, 0xE4},
                       CharacterCase{"ö", XK_odiaeresis, VK_OEM_3, false, 0xF6},
                       CharacterCase{"ü", XK_udiaeresis, VK_OEM_1, false, 0xFC},
@@ -82,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CharacterCase{"euro (legacy keysym)", XK_EuroSign, 'E', false, 0x80},
                       CharacterCase{"euro (Unicode keysym)", 0x10020AC, 'E', false, 0x80},
                       CharacterCase{"Cyrillic, not in the set", XK_Cyrillic_a, 0, false, 0},
-                      CharacterCase{"@ with AltGr", XK_at, 'Q', false, '@'},
+                      CharacterCase{"at sign with AltGr", XK_at, 'Q', false, '@'},
                       CharacterCase{"Return", XK_Return, VK_RETURN, false, '\r'},
                       CharacterCase{"BackSpace", XK_BackSpace, VK_BACK, false, 8},
                       CharacterCase{"Tab", XK_Tab, VK_TAB, false, '\t'},
@@ -94,6 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CharacterCase{"ctrl+Return", XK_Return, VK_RETURN, true, '\n'},
                       CharacterCase{"ctrl+BackSpace", XK_BackSpace, VK_BACK, true, 0x7F},
                       CharacterCase{"ctrl+space", XK_space, VK_SPACE, true, ' '},
-                      CharacterCase{"ctrl+1", XK_1, '1', true, 0}));
+                      CharacterCase{"ctrl+1", XK_1, '1', true, 0}),
+    tivoran::test::PrintedName());
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The self-pipe: a signal handler may do little more than set a flag and write(2), so it does
 // just that; the flag answers without a system call, the byte wakes a sleeping poll().
-#include "win16/display/x11/termination_signals.h"
+#include "win16/display/termination_signals.h"
 
 #include <fcntl.h>
 #include <unistd.h>

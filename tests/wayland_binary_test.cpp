@@ -1,0 +1,326 @@
+// The executable end to end on a Wayland compositor (a headless sway 1.10 of the test's own),
+// as a user of a Wayland desktop runs it: the session locked on every output, the clock on the
+// chosen one, the wake-up by keys and moves, the password, and the ways a run ends.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <functional>
+#include <thread>
+
+#include "support/child_process.h"
+#include "support/headless_sway.h"
+#include "support/screen_check.h"
+#include "support/sleep_lock.h"
+#include "support/stored_password.h"
+#include "support/sway_test.h"
+
+using tivoran::test::ChildProcess;
+using tivoran::test::countPixels;
+using tivoran::test::HeadlessSway;
+using tivoran::test::SleepLock;
+using tivoran::test::storedForm;
+using win16::Framebuffer;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::uint32_t kDesktop = 0x336699;  // the harness's background
+constexpr int kWidth = 640, kHeight = 480;
+
+class WaylandBinaryTest : public tivoran::test::SwayTest {
+protected:
+    // The black screen at once and the clock a tick later, unless a test asks for an intro.
+    void writeSettings(const std::string& extra = "", int introType = -2, int speed = 100) {
+        std::ofstream(folder / "control.ini") << "[Screen Saver.Tivoran Rav3]\nSpeed=" << speed << "\nFontHeight=-100\n"
+                                              << extra << "[Screen Saver.Tivoran]\nintroType=" << introType << "\n";
+    }
+
+    void startSway(std::vector<HeadlessSway::Output> outputs = {HeadlessSway::Output{}}) {
+        sway = std::make_unique<HeadlessSway>(folder.path(), outputs);
+        ASSERT_TRUE(sway->running()) << sway->log();
+    }
+
+    // The saver as a launcher starts it, with the descriptor xss-lock would hand it, which the
+    // saver closes once the compositor has locked the session.
+    std::unique_ptr<ChildProcess> start(std::map<std::string, std::string> env = {},
+                                        const std::string& argument = "/s") {
+        if (!sway) startSway();
+        env.insert({{"WIN16_DIR", folder.path().string()}});
+        for (const auto& [name, value] : sway->clientEnv()) env.insert({name, value});
+        std::vector<int> inherit;
+        lock = std::make_unique<SleepLock>();
+        lock->addTo(env, inherit);
+        auto child = std::make_unique<ChildProcess>(std::vector<std::string>{TIVORAN_BINARY, argument}, env, inherit);
+        lock->handedOver();
+        return child;
+    }
+
+    std::unique_ptr<ChildProcess> startLocked(std::map<std::string, std::string> env = {}) {
+        auto saver = start(std::move(env));
+        EXPECT_TRUE(lock->closedWithin(10s)) << "never locked: " << saver->errors() << sway->log();
+        return saver;
+    }
+
+    Framebuffer shot(const std::string& output = "") {
+        std::optional<Framebuffer> s = sway->screenshot(output);
+        EXPECT_TRUE(s) << "grim failed";
+        return s ? std::move(*s) : Framebuffer(1, 1, 0xFFFFFF);
+    }
+
+    // What the output shows once drawing has settled after an event: the compositor draws a
+    // frame after it has the client's, so a few tries pass where one might be early.
+    Framebuffer shotWhen(const std::function<bool(const Framebuffer&)>& wanted, const std::string& output = "") {
+        Framebuffer s = shot(output);
+        for (int i = 0; i < 50 && !wanted(s); ++i) {
+            std::this_thread::sleep_for(100ms);
+            s = shot(output);
+        }
+        return s;
+    }
+
+    static bool showsDesktop(const Framebuffer& s) { return countPixels(s, kDesktop) == s.width() * s.height(); }
+    static bool noDesktop(const Framebuffer& s) { return countPixels(s, kDesktop) == 0; }
+    // The black screen with something drawn on it: the clock.
+    static bool clockOnBlack(const Framebuffer& s) { return noDesktop(s) && !tivoran::test::areaNotOf(s, 0).empty(); }
+
+    std::unique_ptr<HeadlessSway> sway;
+    std::unique_ptr<SleepLock> lock;
+};
+
+TEST_F(WaylandBinaryTest, LocksTheSessionSoThatNoOtherLockerCan) {
+    writeSettings();
+    auto saver = startLocked();
+    Framebuffer s = shotWhen(noDesktop);
+    EXPECT_EQ(countPixels(s, kDesktop), 0) << "the desktop shows through the lock";
+    // The reference locker is turned away while the saver holds the session.
+    EXPECT_NE(sway->run({"swaylock", "-c", "ff0000"}, nullptr, 5s), 0);
+    EXPECT_FALSE(saver->waitFor(0ms)) << saver->errors();
+}
+
+TEST_F(WaylandBinaryTest, ShowsTheClockCentredOnBlack) {
+    writeSettings();
+    auto saver = startLocked();
+    Framebuffer s = shotWhen(clockOnBlack);
+    const win16::Rect clock = tivoran::test::areaNotOf(s, 0);
+    ASSERT_FALSE(clock.empty()) << "nothing but black";
+    // The text's own bearings leave it a few pixels off the middle.
+    EXPECT_NEAR(clock.left + clock.right, kWidth, 16) << "not centred across";
+    EXPECT_NEAR(clock.top + clock.bottom, kHeight, 16) << "not centred down";
+    EXPECT_GT(clock.width(), 150) << "a clock of FontHeight -100 is that wide";
+    EXPECT_EQ(countPixels(s, kDesktop), 0);
+}
+
+TEST_F(WaylandBinaryTest, TheIntroStartsFromWhatTheOutputShowed) {
+    writeSettings("", 2, 60000);  // black squares, one a minute: the first tick is far away
+    auto saver = startLocked();
+    EXPECT_TRUE(showsDesktop(shot())) << "the locked output should still show the copied desktop";
+    EXPECT_FALSE(saver->waitFor(0ms)) << saver->errors();
+}
+
+TEST_F(WaylandBinaryTest, AKeyEndsAnUnprotectedSaverAndTheDesktopComesBack) {
+    writeSettings();
+    auto saver = startLocked();
+    ASSERT_TRUE(noDesktop(shotWhen(noDesktop)));
+    ASSERT_TRUE(sway->key("space"));
+    EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
+    EXPECT_TRUE(showsDesktop(shotWhen(showsDesktop))) << "still locked after the saver ended";
+}
+
+TEST_F(WaylandBinaryTest, AMoveOfTenPixelsWakesAndOneOfTwoDoesNot) {
+    writeSettings();
+    auto saver = startLocked();
+    ASSERT_TRUE(sway->movePointer(1, 0));  // where the pointer is: the anchor
+    ASSERT_TRUE(sway->movePointer(2, 0));
+    EXPECT_FALSE(saver->waitFor(1s)) << "a move of 2 pixels woke it";
+    ASSERT_TRUE(sway->movePointer(10, 0));
+    EXPECT_EQ(saver->waitFor(10s), 0) << "a move of 10 pixels did not wake it: " << saver->errors();
+}
+
+TEST_F(WaylandBinaryTest, ProtectedOnlyTheRightPasswordUnlocks) {
+    writeSettings("PWProtected=1\n");
+    std::ofstream(folder / "control.ini", std::ios::app) << "[ScreenSaver]\nPassword=" << storedForm("Schl\xFCssel") << "\n";
+    auto saver = startLocked();
+    ASSERT_TRUE(sway->key("space"));
+    // The prompt's dialog face on the locked output, and still no desktop.
+    Framebuffer prompt = shotWhen([](const Framebuffer& f) { return countPixels(f, 0xC0C0C0) > 10000; });
+    EXPECT_GT(countPixels(prompt, 0xC0C0C0), 10000) << "no prompt";
+    EXPECT_EQ(countPixels(prompt, kDesktop), 0);
+
+    ASSERT_TRUE(sway->type("falsch"));
+    ASSERT_TRUE(sway->key("Return"));
+    EXPECT_FALSE(saver->waitFor(1s)) << "a wrong password ended it";
+    ASSERT_TRUE(sway->key("Return"));  // away with the wrong-password box: the saver runs on
+    EXPECT_TRUE(noDesktop(shot())) << "a wrong password opened the session";
+
+    // Letter case does not count, and Ü comes through the keymap as code page 1252's 0xDC.
+    ASSERT_TRUE(sway->key("space"));
+    ASSERT_TRUE(sway->type("SCHLÜSSEL"));
+    ASSERT_TRUE(sway->key("Return"));
+    EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
+    EXPECT_TRUE(showsDesktop(shotWhen(showsDesktop)));
+}
+
+// Killed or signalled, a protected saver leaves the session locked; unprotected, a signal ends it
+// and unlocks.
+struct EndCase {
+    const char* name;
+    bool protectedByPassword;
+    int signal;
+    std::optional<int> status;  // none: killed, no status of its own
+    bool staysLocked;
+};
+
+class WaylandEndTest : public WaylandBinaryTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(WaylandEndTest, TheSessionStaysLockedOnlyWhenAPasswordIsWanted) {
+    const EndCase& c = GetParam();
+    if (c.protectedByPassword) {
+        writeSettings("PWProtected=1\n");
+        std::ofstream(folder / "control.ini", std::ios::app) << "[ScreenSaver]\nPassword=" << storedForm("geheim") << "\n";
+    } else {
+        writeSettings();
+    }
+    auto saver = startLocked();
+    ASSERT_TRUE(noDesktop(shotWhen(noDesktop)));
+    saver->signal(c.signal);
+    std::optional<int> status = saver->waitFor(10s);
+    ASSERT_TRUE(status) << "still running after the signal";
+    if (c.status) {
+        EXPECT_EQ(*status, *c.status) << saver->errors();
+    }
+    if (c.staysLocked) {
+        std::this_thread::sleep_for(500ms);
+        EXPECT_TRUE(noDesktop(shot())) << "the desktop shows after the saver ended";
+    } else {
+        EXPECT_TRUE(showsDesktop(shotWhen(showsDesktop))) << "still locked after the saver ended";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, WaylandEndTest,
+                         ::testing::Values(EndCase{"UnprotectedTerm", false, SIGTERM, 0, false},
+                                           EndCase{"UnprotectedHup", false, SIGHUP, 0, false},
+                                           EndCase{"ProtectedTerm", true, SIGTERM, 0, true},
+                                           EndCase{"ProtectedInt", true, SIGINT, 0, true},
+                                           EndCase{"ProtectedKill", true, SIGKILL, std::nullopt, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WaylandBinaryTest, TheClockGoesOnTheNamedOutputAndTheOthersAreBlack) {
+    writeSettings();
+    startSway({HeadlessSway::Output{}, HeadlessSway::Output{800, 600}});
+    auto saver = startLocked({{"WIN16_MONITOR", "HEADLESS-2"}});
+    Framebuffer second = shotWhen(clockOnBlack, "HEADLESS-2");
+    const win16::Rect clock = tivoran::test::areaNotOf(second, 0);
+    EXPECT_NEAR(clock.left + clock.right, 800, 16) << "the clock is not centred on HEADLESS-2";
+    EXPECT_NEAR(clock.top + clock.bottom, 600, 16);
+    Framebuffer first = shot("HEADLESS-1");
+    EXPECT_EQ(countPixels(first, 0), first.width() * first.height()) << "HEADLESS-1 is not black";
+}
+
+// A 3840x2160 output at scale 2: the screen has its 3840x2160 buffer pixels, each shown as one.
+TEST_F(WaylandBinaryTest, AScaledOutputIsDrawnInItsOwnPixels) {
+    writeSettings();
+    startSway({HeadlessSway::Output{3840, 2160, 2}});
+    auto saver = startLocked();
+    Framebuffer s = shotWhen(clockOnBlack);
+    ASSERT_EQ(s.width(), 3840);
+    ASSERT_EQ(s.height(), 2160);
+    const win16::Rect clock = tivoran::test::areaNotOf(s, 0);
+    EXPECT_NEAR(clock.left + clock.right, 3840, 16) << "the clock is not centred on the whole output";
+    EXPECT_NEAR(clock.top + clock.bottom, 2160, 16);
+    // FontHeight -100 is 100 of the screen's pixels, not 200 of an enlarged picture.
+    EXPECT_LT(clock.height(), 150);
+}
+
+TEST_F(WaylandBinaryTest, AnOutputAddedWhileLockedTurnsBlack) {
+    writeSettings();
+    auto saver = startLocked();
+    ASSERT_TRUE(sway->swaymsg("create_output"));
+    Framebuffer added = shotWhen([](const Framebuffer& f) { return countPixels(f, 0) == f.width() * f.height(); },
+                                 "HEADLESS-2");
+    EXPECT_EQ(countPixels(added, 0), added.width() * added.height()) << "the new output shows the desktop";
+    ASSERT_TRUE(sway->key("space"));
+    EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
+}
+
+TEST_F(WaylandBinaryTest, AnUnknownOutputIsNamedWithTheOnesThereAre) {
+    writeSettings();
+    startSway({HeadlessSway::Output{}, HeadlessSway::Output{}});
+    auto saver = start({{"WIN16_MONITOR", "DP-9"}});
+    EXPECT_EQ(saver->waitFor(10s), 2);
+    const std::string& errors = saver->errors();
+    EXPECT_NE(errors.find("no output 'DP-9' (it has HEADLESS-"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("HEADLESS-1"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("HEADLESS-2"), std::string::npos) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+}
+
+TEST_F(WaylandBinaryTest, TheCompositorGoneEndsTheSaverWithTwo) {
+    writeSettings();
+    auto saver = startLocked();
+    sway->kill();
+    EXPECT_EQ(saver->waitFor(10s), 2);
+    EXPECT_NE(saver->errors().find("lost the connection to the Wayland compositor"), std::string::npos)
+        << saver->errors();
+}
+
+TEST_F(WaylandBinaryTest, AnotherLockerHoldingTheSessionEndsTheSaverWithFour) {
+    writeSettings();
+    startSway();
+    auto swaylock = sway->start({"swaylock", "-c", "00ff00"});
+    Framebuffer locked = shotWhen([](const Framebuffer& f) { return countPixels(f, 0x00FF00) > 0; });
+    ASSERT_GT(countPixels(locked, 0x00FF00), 0) << "swaylock did not lock";
+    auto saver = start();
+    EXPECT_EQ(saver->waitFor(10s), 4);
+    EXPECT_NE(saver->errors().find("refused to lock the session"), std::string::npos) << saver->errors();
+}
+
+TEST_F(WaylandBinaryTest, DetachedTheCommandReturnsOnlyOnceLocked) {
+    writeSettings();
+    auto saver = start({{"WIN16_DETACH", "1"}});
+    EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
+    // Returned means locked: a launcher may suspend now, and no other locker gets the session.
+    EXPECT_NE(sway->run({"swaylock", "-c", "ff0000"}, nullptr, 5s), 0) << "the command returned before the lock";
+    // The saver runs on in the background and still wakes.
+    ASSERT_TRUE(sway->key("space"));
+    EXPECT_TRUE(showsDesktop(shotWhen(showsDesktop))) << "the detached saver did not wake";
+}
+
+// The README's swayidle line as it stands, run by swayidle of the compositor's root. There the
+// saver's name is a small script that starts this build's binary in the test's own mount
+// namespace and root, with the compositor's socket as the host sees it.
+TEST_F(WaylandBinaryTest, SwayidleLocksWithTheReadmesLine) {
+    writeSettings();
+    startSway();
+    const std::string runtime = sway->clientEnv().at("XDG_RUNTIME_DIR");
+    std::filesystem::create_directories(runtime + "/bin");
+    const std::string wrapper = runtime + "/bin/tivoran-rav3";
+    std::ofstream(wrapper) << "#!/bin/sh\nexec nsenter -t " << ::getpid() << " -m -r -- env XDG_RUNTIME_DIR=" << runtime
+                           << " WIN16_DIR=" << folder.path().string() << " " << TIVORAN_BINARY << " \"$@\"\n";
+    std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
+    auto swayidle = sway->start({"env", "PATH=" + HeadlessSway::runtimeInRoot() + "/bin:/usr/bin:/bin", "swayidle", "-w", "timeout", "1",
+                                 "WIN16_DETACH=1 tivoran-rav3 /s", "before-sleep", "WIN16_DETACH=1 tivoran-rav3 /s"});
+    // A second of no input: the saver's black covers the desktop.
+    EXPECT_TRUE(noDesktop(shotWhen(noDesktop))) << "swayidle's command never covered the screen";
+    EXPECT_NE(sway->run({"swaylock", "-c", "ff0000"}, nullptr, 5s), 0) << "the session is not locked";
+    swayidle.reset();
+    // The detached saver wakes as ever.
+    ASSERT_TRUE(sway->key("space"));
+    EXPECT_TRUE(showsDesktop(shotWhen(showsDesktop))) << "the saver that swayidle started did not wake";
+}
+
+TEST_F(WaylandBinaryTest, TheDialogsNeedAnXDisplay) {
+    startSway();
+    std::map<std::string, std::string> env = sway->clientEnv();
+    env["WIN16_DIR"] = folder.path().string();
+    ChildProcess dialog({TIVORAN_BINARY, "/c"}, env);
+    EXPECT_EQ(dialog.waitFor(10s), 2);
+    EXPECT_NE(dialog.errors().find("the dialogs need an X display"), std::string::npos) << dialog.errors();
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// The descriptor is taken only when it is open and above stderr, so that a stale variable
+// never closes one of ours. Detaching forks once: the parent leaves with _exit, touching
+// nothing that the child goes on using.
+#include "win16/display/cover_signal.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "win16/runtime/visible_text.h"
+
+namespace win16 {
+namespace {
+
+int sleepLockFromEnvironment() {
+    const char* text = std::getenv("XSS_SLEEP_LOCK_FD");
+    if (!text || !*text) return -1;
+    int fd = -1;
+    const char* end = text + std::strlen(text);
+    auto [last, status] = std::from_chars(text, end, fd);
+    if (status != std::errc{} || last != end || fd <= 2 || ::fcntl(fd, F_GETFD) == -1) {
+        std::fprintf(stderr, "win16: XSS_SLEEP_LOCK_FD: '%s' is no open descriptor; ignored\n",
+                     visibleText(text).c_str());
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+CoverSignal::CoverSignal() : sleepLockFd_(sleepLockFromEnvironment()) {
+    const char* detach = std::getenv("WIN16_DETACH");
+    detach_ = detach && std::strcmp(detach, "1") == 0;
+}
+
+CoverSignal::~CoverSignal() {
+    if (sleepLockFd_ >= 0) ::close(sleepLockFd_);
+}
+
+void CoverSignal::covered() {
+    if (told_) return;
+    told_ = true;
+    if (sleepLockFd_ >= 0) {
+        ::close(sleepLockFd_);
+        sleepLockFd_ = -1;
+    }
+    if (!detach_) return;
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child > 0) ::_exit(0);
+    if (child < 0) {
+        std::fprintf(stderr, "win16: WIN16_DETACH: cannot detach; the saver runs on in the foreground\n");
+        return;
+    }
+    ::setsid();
+}
+
+}  // namespace win16

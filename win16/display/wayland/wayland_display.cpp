@@ -1,0 +1,212 @@
+// The Wayland display. A termination signal while the session is locked is handed to the saver
+// as a key: without protection it ends and unlocks; with protection it asks for the password,
+// which nobody can give a signal, so the run ends there and the session stays locked, as it does
+// when the saver is killed. Without a lock a signal ends the run at once, as on X11.
+#include "win16/display/wayland/wayland_display.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include "win16/display/wayland/wayland_screencopy.h"
+#include "win16/runtime/visible_text.h"
+
+namespace win16 {
+namespace {
+
+WaylandOutput* chooseOutput(const std::vector<WaylandOutput*>& outputs, const std::string& monitor,
+                            const std::string& compositor, std::string& error) {
+    if (outputs.empty()) {
+        error = "the Wayland compositor '" + compositor + "' has no output to cover";
+        return nullptr;
+    }
+    if (monitor.empty()) return outputs.front();
+    std::string names;
+    for (WaylandOutput* o : outputs) {
+        if (o->name() == monitor) return o;
+        names += (names.empty() ? "" : ", ") + o->name();
+    }
+    error = "WIN16_MONITOR: the Wayland compositor '" + compositor + "' has no output '" + visibleText(monitor) +
+            "' (it has " + names + ")";
+    return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<Display> openWaylandDisplay(const std::string& monitor, const std::optional<DesktopSource>& desktop,
+                                            std::string& error) {
+    std::unique_ptr<WaylandConnection> connection = WaylandConnection::open(error);
+    if (!connection) return nullptr;
+    const WaylandGlobals& g = connection->globals();
+    if (!g.sessionLock && !g.layerShell) {
+        error = "the Wayland compositor '" + connection->name() +
+                "' offers neither a session lock nor a layer shell: the saver cannot cover its screen";
+        return nullptr;
+    }
+    WaylandOutput* output = chooseOutput(connection->outputs(), monitor, connection->name(), error);
+    if (!output) return nullptr;
+    if (output->modeWidth() <= 0 || output->modeHeight() <= 0) {
+        error = "the Wayland compositor '" + connection->name() + "' gives the output '" + output->name() + "' no size";
+        return nullptr;
+    }
+    return std::unique_ptr<Display>(new WaylandDisplay(std::move(connection), *output, desktop));
+}
+
+WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection, WaylandOutput& screenOutput,
+                               std::optional<DesktopSource> desktop)
+    : connection_(std::move(connection)),
+      screenOutput_(&screenOutput),
+      desktop_(std::move(desktop)),
+      width_(screenOutput.modeWidth()),
+      height_(screenOutput.modeHeight()),
+      opened_(std::chrono::steady_clock::now()) {
+    seat_ = std::make_unique<WaylandSeat>(connection_->bindSeat(), connection_->globals(), [this](wl_surface* s, double x, double y) {
+        return cover_ ? cover_->toScreen(s, x, y) : std::nullopt;
+    });
+    seat_->clock = [this] { return now(); };
+    connection_->onOutputAdded = [this](WaylandOutput& o) {
+        if (cover_) cover_->addOutput(o);
+    };
+    connection_->onOutputRemoved = [this](WaylandOutput& o) {
+        if (cover_) cover_->removeOutput(o);
+        if (&o == screenOutput_) screenOutput_ = nullptr;
+    };
+    connection_->roundtrip();  // the seat's keyboard and pointer
+}
+
+WaylandDisplay::~WaylandDisplay() {
+    if (!keepLocked_) endCover();
+    cover_.reset();
+    seat_.reset();
+}
+
+// Unlocks and waits until the compositor has it, so that the desktop is back when we exit; an
+// output that comes meanwhile finds no cover to join.
+void WaylandDisplay::endCover() {
+    if (!cover_ || connection_->lost()) return;
+    cover_->unlock();
+    cover_.reset();
+    connection_->roundtrip();
+}
+
+std::unique_ptr<Framebuffer> WaylandDisplay::takeDesktop() {
+    auto picture = std::make_unique<Framebuffer>(width_, height_);
+    if (!screenOutput_ || !copyOutput(*connection_, *screenOutput_, *picture))
+        *picture = makeDesktop(width_, height_, desktop_ ? *desktop_ : DesktopColor{});
+    return picture;
+}
+
+void WaylandDisplay::captureDesktop(Framebuffer& screen) {
+    std::unique_ptr<Framebuffer> picture = desktopPicture_ ? std::move(desktopPicture_) : takeDesktop();
+    for (int y = 0; y < screen.height(); ++y) std::copy_n(picture->row(y), screen.width(), screen.row(y));
+    // The cover shows the platform's screen from now on, before the picture it showed goes.
+    screen_ = &screen;
+    if (cover_) cover_->show(screen, Region(screen.bounds()));
+}
+
+void WaylandDisplay::present(const Framebuffer& screen, const Region& damaged) {
+    screen_ = &screen;
+    if (!cover_) return;
+    cover_->show(screen, damaged);
+    cover_->flush();
+    wl_display_flush(connection_->display());
+}
+
+bool WaylandDisplay::grabInput() {
+    if (cover_) return cover_->state() == WaylandCover::State::Covered;
+    // Until the saver draws, its output keeps showing the desktop it had.
+    desktopPicture_ = takeDesktop();
+    cover_ = std::make_unique<WaylandCover>(*connection_, *screenOutput_);
+    cover_->show(*desktopPicture_, Region(desktopPicture_->bounds()));
+    while (cover_->state() == WaylandCover::State::Covering) {
+        if (connection_->lost()) lost();
+        if (!sleep(std::nullopt)) throw RunStopped{0, ""};
+    }
+    if (cover_->state() != WaylandCover::State::Covered) {
+        std::fprintf(stderr, "win16: the Wayland compositor '%s' refused to lock the session (is another locker "
+                             "running?)\n", connection_->name().c_str());
+        cover_.reset();
+        return false;
+    }
+    if (!cover_->locks())
+        std::fprintf(stderr, "win16: the Wayland compositor '%s' has no session lock: the saver covers the screen "
+                             "but does not lock it\n", connection_->name().c_str());
+    // What a launcher waits for: every output is ours now.
+    connection_->roundtrip();
+    coverSignal_.covered();
+    return true;
+}
+
+void WaylandDisplay::topLevelsChanged(const std::vector<TopLevelInfo>& topLevels) {
+    const bool saverExists = std::any_of(topLevels.begin(), topLevels.end(),
+                                         [](const TopLevelInfo& t) { return t.fullScreenTopmost; });
+    // The saver window goes after a wake, the password given: the session is the user's again.
+    if (!saverExists && !keepLocked_) endCover();
+}
+
+void WaylandDisplay::wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) {
+    for (;;) {
+        if (connection_->lost()) lost();
+        if (signals_.arrived()) stopOnSignal(events);
+        wl_display_dispatch_pending(connection_->display());
+        if (cover_ && cover_->state() == WaylandCover::State::Ended)
+            throw RunStopped{0, "the Wayland compositor ended the session lock"};
+        if (cover_) cover_->flush();
+        seat_->take(now(), events);
+        if (!events.empty()) return;
+        std::optional<std::uint64_t> until = deadline;
+        if (std::optional<std::uint64_t> repeat = seat_->nextRepeat()) until = until ? std::min(*until, *repeat) : *repeat;
+        if (deadline && now() >= *deadline) return;
+        sleep(until);
+    }
+}
+
+void WaylandDisplay::stopOnSignal(std::vector<InputEvent>& events) {
+    const bool locked = cover_ && cover_->locks() && cover_->state() == WaylandCover::State::Covered;
+    if (!locked) throw RunStopped{0, ""};
+    if (wokenBySignal_) {
+        // The saver did not end on the key: it waits for a password.
+        keepLocked_ = true;
+        throw RunStopped{0, ""};
+    }
+    wokenBySignal_ = true;
+    events.push_back(InputEvent::key(InputEvent::Kind::KeyDown, VK_SHIFT, 0, false));
+    events.push_back(InputEvent::key(InputEvent::Kind::KeyUp, VK_SHIFT, 0, false));
+}
+
+bool WaylandDisplay::sleep(std::optional<std::uint64_t> deadline) {
+    wl_display* d = connection_->display();
+    while (wl_display_prepare_read(d) != 0) wl_display_dispatch_pending(d);
+    wl_display_flush(d);
+    int timeout = -1;
+    if (deadline) timeout = int(std::min<std::uint64_t>(*deadline > now() ? *deadline - now() : 0, 24u * 3600 * 1000));
+    pollfd fds[2] = {{wl_display_get_fd(d), POLLIN, 0}, {signals_.fd(), POLLIN, 0}};
+    const int n = ::poll(fds, signals_.fd() >= 0 ? 2 : 1, timeout);
+    if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+        if (wl_display_read_events(d) < 0) lost();
+        wl_display_dispatch_pending(d);
+    } else {
+        wl_display_cancel_read(d);
+    }
+    return !signals_.arrived();
+}
+
+void WaylandDisplay::lost() {
+    // Nothing can be unlocked any more; the compositor decides what the session does.
+    keepLocked_ = true;
+    throw RunStopped{2, "lost the connection to the Wayland compositor '" + connection_->name() + "'"};
+}
+
+std::uint64_t WaylandDisplay::now() {
+    return std::uint64_t(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - opened_).count());
+}
+
+Point WaylandDisplay::pointerPosition() {
+    if (std::optional<Point> p = seat_->pointer()) return *p;
+    return Display::pointerPosition();
+}
+
+}  // namespace win16

@@ -1,0 +1,79 @@
+// The Wayland display: the saver over a Wayland session. The screen is one output, shown on
+// that output's cover surface; the saver's window takes the session lock (or, without one, an
+// overlay cover) where the X11 display grabs the keyboard. Configuration mode stays on X11.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "win16/display/cover_signal.h"
+#include "win16/display/desktop_picture.h"
+#include "win16/display/display.h"
+#include "win16/display/termination_signals.h"
+#include "win16/display/wayland/wayland_connection.h"
+#include "win16/display/wayland/wayland_cover.h"
+#include "win16/display/wayland/wayland_seat.h"
+
+namespace win16 {
+
+// Opens the compositor that WAYLAND_DISPLAY names; `monitor` (WIN16_MONITOR) names the output
+// that is the screen, empty for the first; `desktop` is what the intro starts from where the
+// compositor cannot copy its output (none: the desktop colour). Null and one line in `error`
+// when it cannot.
+std::unique_ptr<Display> openWaylandDisplay(const std::string& monitor, const std::optional<DesktopSource>& desktop,
+                                            std::string& error);
+
+class WaylandDisplay : public Display {
+public:
+    ~WaylandDisplay() override;
+
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    // The picture taken just before the lock (after it the output shows our surfaces).
+    void captureDesktop(Framebuffer& screen) override;
+    // The saver covers every output: no desktop shows around its windows.
+    void repaintDesktop(Framebuffer&, const Rect&) override {}
+    void present(const Framebuffer& screen, const Region& damaged) override;
+    // Throws RunStopped: 0 after a termination signal, 2 when the compositor went away.
+    void wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) override;
+    std::uint64_t now() override;
+    std::time_t wallClock() override { return std::time(nullptr); }
+    void setCursorVisible(bool visible) override { seat_->setCursorVisible(visible); }
+    Point pointerPosition() override;
+    bool pointerKnown() override { return seat_->pointer().has_value(); }
+    void topLevelsChanged(const std::vector<TopLevelInfo>& topLevels) override;
+    // Locks the session (or covers every output); false when the compositor refused.
+    bool grabInput() override;
+
+private:
+    friend std::unique_ptr<Display> openWaylandDisplay(const std::string&, const std::optional<DesktopSource>&,
+                                                       std::string&);
+    WaylandDisplay(std::unique_ptr<WaylandConnection> connection, WaylandOutput& screenOutput,
+                   std::optional<DesktopSource> desktop);
+    // Waits for the compositor's events until `deadline` (none: until one comes); false on a
+    // termination signal.
+    bool sleep(std::optional<std::uint64_t> deadline);
+    // What the screen's output shows now, or the desktop of WIN16_DESKTOP where it cannot be copied.
+    std::unique_ptr<Framebuffer> takeDesktop();
+    void stopOnSignal(std::vector<InputEvent>& events);
+    void endCover();
+    [[noreturn]] void lost();
+
+    TerminationSignals signals_;
+    std::unique_ptr<WaylandConnection> connection_;
+    WaylandOutput* screenOutput_;
+    std::optional<DesktopSource> desktop_;
+    int width_, height_;
+    std::chrono::steady_clock::time_point opened_;
+    std::unique_ptr<WaylandSeat> seat_;
+    std::unique_ptr<WaylandCover> cover_;
+    CoverSignal coverSignal_;
+    std::unique_ptr<Framebuffer> desktopPicture_;  // taken before the lock, until the platform has it
+    const Framebuffer* screen_ = nullptr;
+    bool wokenBySignal_ = false;  // a signal came and was handed to the saver as a key
+    bool keepLocked_ = false;     // the run ends without the password: the session stays locked
+};
+
+}  // namespace win16

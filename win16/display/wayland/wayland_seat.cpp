@@ -1,0 +1,232 @@
+// Seat events. A key's virtual-key code comes from its first keysym at level 1 of the active
+// layout, what it types from the state's keysym, as the X11 display has it; the modifiers that
+// count are those before the key, which the compositor sends after it.
+#include "win16/display/wayland/wayland_seat.h"
+
+#include <linux/input-event-codes.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "win16/display/keysym_translation.h"
+
+namespace win16 {
+namespace {
+
+constexpr double kWheelStep = 10;  // the scroll distance of one notch, as compositors send it
+
+}  // namespace
+
+WaylandSeat::WaylandSeat(wl_seat* seat, const WaylandGlobals& globals, ToScreen toScreen)
+    : globals_(globals), toScreen_(std::move(toScreen)), xkb_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {
+    static const wl_seat_listener listener = {capabilities, named};
+    wl_seat_add_listener(seat, &listener, this);
+}
+
+WaylandSeat::~WaylandSeat() {
+    if (keyboard_) wl_keyboard_release(keyboard_);
+    if (pointerDevice_) wl_pointer_release(pointerDevice_);
+    if (state_) xkb_state_unref(state_);
+    if (keymap_) xkb_keymap_unref(keymap_);
+    xkb_context_unref(xkb_);
+    if (cursorSurface_) wl_surface_destroy(cursorSurface_);
+    if (cursorTheme_) wl_cursor_theme_destroy(cursorTheme_);
+}
+
+void WaylandSeat::take(std::uint64_t now, std::vector<InputEvent>& events) {
+    events.insert(events.end(), arrived_.begin(), arrived_.end());
+    arrived_.clear();
+    if (!held_ || repeatRate_ <= 0) return;
+    const std::uint64_t interval = std::max(1, 1000 / repeatRate_);
+    // After a long sleep one repeat stands for those missed, as a queue of them would not help.
+    if (now >= nextRepeat_) {
+        if (std::optional<InputEvent> e = translate(*held_, true)) events.push_back(*e);
+        nextRepeat_ = std::max(nextRepeat_ + interval, now + 1);
+    }
+}
+
+std::optional<std::uint64_t> WaylandSeat::nextRepeat() const {
+    if (!held_ || repeatRate_ <= 0) return std::nullopt;
+    return nextRepeat_;
+}
+
+void WaylandSeat::setCursorVisible(bool visible) {
+    cursorVisible_ = visible;
+    applyCursor();
+}
+
+void WaylandSeat::applyCursor() {
+    if (!pointerDevice_ || !under_) return;
+    wl_cursor_image* image = nullptr;
+    if (cursorVisible_) {
+        if (!cursorTheme_) {
+            const char* size = std::getenv("XCURSOR_SIZE");
+            cursorTheme_ = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), size ? std::atoi(size) : 24, globals_.shm);
+        }
+        wl_cursor* arrow = cursorTheme_ ? wl_cursor_theme_get_cursor(cursorTheme_, "left_ptr") : nullptr;
+        if (arrow && arrow->image_count > 0) image = arrow->images[0];
+    }
+    if (!image) {
+        wl_pointer_set_cursor(pointerDevice_, enterSerial_, nullptr, 0, 0);
+        return;
+    }
+    if (!cursorSurface_) cursorSurface_ = wl_compositor_create_surface(globals_.compositor);
+    wl_surface_attach(cursorSurface_, wl_cursor_image_get_buffer(image), 0, 0);
+    wl_surface_damage_buffer(cursorSurface_, 0, 0, int32_t(image->width), int32_t(image->height));
+    wl_surface_commit(cursorSurface_);
+    wl_pointer_set_cursor(pointerDevice_, enterSerial_, cursorSurface_, int32_t(image->hotspot_x),
+                          int32_t(image->hotspot_y));
+}
+
+void WaylandSeat::capabilities(void* data, wl_seat* seat, uint32_t caps) {
+    auto* self = static_cast<WaylandSeat*>(data);
+    const bool keyboard = caps & WL_SEAT_CAPABILITY_KEYBOARD, pointer = caps & WL_SEAT_CAPABILITY_POINTER;
+    if (keyboard && !self->keyboard_) {
+        static const wl_keyboard_listener listener = {keymap, keyboardEnter, keyboardLeave, key, modifiers, repeatInfo};
+        self->keyboard_ = wl_seat_get_keyboard(seat);
+        wl_keyboard_add_listener(self->keyboard_, &listener, self);
+    } else if (!keyboard && self->keyboard_) {
+        wl_keyboard_release(self->keyboard_);
+        self->keyboard_ = nullptr;
+        self->held_.reset();
+    }
+    if (pointer && !self->pointerDevice_) {
+        static const wl_pointer_listener listener = {pointerEnter, pointerLeave, motion, button, axis,
+                                                     frame, axisSource, axisStop, axisDiscrete, nullptr};
+        self->pointerDevice_ = wl_seat_get_pointer(seat);
+        wl_pointer_add_listener(self->pointerDevice_, &listener, self);
+    } else if (!pointer && self->pointerDevice_) {
+        wl_pointer_release(self->pointerDevice_);
+        self->pointerDevice_ = nullptr;
+        self->under_ = nullptr;
+    }
+}
+
+void WaylandSeat::keymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
+    auto* self = static_cast<WaylandSeat*>(data);
+    if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
+        ::close(fd);
+        return;
+    }
+    void* text = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (text == MAP_FAILED) return;
+    xkb_keymap* keymap = xkb_keymap_new_from_buffer(self->xkb_, static_cast<const char*>(text), size - 1,
+                                                    XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    ::munmap(text, size);
+    if (!keymap) return;
+    if (self->state_) xkb_state_unref(self->state_);
+    if (self->keymap_) xkb_keymap_unref(self->keymap_);
+    self->keymap_ = keymap;
+    self->state_ = xkb_state_new(keymap);
+    self->held_.reset();
+}
+
+void WaylandSeat::keyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface*) {
+    static_cast<WaylandSeat*>(data)->held_.reset();
+}
+
+void WaylandSeat::key(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
+    auto* self = static_cast<WaylandSeat*>(data);
+    if (!self->state_) return;
+    const xkb_keycode_t code = key + 8;  // evdev codes to XKB's
+    const bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
+    if (std::optional<InputEvent> e = self->translate(code, down)) self->arrived_.push_back(*e);
+    if (down && xkb_keymap_key_repeats(self->keymap_, code)) {
+        self->held_ = code;
+        self->nextRepeat_ = (self->clock ? self->clock() : 0) + std::uint64_t(std::max(0, self->repeatDelay_));
+    } else if (!down && self->held_ == code) {
+        self->held_.reset();
+    }
+}
+
+void WaylandSeat::modifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
+                            uint32_t group) {
+    auto* self = static_cast<WaylandSeat*>(data);
+    if (self->state_) xkb_state_update_mask(self->state_, depressed, latched, locked, 0, 0, group);
+}
+
+void WaylandSeat::repeatInfo(void* data, wl_keyboard*, int32_t rate, int32_t delay) {
+    auto* self = static_cast<WaylandSeat*>(data);
+    self->repeatRate_ = rate;
+    self->repeatDelay_ = delay;
+}
+
+std::optional<InputEvent> WaylandSeat::translate(xkb_keycode_t code, bool down) const {
+    const xkb_layout_index_t layout = xkb_state_key_get_layout(state_, code);
+    const xkb_keysym_t* first = nullptr;
+    const int n = xkb_keymap_key_get_syms_by_level(keymap_, code, layout == XKB_LAYOUT_INVALID ? 0 : layout, 0, &first);
+    const std::uint32_t unshifted = n > 0 ? first[0] : 0;
+    const std::uint32_t typed = xkb_state_key_get_one_sym(state_, code);
+    const BYTE vk = KeysymTranslation::virtualKey(unshifted, typed);
+    const bool ctrl = xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0;
+    const BYTE ch = down ? KeysymTranslation::character(typed, vk, ctrl) : 0;
+    if (!vk && !ch) return std::nullopt;
+    bool alt = xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
+    if (vk == VK_MENU) alt = down;
+    return InputEvent::key(down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, vk, ch, alt);
+}
+
+void WaylandSeat::pointAt(wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
+    std::optional<Point> p = toScreen_(surface, wl_fixed_to_double(x), wl_fixed_to_double(y));
+    if (!p) return;
+    pointer_ = *p;
+    arrived_.push_back(InputEvent::mouse(InputEvent::Kind::MouseMove, *p));
+}
+
+void WaylandSeat::pointerEnter(void* data, wl_pointer*, uint32_t serial, wl_surface* surface, wl_fixed_t x,
+                               wl_fixed_t y) {
+    auto* self = static_cast<WaylandSeat*>(data);
+    self->under_ = surface;
+    self->enterSerial_ = serial;
+    self->applyCursor();
+    self->pointAt(surface, x, y);
+}
+
+void WaylandSeat::pointerLeave(void* data, wl_pointer*, uint32_t, wl_surface*) {
+    static_cast<WaylandSeat*>(data)->under_ = nullptr;
+}
+
+void WaylandSeat::motion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
+    auto* self = static_cast<WaylandSeat*>(data);
+    if (self->under_) self->pointAt(self->under_, x, y);
+}
+
+void WaylandSeat::button(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t button, uint32_t state) {
+    auto* self = static_cast<WaylandSeat*>(data);
+    MouseButton b;
+    switch (button) {
+    case BTN_LEFT: b = MouseButton::Left; break;
+    case BTN_RIGHT: b = MouseButton::Right; break;
+    case BTN_MIDDLE: b = MouseButton::Middle; break;
+    default: return;
+    }
+    if (!self->pointer_) return;
+    const auto kind = state == WL_POINTER_BUTTON_STATE_PRESSED ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
+    self->arrived_.push_back(InputEvent::mouse(kind, *self->pointer_, b));
+}
+
+void WaylandSeat::axisDiscrete(void* data, wl_pointer*, uint32_t axis, int32_t discrete) {
+    auto* self = static_cast<WaylandSeat*>(data);
+    if (axis != WL_POINTER_AXIS_VERTICAL_SCROLL || !self->pointer_) return;
+    self->wheelDiscrete_ = discrete;
+    // Wayland scrolls down with positive values, the platform's wheel up.
+    self->arrived_.push_back(InputEvent::wheel(*self->pointer_, -discrete));
+}
+
+void WaylandSeat::axis(void* data, wl_pointer*, uint32_t, uint32_t axis, wl_fixed_t value) {
+    auto* self = static_cast<WaylandSeat*>(data);
+    if (axis != WL_POINTER_AXIS_VERTICAL_SCROLL || !self->pointer_) return;
+    // A wheel's notches came as such just before; a touchpad's distance is counted in notches.
+    if (std::exchange(self->wheelDiscrete_, 0) != 0) return;
+    self->wheelValue_ += wl_fixed_to_double(value);
+    const int notches = int(self->wheelValue_ / kWheelStep);
+    if (notches == 0) return;
+    self->wheelValue_ -= notches * kWheelStep;
+    self->arrived_.push_back(InputEvent::wheel(*self->pointer_, -notches));
+}
+
+}  // namespace win16

@@ -1,0 +1,85 @@
+// The seat's keyboard and pointer as the platform's input: keys translated with the seat's
+// xkbcommon keymap, repeated at the compositor's rate; pointer positions in the screen's pixels,
+// buttons and the wheel; the cursor hidden over our surfaces unless the platform shows it (then
+// the arrow of the cursor theme, or libwayland-cursor's own).
+#pragma once
+
+#include <wayland-client.h>
+#include <wayland-cursor.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "win16/display/display.h"
+#include "win16/display/wayland/wayland_connection.h"
+
+namespace win16 {
+
+class WaylandSeat {
+public:
+    using ToScreen = std::function<std::optional<Point>(wl_surface*, double x, double y)>;
+    WaylandSeat(wl_seat* seat, const WaylandGlobals& globals, ToScreen toScreen);
+    ~WaylandSeat();
+    WaylandSeat(const WaylandSeat&) = delete;
+    WaylandSeat& operator=(const WaylandSeat&) = delete;
+
+    // Appends what arrived, and the repeats of a held key that are due at `now`.
+    void take(std::uint64_t now, std::vector<InputEvent>& events);
+    // When the held key repeats next; none when no key repeats.
+    std::optional<std::uint64_t> nextRepeat() const;
+    // Where the pointer was last seen on one of our surfaces.
+    std::optional<Point> pointer() const { return pointer_; }
+    void setCursorVisible(bool visible);
+
+    // The clock that repeats are timed by (the display's now()).
+    std::function<std::uint64_t()> clock;
+
+private:
+    static void capabilities(void* data, wl_seat*, uint32_t caps);
+    static void named(void*, wl_seat*, const char*) {}
+    static void keymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size);
+    static void keyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
+    static void keyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface*);
+    static void key(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state);
+    static void modifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
+                          uint32_t group);
+    static void repeatInfo(void* data, wl_keyboard*, int32_t rate, int32_t delay);
+    static void pointerEnter(void* data, wl_pointer*, uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y);
+    static void pointerLeave(void* data, wl_pointer*, uint32_t, wl_surface*);
+    static void motion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y);
+    static void button(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t button, uint32_t state);
+    static void axis(void* data, wl_pointer*, uint32_t, uint32_t axis, wl_fixed_t value);
+    static void frame(void*, wl_pointer*) {}
+    static void axisSource(void*, wl_pointer*, uint32_t) {}
+    static void axisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
+    static void axisDiscrete(void* data, wl_pointer*, uint32_t axis, int32_t discrete);
+
+    std::optional<InputEvent> translate(xkb_keycode_t code, bool down) const;
+    void pointAt(wl_surface* surface, wl_fixed_t x, wl_fixed_t y);
+    void applyCursor();
+
+    const WaylandGlobals& globals_;
+    ToScreen toScreen_;
+    wl_cursor_theme* cursorTheme_ = nullptr;  // loaded when the cursor is first shown
+    wl_surface* cursorSurface_ = nullptr;
+    wl_keyboard* keyboard_ = nullptr;
+    wl_pointer* pointerDevice_ = nullptr;
+    xkb_context* xkb_;
+    xkb_keymap* keymap_ = nullptr;
+    xkb_state* state_ = nullptr;
+    std::vector<InputEvent> arrived_;
+    int repeatRate_ = 25, repeatDelay_ = 600;  // until the compositor says
+    std::optional<xkb_keycode_t> held_;        // the key that repeats
+    std::uint64_t nextRepeat_ = 0;
+    wl_surface* under_ = nullptr;  // the surface the pointer is over
+    std::uint32_t enterSerial_ = 0;
+    std::optional<Point> pointer_;
+    bool cursorVisible_ = false;
+    int wheelDiscrete_ = 0;  // notches told by axis_discrete in this frame
+    double wheelValue_ = 0;  // scrolled distance without notches
+};
+
+}  // namespace win16

@@ -1,0 +1,63 @@
+// The pixels of one cover surface: the platform's screen, or black on the other outputs. Two
+// shared buffers take turns, so the platform never draws into one the compositor holds, and a
+// frame callback keeps at most one frame in flight; what changed meanwhile goes with the next.
+#pragma once
+
+#include <wayland-client.h>
+
+#include <array>
+#include <memory>
+
+#include "win16/display/framebuffer.h"
+#include "win16/display/wayland/wayland_connection.h"
+#include "win16/display/wayland/wayland_shm_buffer.h"
+
+struct wp_viewport;
+
+namespace win16 {
+
+class WaylandSurface {
+public:
+    explicit WaylandSurface(const WaylandGlobals& globals);
+    ~WaylandSurface();
+    WaylandSurface(const WaylandSurface&) = delete;
+    WaylandSurface& operator=(const WaylandSurface&) = delete;
+
+    wl_surface* id() const { return surface_; }
+
+    // The compositor's size for the surface in logical pixels, on an output of `scale`.
+    void configure(int width, int height, int scale);
+    bool configured() const { return width_ > 0; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // From now on the surface shows `screen` (the platform's, which outlives every wait), the
+    // parts in `damaged` anew; a surface never given one is black.
+    void show(const Framebuffer& screen, const Region& damaged);
+    // Commits what is pending once the compositor is ready for another frame.
+    void flush();
+    // How many bytes of pixels the commits so far told the compositor to take anew.
+    std::uint64_t bytesDamaged() const { return bytesDamaged_; }
+
+private:
+    struct Slot {
+        std::unique_ptr<WaylandShmBuffer> buffer;
+        Region stale;  // what changed on the screen since this buffer was last drawn
+    };
+    static void frameDone(void* data, wl_callback* callback, uint32_t);
+    Slot* freeSlot();
+    void draw(Slot& slot, const Region& damaged);
+
+    const WaylandGlobals& globals_;
+    wl_surface* surface_;
+    wp_viewport* viewport_ = nullptr;
+    int width_ = 0, height_ = 0, scale_ = 1;
+    const Framebuffer* screen_ = nullptr;
+    std::array<Slot, 2> slots_;
+    Region pending_;       // changed since the last commit
+    bool needsCommit_ = false;
+    wl_callback* frame_ = nullptr;  // the frame in flight
+    std::uint64_t bytesDamaged_ = 0;
+};
+
+}  // namespace win16
