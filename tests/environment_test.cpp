@@ -1,0 +1,50 @@
+// Where profile files live when WIN16_DIR does not say: the XDG rule, which ignores a relative
+// XDG_CONFIG_HOME, then the home folder.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "win16/runtime/session.h"
+
+namespace {
+
+struct FolderCase {
+    const char* name;
+    std::vector<std::string> variables;
+    const char* folder;  // nullptr: the run does not start
+};
+
+class ProfileFolderTest : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(ProfileFolderTest, FollowsTheXdgRule) {
+    std::vector<std::string> variables = GetParam().variables;
+    variables.push_back("WIN16_DISPLAY=x11");  // no script needed
+    std::vector<char*> environment;
+    for (std::string& v : variables) environment.push_back(v.data());
+    environment.push_back(nullptr);
+    std::string error;
+    std::optional<win16::SessionOptions> options = win16::readEnvironment(environment.data(), error);
+    if (!GetParam().folder) {
+        EXPECT_FALSE(options);
+        EXPECT_NE(error.find("WIN16_DIR: not set"), std::string::npos) << error;
+        return;
+    }
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->profileDirectory.string(), GetParam().folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProfileFolderTest,
+    ::testing::Values(FolderCase{"Win16DirFirst", {"WIN16_DIR=/p", "XDG_CONFIG_HOME=/x", "HOME=/h"}, "/p"},
+                      FolderCase{"RelativeWin16DirAsGiven", {"WIN16_DIR=p", "HOME=/h"}, "p"},
+                      FolderCase{"AbsoluteXdg", {"XDG_CONFIG_HOME=/x", "HOME=/h"}, "/x/win16"},
+                      FolderCase{"RelativeXdgIgnored", {"XDG_CONFIG_HOME=x", "HOME=/h"}, "/h/.config/win16"},
+                      FolderCase{"DotXdgIgnored", {"XDG_CONFIG_HOME=./x", "HOME=/h"}, "/h/.config/win16"},
+                      FolderCase{"EmptyXdgIgnored", {"XDG_CONFIG_HOME=", "HOME=/h"}, "/h/.config/win16"},
+                      FolderCase{"RelativeXdgAndNoHome", {"XDG_CONFIG_HOME=x"}, nullptr},
+                      FolderCase{"Nothing", {}, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
