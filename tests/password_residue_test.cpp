@@ -17,6 +17,10 @@
 #include "support/memory_at_exit.h"
 #include "support/saver_profile.h"
 #include "support/saver_run.h"
+#include "support/screen_check.h"
+#include "support/sway_test.h"
+#include "support/headless_sway.h"
+#include "support/wait_until.h"
 #include "support/temp_folder.h"
 #include "support/x_client.h"
 #include "support/xvfb.h"
@@ -139,6 +143,44 @@ TEST(X11Residue, NoTextTypedOnTheXKeyboardIsLeftInMemory) {
          xdotool({"key", "Return"}) == 0 && XClient::waitUntil([&] { return !prompting(); }) &&
          xdotool({"key", "b"}) == 0 && XClient::waitUntil(prompting) && xdotool({"type", kRight.typed}) == 0 &&
          xdotool({"key", "Return"}) == 0;
+    EXPECT_TRUE(ok) << "the attempts were made";
+    MemoryAtExit memory = run.get();
+    ASSERT_EQ(memory.result.status, 0) << "the right password ends the saver\n" << memory.result.errors;
+    expectNoneOf(memory.memory, {kWrong, kRight});
+}
+
+// The same on a Wayland compositor, where the keys come through the seat's keymap.
+class WaylandResidue : public SwayTest {};
+
+TEST_F(WaylandResidue, NoTextTypedOnTheWaylandKeyboardIsLeftInMemory) {
+    using namespace std::chrono_literals;
+    if (::geteuid() != 0) GTEST_SKIP() << "reading a process that is not dumpable needs CAP_SYS_PTRACE";
+    HeadlessSway sway(folder.path(), {HeadlessSway::Output{}}, "#000000");
+    ASSERT_TRUE(sway.running()) << sway.log();
+    std::ofstream(folder.path() / "control.ini", std::ios::binary) << protectedProfile(kRight);
+    std::map<std::string, std::string> env = sway.clientEnv();
+    env["WIN16_DIR"] = folder.path().string();
+    std::future<MemoryAtExit> run = std::async(std::launch::async, [&] {
+        return runAndReadMemoryAtExit(TIVORAN_BINARY, {"/s"}, env, (folder.path() / "errors.txt").string(), 20s);
+    });
+    auto shows = [&](std::uint32_t color) {
+        std::optional<win16::Framebuffer> s = sway.screenshot();
+        return s && countPixels(*s, color) > 10000;
+    };
+    auto prompting = [&] { return shows(0xC0C0C0); };
+    // The lock is there once the saver's window shows: a key then wakes it.
+    bool ok = waitUntil([&] { return sway.key("a") && waitUntil(prompting, 1s); });
+    const std::optional<win16::Framebuffer> prompt = sway.screenshot();
+    auto boxShown = [&] {
+        const std::optional<win16::Framebuffer> now = sway.screenshot();
+        int differing = 0;
+        for (int y = 0; now && prompt && y < now->height(); ++y)
+            for (int x = 0; x < now->width(); ++x) differing += now->at(x, y) != prompt->at(x, y);
+        return differing > 1000;
+    };
+    ok = ok && sway.type(kWrong.typed) && sway.key("Return") && waitUntil(boxShown) && sway.key("Return") &&
+              waitUntil([&] { return !prompting(); }) && sway.key("b") && waitUntil(prompting) &&
+              sway.type(kRight.typed) && sway.key("Return");
     EXPECT_TRUE(ok) << "the attempts were made";
     MemoryAtExit memory = run.get();
     ASSERT_EQ(memory.result.status, 0) << "the right password ends the saver\n" << memory.result.errors;
