@@ -36,8 +36,8 @@ bool Blitter::patBlt(DeviceContext& dest, const Rect& to, DWORD rop) {
     if (to.empty()) return true;
     const Brush& brush = gdi_.brush(dest);
     if (op.usesPattern() && brush.style == BS_NULL) return true;
-    Rect changed = gdi_.painter().fill(dest.toScreen(to), dest.clip, op, Framebuffer::fromColorref(brush.color));
-    gdi_.damage(changed);
+    const std::uint32_t pattern = Framebuffer::fromColorref(brush.color);
+    gdi_.damageFill(gdi_.painter().fill(dest.toScreen(to), dest.clip, op, pattern), dest.clip, op, pattern);
     return true;
 }
 

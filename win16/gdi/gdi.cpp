@@ -105,9 +105,17 @@ Font& Gdi::font(const DeviceContext& dc) { return std::get<Font>(*object(dc.font
 
 void Gdi::damage(const Rect& changed) {
     if (changed.empty()) return;
-    for (const Rect& r : screen_.pendingDamage().rects())
-        if (r.intersect(changed) == changed) return;
     screen_.damage(changed);
+}
+
+void Gdi::damageFill(const Rect& painted, const Region& clip, RasterOp rop, std::uint32_t pattern) {
+    if (painted.empty()) return;
+    // Through a clip of several rectangles the bounds of what was painted may hold gaps.
+    const std::optional<std::uint32_t> color = clip.rects().size() == 1 ? rop.solidColor(pattern) : std::nullopt;
+    if (color)
+        screen_.damageSolid(painted, *color);
+    else
+        screen_.damage(painted);
 }
 
 void Gdi::setFastPaths(bool on) {

@@ -10,6 +10,7 @@
 #include "win16/gdi/device_context.h"
 #include "win16/gdi/gdi_object.h"
 #include "win16/gdi/handle_table.h"
+#include "win16/gdi/raster_op.h"
 #include "win16/gdi/stock_objects.h"
 #include "win16/runtime/geometry.h"
 #include "win16/runtime/platform.h"
@@ -67,6 +68,9 @@ public:
     Framebuffer& screen() { return screen_; }
     // Records a changed area for the display; an area already recorded costs nothing.
     void damage(const Rect& changed);
+    // The same for what a fill of `pattern` under `rop` through `clip` painted: where all of it
+    // took one colour, the display may send it as a fill.
+    void damageFill(const Rect& painted, const Region& clip, RasterOp rop, std::uint32_t pattern);
     SpanPainter& painter() { return *painter_; }
     BlockTransfer& blocks() { return *blocks_; }
     StretchTransfer& stretches() { return *stretches_; }

@@ -23,6 +23,12 @@ RasterOp RasterOp::fromRop2(int mode) {
     return RasterOp(code);
 }
 
+std::optional<std::uint32_t> RasterOp::solidColor(std::uint32_t pattern) const {
+    const RopMasks m = masks(pattern & kColorBits);
+    if (m.andBase & kColorBits) return std::nullopt;
+    return m.xorBase & kColorBits;
+}
+
 RopMasks RasterOp::masks(std::uint32_t pattern) const {
     // For fixed pattern and source bits the result is a function of the dest bit d:
     // f(0) ^ (d & (f(0) ^ f(1))). The pattern is solid, so each mask selects per bit between

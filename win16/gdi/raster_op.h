@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "win16/windows.h"
 
@@ -38,6 +39,8 @@ public:
 
     // Pixels are 0x00RRGGBB: the masks leave the unused top byte 0.
     RopMasks masks(std::uint32_t pattern) const;
+    // What every pixel becomes without a source, where that leaves nothing of the destination.
+    std::optional<std::uint32_t> solidColor(std::uint32_t pattern) const;
     // The definition, one bit at a time; the masks are checked against it.
     std::uint32_t evaluate(std::uint32_t pattern, std::uint32_t source, std::uint32_t dest) const;
 

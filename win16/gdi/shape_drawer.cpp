@@ -76,9 +76,9 @@ int ShapeDrawer::penWidth(const DeviceContext& dc, const Pen& pen) const {
 }
 
 void ShapeDrawer::paint(DeviceContext& dc, const Rect& r, COLORREF color) {
-    Rect painted = gdi_.painter().fill(r, dc.clip, RasterOp::fromRop2(dc.rop2),
-                                       Framebuffer::fromColorref(color));
-    gdi_.damage(painted);
+    const RasterOp op = RasterOp::fromRop2(dc.rop2);
+    const std::uint32_t pattern = Framebuffer::fromColorref(color);
+    gdi_.damageFill(gdi_.painter().fill(r, dc.clip, op, pattern), dc.clip, op, pattern);
 }
 
 void ShapeDrawer::strokeLine(DeviceContext& dc, const Pen& pen, Point from, Point to) {
@@ -129,9 +129,10 @@ void ShapeDrawer::rectangle(DeviceContext& dc, const Rect& logical) {
             Point corners[] = {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}};
             for (int i = 0; i < 4; ++i) strokeLine(dc, pen, corners[i], corners[(i + 1) % 4]);
         } else {
-            SpanPainter::FrameEdges painted = gdi_.painter().frame(
-                {top, bottom, left, right}, dc.clip, RasterOp::fromRop2(dc.rop2), Framebuffer::fromColorref(pen.color));
-            for (const Rect& edge : painted) gdi_.damage(edge);
+            const RasterOp op = RasterOp::fromRop2(dc.rop2);
+            const std::uint32_t ink = Framebuffer::fromColorref(pen.color);
+            SpanPainter::FrameEdges painted = gdi_.painter().frame({top, bottom, left, right}, dc.clip, op, ink);
+            for (const Rect& edge : painted) gdi_.damageFill(edge, dc.clip, op, ink);
         }
     }
     if (brush.style != BS_NULL) paint(dc, inside, brush.color);
@@ -161,9 +162,9 @@ void ShapeDrawer::lineTo(DeviceContext& dc, Point logical) {
 
 void ShapeDrawer::fillRect(DeviceContext& dc, const Rect& logical, const Brush& brush) {
     if (logical.empty() || brush.style == BS_NULL) return;
-    Rect painted = gdi_.painter().fill(dc.toScreen(logical), dc.clip, RasterOp(RasterOp::kPatCopy),
-                                       Framebuffer::fromColorref(brush.color));
-    gdi_.damage(painted);
+    const RasterOp op(RasterOp::kPatCopy);
+    const std::uint32_t pattern = Framebuffer::fromColorref(brush.color);
+    gdi_.damageFill(gdi_.painter().fill(dc.toScreen(logical), dc.clip, op, pattern), dc.clip, op, pattern);
 }
 
 void ShapeDrawer::invertRect(DeviceContext& dc, const Rect& logical) {

@@ -79,6 +79,7 @@ private:
     Framebuffer screen_;
     bool desktopCaptured_ = false;
     Region presenting_;
+    SolidFills presentingFills_;
     bool coverRefused_ = false;
     std::unique_ptr<Kernel> kernel_;
     std::unique_ptr<Resources> resources_;

@@ -145,9 +145,24 @@ void X11Display::captureDesktop(Framebuffer& screen) {
 }
 
 void X11Display::present(const Framebuffer& screen, const Region& damaged) {
+    presentWithFills(screen, damaged, SolidFills{});
+}
+
+void X11Display::presentWithFills(const Framebuffer& screen, const Region& damaged, const SolidFills& fills) {
     screen_ = &screen;
     if (connection_->lost()) return;
-    showOnServer(screen, damaged);
+    if (cover_ && !fills.empty()) {
+        // In the order they were painted, where a later fill may cover an earlier one; the
+        // pixels go for the rest alone, which no fill touches.
+        unfilled_ = damaged;
+        for (const SolidFill& f : fills.fills()) {
+            image_.fill(cover_->id(), gc_, cover_->toWindow(f.area), f.color);
+            unfilled_.subtract(f.area);
+        }
+        showOnServer(screen, unfilled_);
+    } else {
+        showOnServer(screen, damaged);
+    }
     if (cover_ && !covered_) {
         // The launcher may suspend the machine as soon as it is told: the picture must be on
         // the screen by then, not in a buffer.

@@ -53,6 +53,8 @@ public:
     // Keeps `screen` to repaint what the server asks for again (Expose): it must be the
     // platform's screen, which outlives every wait.
     void present(const Framebuffer& screen, const Region& damaged) override;
+    // The saver window's fills go as fill requests; the configuration-mode windows take pixels.
+    void presentWithFills(const Framebuffer& screen, const Region& damaged, const SolidFills& fills) override;
     // Throws RunStopped: 0 after SIGTERM or SIGINT, 2 when the server went away. Returns once
     // the server has read what was presented from the screen's memory.
     void wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) override;
@@ -104,6 +106,7 @@ private:
     std::vector<::Window> stacking_;  // the mapped top-level windows, top first, as last restacked
     const Framebuffer* screen_ = nullptr;
     Region exposed_;  // screen pixels the server asked for again
+    Region unfilled_;  // a present's damage less its fills
     bool cursorVisible_ = true;
     CoverSignal coverSignal_;  // told once the saver window covers the screen
     bool covered_ = false;

@@ -132,6 +132,14 @@ void X11Image::put(::Drawable drawable, GC gc, const Framebuffer& screen, const 
     XPutImage(d, drawable, gc, image_.get(), area.left, area.top, target.x, target.y, w, h);
 }
 
+void X11Image::fill(::Drawable drawable, GC gc, const Rect& area, std::uint32_t color) {
+    if (!format_ || area.empty()) return;
+    ::Display* d = connection_.display();
+    // Xlib sends the foreground only when it changes, and joins fills in a row into one request.
+    XSetForeground(d, gc, format_->toServer(color));
+    XFillRectangle(d, drawable, gc, area.left, area.top, unsigned(area.width()), unsigned(area.height()));
+}
+
 bool X11Image::completed(const XEvent& event) {
     if (!shared() || event.type != completionEvent_) return false;
     const auto& done = reinterpret_cast<const XShmCompletionEvent&>(event);

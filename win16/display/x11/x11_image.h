@@ -1,5 +1,5 @@
 // The picture on its way to the X server: damaged rectangles of the framebuffer in the server's
-// pixel layout, through shared memory (MIT-SHM) when the server can reach ours, else through
+// pixel layout, or a fill request where one colour covers a rectangle; through shared memory (MIT-SHM) when the server can reach ours, else through
 // plain XPutImage (a remote display). Where the server's layout is the framebuffer's, the
 // shared segment is the framebuffer's memory itself, so nothing is copied on the way.
 #pragma once
@@ -34,6 +34,8 @@ public:
     // Sends `area` of the screen to `target` in `drawable`. Through shared memory the server
     // reads the pixels later, when it carries the request out: see finish().
     void put(::Drawable drawable, GC gc, const Framebuffer& screen, const Rect& area, Point target);
+    // Has the server paint `area` of `drawable` in `color` (0x00RRGGBB): no pixels on the way.
+    void fill(::Drawable drawable, GC gc, const Rect& area, std::uint32_t color);
     // A shared-memory put of ours is done (its completion event): true when `event` is one.
     bool completed(const XEvent& event);
     // Returns once the server has read every shared-memory put so far, so that the memory may

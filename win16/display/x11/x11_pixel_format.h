@@ -21,6 +21,8 @@ public:
     void store(const Framebuffer& screen, const Rect& area, XImage& image) const;
     // Copies the image into the framebuffer from its top-left corner, as far as both reach.
     void load(const XImage& image, Framebuffer& screen) const;
+    // One framebuffer pixel as the server's pixel value.
+    unsigned long toServer(std::uint32_t rgb) const;
 
 private:
     struct Channel {
@@ -28,7 +30,6 @@ private:
         int bits = 0;  // its width, at most 8 used
     };
     static Channel channel(unsigned long mask);
-    unsigned long toServer(std::uint32_t rgb) const;
     std::uint32_t fromServer(unsigned long pixel) const;
 
     Channel red_, green_, blue_;
