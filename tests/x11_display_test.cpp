@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -30,6 +31,7 @@ using win16::Point;
 using win16::Rect;
 using win16::Region;
 using win16::RunStopped;
+using win16::SolidFills;
 using win16::TopLevelInfo;
 using win16::X11Display;
 
@@ -148,6 +150,47 @@ TEST_P(X11PresentTest, OnlyTheDamagedRectanglesReachTheScreen) {
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x) expected.at(x, y) = second.at(x, y);
     EXPECT_EQ(describe(differences(expected, shown, expected.bounds())), "nothing");
+}
+
+// Bytes this process has written through system calls: to the server's socket, here.
+double writtenBytes() {
+    std::ifstream in("/proc/self/io");
+    std::string key;
+    double value = 0;
+    while (in >> key >> value)
+        if (key == "wchar:") return value;
+    return 0;
+}
+
+TEST_P(X11PresentTest, SolidFillsGoAsFillRequestsInTheOrderTheyWerePainted) {
+    X11Display::Options options;
+    options.sharedMemory = GetParam();
+    auto d = open(options);
+    ASSERT_TRUE(d);
+    d->topLevelsChanged({saverWindow()});
+    Framebuffer first = testPattern(kWidth, kHeight, 1);
+    d->present(first, Region(first.bounds()));
+    d->sync();
+
+    // Black over most of the screen, red over part of the black, and a strip of pixels.
+    const Rect black{0, 0, kWidth, 200}, red{100, 50, 300, 150}, strip{0, 200, kWidth, kHeight};
+    Framebuffer second = testPattern(kWidth, kHeight, 2);
+    Region damaged;
+    SolidFills fills;
+    for (auto [area, color] : {std::pair{black, 0x000000u}, std::pair{red, 0xFF0000u}}) {
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x) second.at(x, y) = color;
+        damaged.add(area);
+        fills.painted(area, color);
+    }
+    damaged.add(strip);
+    const double before = writtenBytes();
+    d->presentWithFills(second, damaged, fills);
+    d->sync();
+    const double written = writtenBytes() - before;
+    EXPECT_EQ(describe(differences(second, client->screen(), second.bounds())), "nothing");
+    const double stripBytes = strip.width() * strip.height() * 4.0;
+    EXPECT_LT(written, stripBytes + 4096) << "the filled " << black.width() * black.height() * 4 << " bytes went as pixels";
 }
 
 INSTANTIATE_TEST_SUITE_P(SharedMemoryAndPlain, X11PresentTest, ::testing::Values(true, false),
