@@ -3,7 +3,7 @@
 # and 3840x2160: exec to the keyboard grabbed (beside i3lock), the peak resident memory in
 # saver mode against its budget, the CPU of a 300-pixel clock at one update a second with the
 # X server's share (beside xclock), and the bytes an intro step sends to a server without
-# shared memory. Rounds alternate the programs; min, median and max of the rounds are shown.
+# shared memory and with it. Rounds alternate the programs; min, median and max of the rounds are shown.
 #
 #   bench/x11_lock_figures.sh [BUILD_FOLDER] [ROUNDS] [SECONDS]
 #
@@ -111,19 +111,24 @@ fastest() { sort -g "$1" | head -n1 | awk '{ printf "%.3f ms (program %.3f + ser
 echo "| CPU per update, 300-pixel clock at 1 s, 1920x1080, fastest round | $(fastest "$work/cpu.saver") | xclock -digital -update 1: $(fastest "$work/cpu.xclock") | at most twice xclock's |"
 echo "| the same, program + server, all rounds | $(cut -d' ' -f1 "$work/cpu.saver" | spread) ms | xclock: $(cut -d' ' -f1 "$work/cpu.xclock" | spread) ms | |"
 
-# Bytes per intro step without shared memory (a forwarded display): one step every 500 ms.
-for size in 1920x1080 3840x2160; do
-  start_server "$size" -extension MIT-SHM
-  for intro in grid shrink; do
-    : >"$work/bytes.$intro"
-    for i in $(seq 3); do
-      dir_var="${intro}_dir"
-      "$work/measure_run" lock 3 -- env WIN16_DISPLAY=x11 WIN16_DIR="${!dir_var}" "$binary" /s >"$work/run" &&
-        awk '$1 == "written_bytes_per_s" { printf "%.0f\n", $2 / 2 / 1024 }' "$work/run" >>"$work/bytes.$intro"
+# Bytes per intro step without shared memory (a forwarded display) and with it: one step every
+# 500 ms.
+for shm in no-shm shm; do
+  for size in 1920x1080 3840x2160; do
+    if [ "$shm" = no-shm ]; then start_server "$size" -extension MIT-SHM; else start_server "$size"; fi
+    for intro in grid shrink; do
+      : >"$work/bytes.$intro"
+      for i in $(seq 3); do
+        dir_var="${intro}_dir"
+        "$work/measure_run" lock 3 -- env WIN16_DISPLAY=x11 WIN16_DIR="${!dir_var}" "$binary" /s >"$work/run" &&
+          awk '$1 == "written_bytes_per_s" { printf "%.0f\n", $2 / 2 / 1024 }' "$work/run" >>"$work/bytes.$intro"
+      done
+      cell[bytes.$intro.$size.$shm]="$(spread <"$work/bytes.$intro") KiB"
     done
-    cell[bytes.$intro.$size]="$(spread <"$work/bytes.$intro") KiB"
+    stop_server
   done
-  stop_server
 done
-echo "| bytes per step, FrameGrid (introType=1), no MIT-SHM | ${cell[bytes.grid.1920x1080]} | ${cell[bytes.grid.3840x2160]} | fills, not images |"
-echo "| bytes per step, Shrink (introType=11), no MIT-SHM | ${cell[bytes.shrink.1920x1080]} | ${cell[bytes.shrink.3840x2160]} | |"
+echo "| bytes per step, FrameGrid (introType=1), no MIT-SHM | ${cell[bytes.grid.1920x1080.no-shm]} | ${cell[bytes.grid.3840x2160.no-shm]} | fills, not images |"
+echo "| bytes per step, Shrink (introType=11), no MIT-SHM | ${cell[bytes.shrink.1920x1080.no-shm]} | ${cell[bytes.shrink.3840x2160.no-shm]} | the band as fills |"
+echo "| bytes per step, FrameGrid (introType=1), MIT-SHM | ${cell[bytes.grid.1920x1080.shm]} | ${cell[bytes.grid.3840x2160.shm]} | |"
+echo "| bytes per step, Shrink (introType=11), MIT-SHM | ${cell[bytes.shrink.1920x1080.shm]} | ${cell[bytes.shrink.3840x2160.shm]} | |"
