@@ -5,8 +5,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
-
 #include <fstream>
 
 #include "support/case_name.h"
@@ -181,6 +181,29 @@ TEST_F(BinaryTest, AProfileFileThatIsNoFileIsToldOnceAndTheSaverRunsOnDefaults) 
     EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_NE(result.errors.find("control.ini' is not a regular file"), std::string::npos) << result.errors;
     EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
+}
+
+TEST_F(BinaryTest, ASaverWithoutAHomeLocksOnDefaultsAndSaysSoOnce) {
+    // A launcher's environment may have no HOME: the saver still covers the screen (the intro
+    // runs, a key wakes it) and stores nothing; the dialogs refuse, having nowhere to store.
+    std::string shot = (folder.path() / "intro.png").string();
+    auto e = env("at 3000 shot " + shot + "\nat 4000 key A\n");
+    e.erase("WIN16_DIR");
+    e["HOME"] = "";
+    auto saver = runSaverBinary({"/s"}, e);
+    EXPECT_EQ(saver.status, 0) << saver.errors;
+    EXPECT_NE(saver.errors.find("no profile folder"), std::string::npos) << saver.errors;
+    EXPECT_EQ(std::count(saver.errors.begin(), saver.errors.end(), '\n'), 1) << saver.errors;
+    std::string error;
+    auto picture = win16::readPngFile(shot, error);
+    ASSERT_TRUE(picture) << error;
+    EXPECT_TRUE(std::any_of(picture->pixels.begin(), picture->pixels.end(),
+                            [](std::uint32_t pixel) { return (pixel & 0xFFFFFF) != 0x336699u; }))
+        << "the intro has started over the desktop";
+    EXPECT_FALSE(std::filesystem::exists("control.ini")) << "nothing lands in the folder the run started in";
+    auto dialog = runSaverBinary({"/c"}, e);
+    EXPECT_EQ(dialog.status, 2);
+    EXPECT_NE(dialog.errors.find("WIN16_DIR"), std::string::npos) << dialog.errors;
 }
 
 TEST_F(BinaryTest, AMalformedScriptIsRefusedNamingItsLine) {

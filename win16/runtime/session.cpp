@@ -97,6 +97,9 @@ int RunTask(int argc, char** argv, const TaskImage& image) {
     std::string error;
     std::optional<SessionOptions> options = readEnvironment(environ, error, isSaverRun(commandLine));
     if (!options) return fail(error);
+    if (options->profileDirectory.empty())
+        tell("no profile folder (WIN16_DIR, XDG_CONFIG_HOME and HOME are unset or empty): the saver "
+             "runs with its defaults and stores nothing");
     return runSession(*options, image, commandLine);
 }
 
