@@ -4,10 +4,10 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libfreetype-dev libfontconfig-dev libpng-dev libpixman-1-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev
+  libfreetype-dev libfontconfig-dev libpng-dev libpixman-1-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcomposite-dev
   libwayland-dev wayland-protocols libxkbcommon-dev
   fonts-dejavu-core fonts-liberation
-  xvfb xdotool x11-apps x11-utils x11-xserver-utils openbox xserver-xephyr
+  xvfb xdotool x11-apps x11-utils x11-xserver-utils openbox picom xserver-xephyr
   git python3 file man-db dpkg-dev desktop-file-utils lintian
   xscreensaver xautolock i3lock
   debootstrap

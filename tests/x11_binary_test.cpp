@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "support/child_process.h"
+#include "support/screen_check.h"
 #include "support/sleep_lock.h"
 #include "support/stored_password.h"
 #include "support/temp_folder.h"
@@ -15,9 +16,11 @@
 #include "support/xvfb.h"
 
 using tivoran::test::ChildProcess;
+using tivoran::test::countPixels;
 using tivoran::test::runToEnd;
 using tivoran::test::SleepLock;
 using tivoran::test::TempFolder;
+using tivoran::test::pixelsShowingThrough;
 using tivoran::test::testPattern;
 using tivoran::test::XClient;
 using tivoran::test::Xvfb;
@@ -91,6 +94,20 @@ protected:
         return at(upper) != bottomFirst.end() && at(lower) != bottomFirst.end() && at(upper) > at(lower);
     }
 
+    // A server of its own, 1280 x 480, with two monitors side by side: RIGHT (listed first, so
+    // the saver's by default) and LEFT.
+    void useTwoMonitors() {
+        client.reset();
+        server = std::make_unique<Xvfb>(1280, 480);
+        ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
+        for (std::vector<std::string> monitor : {std::vector<std::string>{"RIGHT", "640/169x480/127+640+0", "screen"},
+                                                 std::vector<std::string>{"LEFT", "640/169x480/127+0+0", "none"}}) {
+            monitor.insert(monitor.begin(), {"xrandr", "--setmonitor"});
+            ASSERT_EQ(runToEnd(monitor, {{"DISPLAY", server->name()}}), 0) << monitor[2];
+        }
+        client = std::make_unique<XClient>(server->name());
+    }
+
     int xdotool(std::vector<std::string> args) {
         args.insert(args.begin(), "xdotool");
         return runToEnd(args, {{"DISPLAY", server->name()}});
@@ -145,6 +162,25 @@ TEST_F(X11BinaryTest, TheWakeDistanceCountsFromWhereThePointerWasAtTheStart) {
     EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
 }
 
+// While another program holds the keyboard the saver waits for it; the pointer's moves meanwhile
+// come to nobody. Once covered, a move of one pixel must not count them too.
+TEST_F(X11BinaryTest, MovesWhileTheSaverWaitsForTheKeyboardDoNotWakeItLater) {
+    ::Display* d = client->display();
+    ASSERT_EQ(xdotool({"mousemove", "100", "100"}), 0);
+    ASSERT_EQ(XGrabKeyboard(d, client->root(), False, GrabModeAsync, GrabModeAsync, CurrentTime), GrabSuccess);
+    XSync(d, False);
+    auto saver = start("/s", true);
+    EXPECT_FALSE(coveredWithin(300ms)) << "the saver waits for the keyboard";
+    ASSERT_EQ(xdotool({"mousemove", "200", "150"}), 0);
+    XUngrabKeyboard(d, CurrentTime);
+    XSync(d, False);
+    ASSERT_TRUE(coveredWithin(10s)) << saver->errors();
+    ASSERT_EQ(xdotool({"mousemove_relative", "1", "0"}), 0);
+    EXPECT_FALSE(saver->waitFor(500ms)) << "a move of 1 pixel woke the saver";
+    ASSERT_EQ(xdotool({"key", "a"}), 0);
+    EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
+}
+
 TEST_F(X11BinaryTest, AnotherProgramGetsNoKeysWhileTheSaverRuns) {
     ::Display* d = client->display();
     ::Window other = XCreateSimpleWindow(d, client->root(), 0, 0, 200, 100, 0, 0, 0);
@@ -172,6 +208,95 @@ TEST_F(X11BinaryTest, AnotherProgramGetsNoKeysWhileTheSaverRuns) {
     ASSERT_EQ(xdotool({"key", "c"}), 0);
     EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
     EXPECT_EQ(keyPresses(), 0);
+}
+
+// What another client does to the running saver's cover, with xdotool or plain Xlib: the
+// desktop (painted anew under the cover) never shows, the cover comes back, the keyboard stays
+// the saver's and no X error reaches stderr.
+struct CoverAttack {
+    const char* name;
+    std::vector<std::string> xdotool;  // the window's id goes last; empty: XDestroyWindow
+    bool onOverlay = false;
+    friend void PrintTo(const CoverAttack& a, std::ostream* os) { *os << a.name; }
+};
+
+class X11SaverUnderAttackTest : public X11BinaryTest, public ::testing::WithParamInterface<CoverAttack> {};
+
+TEST_P(X11SaverUnderAttackTest, TheDesktopNeverShowsAndTheCoverComesBack) {
+    const CoverAttack& attack = GetParam();
+    const Framebuffer desktop = testPattern(kWidth, kHeight, 5), later = testPattern(kWidth, kHeight, 99);
+    client->paintRoot(desktop);
+    auto saver = start("/s", true);
+    ASSERT_TRUE(coveredWithin(10s)) << saver->errors();
+    client->paintRoot(later);
+    const ::Window target = attack.onOverlay ? client->overlayWindow() : client->coverWindow();
+    ASSERT_NE(target, ::Window(None));
+    if (attack.xdotool.empty()) {
+        XDestroyWindow(client->display(), target);
+        XSync(client->display(), False);
+    } else {
+        std::vector<std::string> args = attack.xdotool;
+        args.insert(args.begin() + 1, std::to_string(target));
+        ASSERT_EQ(xdotool(args), 0);
+    }
+    EXPECT_EQ(pixelsShowingThrough(client->screen(), later, desktop), 0u)
+        << "pixels of the desktop painted under the cover show";
+    EXPECT_TRUE(XClient::waitUntil([&] {
+        const ::Window cover = client->coverWindow();
+        return cover != None && client->geometry(cover) == Rect{0, 0, kWidth, kHeight} &&
+               differingPixels(desktop, client->screen()) == 0;
+    }, 5s)) << "the cover came back with the saver's picture";
+    EXPECT_EQ(XGrabKeyboard(client->display(), client->root(), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+              AlreadyGrabbed);
+    ASSERT_EQ(xdotool({"key", "a"}), 0);
+    EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
+    EXPECT_EQ(saver->errors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    XdotoolAndXlib, X11SaverUnderAttackTest,
+    ::testing::Values(CoverAttack{"Unmap", {"windowunmap"}}, CoverAttack{"Move", {"windowmove", "50", "40"}},
+                      CoverAttack{"Resize", {"windowsize", "100", "80"}}, CoverAttack{"Destroy", {}},
+                      CoverAttack{"UnmapOverlay", {"windowunmap"}, true}, CoverAttack{"DestroyOverlay", {}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(X11BinaryTest, AWindowAnotherClientRaisesAgainAndAgainNeverShowsOverTheSaver) {
+    const Framebuffer desktop = testPattern(kWidth, kHeight, 5);
+    client->paintRoot(desktop);
+    auto saver = start("/s", true);
+    ASSERT_TRUE(coveredWithin(10s)) << saver->errors();
+    ::Display* d = client->display();
+    const ::Window popup = client->showPopup(Rect::ofSize(100, 100, 200, 100), 0xFF00FF);
+    int shown = 0;
+    for (int i = 0; i < 100; ++i) {
+        XRaiseWindow(d, popup);
+        XSync(d, False);
+        shown += differingPixels(desktop, client->screen()) != 0;
+    }
+    EXPECT_EQ(shown, 0) << "screenshots of 100 that show the popup";
+    ASSERT_EQ(xdotool({"key", "a"}), 0);
+    EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
+}
+
+// A compositing manager paints the screen from the root's windows in their stacking order,
+// and a window under it hears of no other window covering it.
+TEST_F(X11BinaryTest, UnderACompositingManagerAWindowRaisedOverTheSaverIsCoveredAgain) {
+    if (!tivoran::test::onPath("picom")) GTEST_SKIP() << "picom is not installed";
+    ::Display* d = client->display();
+    ChildProcess compositor({"picom", "--backend", "xrender", "--config", "/dev/null"},
+                            {{"DISPLAY", server->name()}, {"HOME", folder.path().string()}});
+    const Atom selection = XInternAtom(d, "_NET_WM_CM_S0", False);
+    ASSERT_TRUE(XClient::waitUntil([&] { return XGetSelectionOwner(d, selection) != None; })) << compositor.errors();
+    const Framebuffer desktop = testPattern(kWidth, kHeight, 5);
+    client->paintRoot(desktop);
+    auto saver = start("/s", true);
+    ASSERT_TRUE(coveredWithin(10s)) << saver->errors();
+    client->showPopup(Rect::ofSize(100, 100, 200, 100), 0xFF00FF);
+    EXPECT_TRUE(XClient::waitUntil([&] { return countPixels(client->screen(), 0xFF00FF) == 0; }, 5s))
+        << "the popup stays over the saver";
+    ASSERT_EQ(xdotool({"key", "a"}), 0);
+    EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
+    EXPECT_EQ(saver->errors(), "");
 }
 
 TEST_F(X11BinaryTest, ConfigurationDialogIsAWindowThatTakesTypedKeysAndEscapeEndsIt) {
@@ -322,15 +447,8 @@ class X11MonitorTest : public X11BinaryTest, public ::testing::WithParamInterfac
 TEST_P(X11MonitorTest, TheClockLiesWhollyOnItsMonitorAndTheRestIsBlack) {
     if (!tivoran::test::onPath("xrandr")) GTEST_SKIP() << "xrandr is not installed";
     const MonitorCase& c = GetParam();
-    client.reset();
-    server = std::make_unique<Xvfb>(1280, 480);
-    ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
-    for (std::vector<std::string> monitor : {std::vector<std::string>{"RIGHT", "640/169x480/127+640+0", "screen"},
-                                             std::vector<std::string>{"LEFT", "640/169x480/127+0+0", "none"}}) {
-        monitor.insert(monitor.begin(), {"xrandr", "--setmonitor"});
-        ASSERT_EQ(runToEnd(monitor, {{"DISPLAY", server->name()}}), 0) << monitor[2];
-    }
-    client = std::make_unique<XClient>(server->name());
+    useTwoMonitors();
+    if (HasFatalFailure()) return;
     const Framebuffer desktop = testPattern(1280, 480, 8);
     client->paintRoot(desktop);
     std::ofstream(folder / "control.ini") << "[Screen Saver.Tivoran Rav3]\nSpeed=100\n[Screen Saver.Tivoran]\nintroType=-3\n";
@@ -371,6 +489,44 @@ INSTANTIATE_TEST_SUITE_P(TwoMonitors, X11MonitorTest,
                          ::testing::Values(MonitorCase{"", {640, 0, 1280, 480}}, MonitorCase{"LEFT", {0, 0, 640, 480}},
                                            MonitorCase{"all", {0, 0, 1280, 480}}),
                          [](const auto& info) { return std::string(*info.param.wanted ? info.param.wanted : "first"); });
+
+// The pointer on the monitor that the saver does not use: every move there counts as on the
+// saver's own, so more than 3 pixels wake it and 3 do not.
+struct OtherMonitorMove {
+    int dx, dy;
+    bool wakes;
+    friend void PrintTo(const OtherMonitorMove& m, std::ostream* os) { *os << m.dx << "," << m.dy; }
+};
+
+class X11OtherMonitorTest : public X11BinaryTest, public ::testing::WithParamInterface<OtherMonitorMove> {};
+
+TEST_P(X11OtherMonitorTest, AMoveOnTheOtherMonitorWakesTheSaverAsOnItsOwn) {
+    if (!tivoran::test::onPath("xrandr")) GTEST_SKIP() << "xrandr is not installed";
+    useTwoMonitors();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(xdotool({"mousemove", "320", "240"}), 0);  // on LEFT
+    auto saver = start("/s", true);
+    ASSERT_TRUE(coveredWithin(10s)) << saver->errors();
+    const OtherMonitorMove& move = GetParam();
+    ASSERT_EQ(xdotool({"mousemove_relative", "--", std::to_string(move.dx), std::to_string(move.dy)}), 0);
+    if (move.wakes) {
+        EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
+    } else {
+        EXPECT_FALSE(saver->waitFor(500ms)) << "a move of 3 pixels does not wake";
+        ASSERT_EQ(xdotool({"key", "a"}), 0);
+        EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LeftOfTheSaver, X11OtherMonitorTest,
+                         ::testing::Values(OtherMonitorMove{10, 0, true}, OtherMonitorMove{-10, 0, true},
+                                           OtherMonitorMove{300, 0, true}, OtherMonitorMove{0, 10, true},
+                                           OtherMonitorMove{3, 0, false}),
+                         [](const auto& info) {
+                             const auto& m = info.param;
+                             return (m.dx < 0 ? "Left" : "Right") + std::to_string(std::abs(m.dx)) + "Down" +
+                                    std::to_string(m.dy);
+                         });
 
 TEST_F(X11BinaryTest, AMonitorTheServerDoesNotHaveStopsTheRunWithOneLine) {
     auto saver = start("/s", false, {{"WIN16_MONITOR", "VGA-9"}});

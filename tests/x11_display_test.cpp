@@ -153,28 +153,6 @@ TEST_P(X11PresentTest, OnlyTheDamagedRectanglesReachTheScreen) {
 INSTANTIATE_TEST_SUITE_P(SharedMemoryAndPlain, X11PresentTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "SharedMemory" : "PutImage"; });
 
-TEST_F(X11DisplayTest, SaverWindowIsAnOverrideRedirectCoverThatStaysOnTop) {
-    auto d = open();
-    ASSERT_TRUE(d);
-    d->topLevelsChanged({saverWindow()});
-    d->sync();
-    ::Window cover = client->coverWindow();
-    ASSERT_NE(cover, ::Window(None));
-    EXPECT_EQ(cover, d->coverWindow());
-
-    // Another override-redirect window (a notification, say) maps over it.
-    XSetWindowAttributes a{};
-    a.override_redirect = True;
-    ::Window popup = XCreateWindow(client->display(), client->root(), 10, 10, 50, 50, 0, CopyFromParent,
-                                   InputOutput, CopyFromParent, CWOverrideRedirect, &a);
-    XMapRaised(client->display(), popup);
-    XSync(client->display(), False);
-    EXPECT_TRUE(XClient::waitUntil([&] {
-        settle(*d, 20);
-        return client->shownWindows().back() == cover;
-    }, std::chrono::seconds(2)));
-}
-
 TEST_F(X11DisplayTest, CoverFollowsTheRootWindowsSize) {
     auto d = open();
     ASSERT_TRUE(d);

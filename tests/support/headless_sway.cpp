@@ -30,19 +30,6 @@ constexpr const char* kRuntimeInRoot = "/tmp/run";
 constexpr const char* kStamp = ".tivoran-wayland-root";
 constexpr const char* kToolPath = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
 
-// Mounts, then becomes sway: $1 the root, $2 the runtime folder on the host, $3 the number of
-// outputs.
-constexpr const char* kStartInNamespace = R"(set -e
-exec 2>"$2/sway.log"
-mount -t tmpfs tmpfs "$1/tmp"
-mkdir "$1/tmp/run"
-mount --bind "$2" "$1/tmp/run"
-mount -t proc proc "$1/proc"
-mount --rbind /dev "$1/dev"
-exec chroot "$1" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root XDG_RUNTIME_DIR=/tmp/run \
-  XCURSOR_PATH=/tmp/run/cursors WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-  WLR_HEADLESS_OUTPUTS="$3" sway -c /tmp/run/sway.conf)";
-
 // A cursor theme whose pointer is one transparent pixel: sway draws its cursor into the
 // picture that screenshots take, and a test compares every pixel.
 void writeInvisibleCursor(const fs::path& folder) {
@@ -121,8 +108,9 @@ HeadlessSway::HeadlessSway(const fs::path& folder, std::vector<Output> outputs, 
     std::ofstream(runtime_ / "sway.conf") << config.str();
 
     sway_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"unshare", "--mount", "--propagation", "private", "sh", "-c", kStartInNamespace, "sh",
-                                 root_.string(), runtime_.string(), std::to_string(outputs.size())},
+        std::vector<std::string>{"unshare", "--mount", "--propagation", "private", "sh",
+                                 TIVORAN_SOURCE_DIR "/scripts/sway_in_root.sh", root_.string(), runtime_.string(),
+                                 std::to_string(outputs.size())},
         std::map<std::string, std::string>{});
     if (!sway_->started()) return;
     failure_ = "sway made no sockets within 10 s";

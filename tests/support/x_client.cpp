@@ -3,6 +3,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xcomposite.h>
 
 #include <cstdlib>
 
@@ -53,11 +54,11 @@ void XClient::paintRoot(const win16::Framebuffer& picture) {
     XSync(display_, False);
 }
 
-std::vector<::Window> XClient::shownWindows() {
-    ::Window rootReturn, parent, *children = nullptr;
+std::vector<::Window> XClient::shownWindows(::Window parent) {
+    ::Window rootReturn, grandparent, *children = nullptr;
     unsigned count = 0;
     std::vector<::Window> shown;
-    if (!XQueryTree(display_, root(), &rootReturn, &parent, &children, &count)) return shown;
+    if (!XQueryTree(display_, parent, &rootReturn, &grandparent, &children, &count)) return shown;
     for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes a{};
         if (XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable) shown.push_back(children[i]);
@@ -68,12 +69,26 @@ std::vector<::Window> XClient::shownWindows() {
 
 ::Window XClient::coverWindow() {
     const win16::Rect whole = geometry(root());
-    for (::Window w : shownWindows()) {
-        XWindowAttributes a{};
-        XGetWindowAttributes(display_, w, &a);
-        if (a.override_redirect && geometry(w) == whole) return w;
+    for (::Window parent : {overlayWindow(), root()}) {
+        if (parent == None) continue;
+        for (::Window w : shownWindows(parent)) {
+            XWindowAttributes a{};
+            XGetWindowAttributes(display_, w, &a);
+            if (a.override_redirect && geometry(w) == whole) return w;
+        }
     }
     return None;
+}
+
+// Asking for it maps it while we hold it: it is given back at once, and stays mapped only
+// while another client holds it.
+::Window XClient::overlayWindow() {
+    int event = 0, error = 0;
+    if (!XCompositeQueryExtension(display_, &event, &error)) return None;
+    ::Window overlay = XCompositeGetOverlayWindow(display_, root());
+    XCompositeReleaseOverlayWindow(display_, root());
+    XSync(display_, False);
+    return overlay;
 }
 
 ::Window XClient::windowNamed(const std::string& utf8Name) {
@@ -116,6 +131,18 @@ std::vector<::Window> XClient::shownWindows() {
         return XGetWindowAttributes(display_, w, &a) && a.map_state == IsViewable;
     });
     XSetInputFocus(display_, w, RevertToParent, CurrentTime);
+    XSync(display_, False);
+    return w;
+}
+
+::Window XClient::showPopup(const win16::Rect& place, std::uint32_t color) {
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = color;
+    ::Window w = XCreateWindow(display_, root(), place.left, place.top, unsigned(place.width()),
+                               unsigned(place.height()), 0, CopyFromParent, InputOutput, CopyFromParent,
+                               CWOverrideRedirect | CWBackPixel, &a);
+    XMapRaised(display_, w);
     XSync(display_, False);
     return w;
 }
@@ -187,6 +214,15 @@ win16::Framebuffer testPattern(int width, int height, std::uint32_t seed) {
             f.at(x, y) = ((std::uint32_t(x * 7 + seed) & 0xFF) << 16) | ((std::uint32_t(y * 5 + seed * 3) & 0xFF) << 8) |
                          (std::uint32_t((x ^ y) + seed * 11) & 0xFF);
     return f;
+}
+
+std::size_t pixelsShowingThrough(const win16::Framebuffer& shown, const win16::Framebuffer& behind,
+                                 const win16::Framebuffer& front) {
+    std::size_t n = 0;
+    for (int y = 0; y < std::min(shown.height(), behind.height()); ++y)
+        for (int x = 0; x < std::min(shown.width(), behind.width()); ++x)
+            n += shown.at(x, y) == behind.at(x, y) && shown.at(x, y) != front.at(x, y);
+    return n;
 }
 
 }  // namespace tivoran::test

@@ -32,10 +32,15 @@ public:
     // Makes `picture` the root window's background, from the top-left corner.
     void paintRoot(const win16::Framebuffer& picture);
 
-    // The viewable children of the root window, from the bottom of the stack to the top.
-    std::vector<::Window> shownWindows();
-    // The viewable override-redirect window as large as the root window, None without one.
+    // The viewable children of the root window (or of `parent`), from the bottom of the stack
+    // to the top.
+    std::vector<::Window> shownWindows() { return shownWindows(root()); }
+    std::vector<::Window> shownWindows(::Window parent);
+    // The viewable override-redirect window as large as the root window, None without one:
+    // inside the Composite overlay window first, where a saver's cover lies above all others.
     ::Window coverWindow();
+    // The Composite overlay window, which any client can ask for; None on a server without it.
+    ::Window overlayWindow();
     // The viewable window whose _NET_WM_NAME is `utf8Name`, None without one; also inside a
     // window manager's frame.
     ::Window windowNamed(const std::string& utf8Name);
@@ -44,6 +49,9 @@ public:
     ::Window focus();
     // Shows a window of its own and gives it the focus, as a user switching programs does.
     ::Window focusNewWindow();
+    // Maps an override-redirect window of its own on top, all in `color`, as a notification
+    // comes up; raising it again is the caller's.
+    ::Window showPopup(const win16::Rect& place, std::uint32_t color);
     std::string textProperty(::Window window, const char* property);
     std::vector<long> longProperty(::Window window, const char* property);
 
@@ -62,5 +70,10 @@ private:
 
 // A picture with a different colour in every pixel of a small area, so any shift shows.
 win16::Framebuffer testPattern(int width, int height, std::uint32_t seed);
+
+// How many pixels of `shown` have the colour of `behind` there, where `front` has another one:
+// what a desktop painted behind a cover shows of itself.
+std::size_t pixelsShowingThrough(const win16::Framebuffer& shown, const win16::Framebuffer& behind,
+                                 const win16::Framebuffer& front);
 
 }  // namespace tivoran::test

@@ -28,9 +28,9 @@ XServer::XServer(std::vector<std::string> command, std::map<std::string, std::st
 XServer::~XServer() { stop(); }
 
 // -noreset: the root window keeps what a test painted on it when the last client leaves.
-Xvfb::Xvfb(int width, int height)
+Xvfb::Xvfb(int width, int height, bool composite)
     : XServer({"Xvfb", "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp",
-               "-noreset"}) {}
+               "-noreset", composite ? "+extension" : "-extension", "Composite"}) {}
 
 void XServer::stop() {
     if (!server_) return;

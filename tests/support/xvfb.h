@@ -30,7 +30,8 @@ private:
 class Xvfb : public XServer {
 public:
     static bool installed();
-    explicit Xvfb(int width = 640, int height = 480);
+    // `composite` false: a server without the Composite extension, as some remote ones are.
+    explicit Xvfb(int width = 640, int height = 480, bool composite = true);
 };
 
 }  // namespace tivoran::test

@@ -75,10 +75,14 @@ HWND WINAPI CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, D
     Rect rect = Rect::ofSize(x, y, std::max(width, 0), std::max(height, 0));
     // A window over the whole screen above all others is a screen saver's: it needs the
     // keyboard and the pointer to itself, or it must not be made.
-    if ((exStyle & WS_EX_TOPMOST) && !child && rect == platform.screen().bounds() &&
-        !platform.display().grabInput()) {
-        platform.noteCoverRefused();
-        return call.result(HWND{});
+    if ((exStyle & WS_EX_TOPMOST) && !child && rect == platform.screen().bounds()) {
+        if (!platform.display().grabInput()) {
+            platform.noteCoverRefused();
+            return call.result(HWND{});
+        }
+        // The pointer may have moved while the grab was being had, unseen: its first move after
+        // would otherwise seem as long as all of them together.
+        if (platform.display().pointerKnown()) wm().moveCursor(platform.display().pointerPosition());
     }
     platform.captureDesktop();
 

@@ -25,7 +25,7 @@ bool isPasswordEdit(const Window& w) { return sameClassName(w.cls->name, "Edit")
 
 WindowManager::WindowManager(Platform& platform)
     : platform_(platform), cursor_(LoadCursor(HINSTANCE{}, IDC_ARROW)) {
-    moveCursor(platform.display().pointerPosition());  // on another monitor: at the nearest edge
+    moveCursor(platform.display().pointerPosition());
     cursorKnown_ = platform.display().pointerKnown();
 }
 

@@ -15,6 +15,8 @@ namespace {
 bool trapping = false;
 bool trapped = false;
 ::Window foreignWindow = None;
+std::set<::Window> destructibleWindows;
+constexpr std::size_t kDestructibleKept = 256;  // windows made anew for hours stay a small set
 std::set<std::pair<int, int>> loggedErrors;  // (error code, request code)
 
 int onXError(::Display* display, XErrorEvent* event) {
@@ -22,10 +24,10 @@ int onXError(::Display* display, XErrorEvent* event) {
         trapped = true;
         return 0;
     }
-    // Its owner may destroy it while our requests are on their way.
-    if (foreignWindow != None && event->resourceid == foreignWindow &&
-        (event->error_code == BadWindow || event->error_code == BadDrawable))
-        return 0;
+    // Its owner, or another client, may destroy it while our requests are on their way.
+    const bool gone = (foreignWindow != None && event->resourceid == foreignWindow) ||
+                      destructibleWindows.count(event->resourceid);
+    if (gone && (event->error_code == BadWindow || event->error_code == BadDrawable)) return 0;
     if (!loggedErrors.insert({event->error_code, event->request_code}).second) return 0;
     char text[160] = "";
     XGetErrorText(display, event->error_code, text, sizeof text);
@@ -81,6 +83,12 @@ void X11Connection::beginTrap() {
 }
 
 void X11Connection::drawInForeignWindow(::Window window) { foreignWindow = window; }
+
+// Xlib hands out ids in rising order: the smallest is the oldest.
+void X11Connection::mayBeDestroyed(::Window window) {
+    destructibleWindows.insert(window);
+    if (destructibleWindows.size() > kDestructibleKept) destructibleWindows.erase(destructibleWindows.begin());
+}
 
 bool X11Connection::endTrap() {
     trapping = false;

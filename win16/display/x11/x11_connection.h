@@ -42,6 +42,9 @@ public:
     // A window of another program that we draw into (None: none any more): its going away
     // under our requests is no fault, so those errors are not logged.
     static void drawInForeignWindow(::Window window);
+    // A window of ours that another client may destroy at any moment (the saver's cover):
+    // its requests failing for that is no fault either.
+    static void mayBeDestroyed(::Window window);
 
     // The server went away: from here on nothing may be sent, so tearing down sends nothing.
     void markLost() { lost_ = true; }

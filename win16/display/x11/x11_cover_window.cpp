@@ -1,8 +1,34 @@
-// The cover window's life: creation over the whole root, raising it when it is obscured, and
-// following the root window's size (a screen resized under a running saver).
+// The cover window's life: creation in the overlay window (or on the root), keeping it and the
+// overlay in place against other clients, and following the root window's size (a screen
+// resized under a running saver). A compositing manager paints the overlay itself, over any
+// window of ours inside it, in the root's stacking order: with one running the cover lies on the
+// root and goes back on top as soon as another window is mapped or raised there.
 #include "win16/display/x11/x11_cover_window.h"
 
+#include <X11/extensions/Xcomposite.h>
+
+#include <string>
+
 namespace win16 {
+namespace {
+
+// The overlay window came with version 0.3 of the extension.
+bool hasOverlay(::Display* d) {
+    int event = 0, error = 0, major = 0, minor = 0;
+    return XCompositeQueryExtension(d, &event, &error) && XCompositeQueryVersion(d, &major, &minor) &&
+           major * 100 + minor >= 3;
+}
+
+// The owner of the _NET_WM_CM_Sn selection, as the window-manager conventions name it.
+bool compositorRunning(X11Connection& connection) {
+    const std::string selection = "_NET_WM_CM_S" + std::to_string(connection.screen());
+    return XGetSelectionOwner(connection.display(), connection.atom(selection.c_str())) != None;
+}
+
+constexpr long kPictureEvents =
+    ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+
+}  // namespace
 
 X11CoverWindow::X11CoverWindow(X11Connection& connection, const X11BlankCursor& blank, bool cursorVisible,
                                const Rect& monitor)
@@ -10,45 +36,66 @@ X11CoverWindow::X11CoverWindow(X11Connection& connection, const X11BlankCursor& 
     ::Display* d = connection_.display();
     XWindowAttributes root{};
     XGetWindowAttributes(d, connection_.root(), &root);
-    XSetWindowAttributes a{};
-    a.override_redirect = True;
-    a.background_pixmap = None;
-    a.event_mask = ExposureMask | VisibilityChangeMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
-                   ButtonReleaseMask | PointerMotionMask;
-    window_ = XCreateWindow(d, connection_.root(), 0, 0, unsigned(root.width), unsigned(root.height), 0,
-                            CopyFromParent, InputOutput, CopyFromParent,
-                            CWOverrideRedirect | CWBackPixmap | CWEventMask, &a);
-    XStoreName(d, window_, "");
-    setCursorVisible(cursorVisible);
-    // The root window tells us when the screen changes size.
-    XSelectInput(d, connection_.root(), StructureNotifyMask);
-    XMapRaised(d, window_);
+    const Rect whole{0, 0, root.width, root.height};
+    const Cursor cursor = cursorVisible ? None : blank_.id();
+    if (hasOverlay(d) && !compositorRunning(connection_)) {
+        backstop_ = std::make_unique<X11KeptWindow>(connection_, connection_.root(), whole, true, NoEventMask, cursor);
+        takeOverlay();
+    }
+    picture_ = std::make_unique<X11KeptWindow>(connection_, overlay_ != None ? overlay_ : connection_.root(), whole,
+                                               false, kPictureEvents, cursor);
+    // The root window tells us when the screen changes size and, with the cover on it, when
+    // another window comes up there: under a compositing manager no VisibilityNotify says so.
+    XSelectInput(d, connection_.root(), StructureNotifyMask | (overlay_ != None ? 0 : SubstructureNotifyMask));
 }
 
 X11CoverWindow::~X11CoverWindow() {
+    picture_.reset();
     if (connection_.lost()) return;
     ::Display* d = connection_.display();
+    if (overlay_ != None) XCompositeReleaseOverlayWindow(d, connection_.root());
+    backstop_.reset();
     XSelectInput(d, connection_.root(), NoEventMask);
-    XDestroyWindow(d, window_);
     XFlush(d);
 }
 
+// Getting it maps it; it stays mapped while a client holds it.
+void X11CoverWindow::takeOverlay() {
+    overlay_ = XCompositeGetOverlayWindow(connection_.display(), connection_.root());
+    X11Connection::mayBeDestroyed(overlay_);
+    XSelectInput(connection_.display(), overlay_, StructureNotifyMask);
+}
+
 void X11CoverWindow::setCursorVisible(bool visible) {
-    if (visible)
-        XUndefineCursor(connection_.display(), window_);
-    else
-        XDefineCursor(connection_.display(), window_, blank_.id());
+    const Cursor cursor = visible ? None : blank_.id();
+    picture_->setCursor(cursor);
+    if (backstop_) backstop_->setCursor(cursor);
 }
 
 X11SaverWindow::Outcome X11CoverWindow::handle(const XEvent& event) {
     ::Display* d = connection_.display();
-    if (event.type == VisibilityNotify && event.xvisibility.window == window_) {
-        if (event.xvisibility.state != VisibilityUnobscured) XRaiseWindow(d, window_);
+    if (event.type == ConfigureNotify && event.xconfigure.window == connection_.root()) {
+        const Rect whole{0, 0, event.xconfigure.width, event.xconfigure.height};
+        picture_->moveTo(whole);
+        if (backstop_) backstop_->moveTo(whole);
         return Outcome::Handled;
     }
-    if (event.type == ConfigureNotify && event.xconfigure.window == connection_.root()) {
-        XMoveResizeWindow(d, window_, 0, 0, unsigned(event.xconfigure.width), unsigned(event.xconfigure.height));
-        XRaiseWindow(d, window_);
+    if (overlay_ != None && event.xany.window == overlay_) {
+        // Another client may unmap or destroy it as any other window.
+        if (event.type == UnmapNotify) XMapWindow(d, overlay_);
+        if (event.type == DestroyNotify) {
+            takeOverlay();
+            picture_->remakeIn(overlay_);
+        }
+        XFlush(d);
+        return Outcome::Handled;
+    }
+    if (picture_->handle(event) || (backstop_ && backstop_->handle(event))) return Outcome::Handled;
+    // Our own raise comes back as a ConfigureNotify too.
+    const bool another = (event.type == MapNotify && event.xmap.window != id()) ||
+                         (event.type == ConfigureNotify && event.xconfigure.window != id());
+    if (overlay_ == None && another && event.xany.window == connection_.root()) {
+        picture_->raise();
         return Outcome::Handled;
     }
     return Outcome::NotMine;

@@ -1,11 +1,17 @@
-// The saver window on the X server: an override-redirect window over the whole root window,
-// which no window manager moves or decorates, raised again whenever something covers it.
+// The saver window on the X server: a window over the whole root window that no other client
+// can take away. Where the server has the Composite extension it lies in the overlay window,
+// above every window that any client maps or raises, with a black window of ours under the
+// overlay for the moment someone unmaps that; elsewhere it is an override-redirect window on
+// the root, raised again whenever something covers it.
 #pragma once
 
 #include <X11/Xlib.h>
 
+#include <memory>
+
 #include "win16/display/x11/x11_blank_cursor.h"
 #include "win16/display/x11/x11_connection.h"
+#include "win16/display/x11/x11_kept_window.h"
 #include "win16/display/x11/x11_saver_window.h"
 
 namespace win16 {
@@ -19,22 +25,29 @@ public:
     X11CoverWindow(const X11CoverWindow&) = delete;
     X11CoverWindow& operator=(const X11CoverWindow&) = delete;
 
-    ::Window id() const override { return window_; }
+    ::Window id() const override { return picture_->id(); }
+    // The overlay window it lies in, None on a server without one.
+    ::Window overlay() const { return overlay_; }
     void setCursorVisible(bool visible) override;
     // The screen at the monitor's place in the root window, 1:1.
     Rect toWindow(const Rect& screenArea) const override { return screenArea.offset(monitor_.left, monitor_.top); }
     Rect toScreen(const Rect& windowArea) const override { return windowArea.offset(-monitor_.left, -monitor_.top); }
     void show(X11Image& image, GC gc, const Framebuffer& screen, const Rect& area) override {
-        image.put(window_, gc, screen, area, {monitor_.left + area.left, monitor_.top + area.top});
+        image.put(id(), gc, screen, area, {monitor_.left + area.left, monitor_.top + area.top});
     }
-    // Keeps it on top and as large as the root window; what it uncovers the server exposes.
+    // Keeps it on top, whole and as large as the root window; what it uncovers the server
+    // exposes, a window made anew included.
     Outcome handle(const XEvent& event) override;
 
 private:
+    void takeOverlay();
+
     X11Connection& connection_;
     const X11BlankCursor& blank_;
     Rect monitor_;
-    ::Window window_;
+    ::Window overlay_ = None;
+    std::unique_ptr<X11KeptWindow> backstop_;  // under the overlay; only with one
+    std::unique_ptr<X11KeptWindow> picture_;
 };
 
 }  // namespace win16

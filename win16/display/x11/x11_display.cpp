@@ -72,6 +72,11 @@ Framebuffer enlarged(const Framebuffer& screen, const Rect& area, int n) {
     return big;
 }
 
+bool isInput(int eventType) {
+    return eventType == KeyPress || eventType == KeyRelease || eventType == ButtonPress ||
+           eventType == ButtonRelease || eventType == MotionNotify;
+}
+
 }  // namespace
 
 std::unique_ptr<Display> openX11Display(const std::string& monitor, std::optional<int> scale, std::string& error) {
@@ -229,6 +234,9 @@ void X11Display::handle(XEvent& event, std::vector<InputEvent>& events) {
         case X11SaverWindow::Outcome::Resized: exposeWholeSaverWindow(); return;
         case X11SaverWindow::Outcome::Gone: throw RunStopped{0, ""};
         }
+        // Over a cover of our own the input comes from the devices alone: a key that another
+        // client sends would otherwise type the password.
+        if (hostWindow_ == None && event.xany.send_event && isInput(event.type)) return;
     }
     switch (event.type) {
     case KeyPress:
@@ -287,14 +295,23 @@ void X11Display::pointerEvent(const XEvent& event, std::vector<InputEvent>& even
 }
 
 // Through the cover window or a grab on the root, the screen lies at the monitor's corner of
-// the root. A configuration-mode window shows the screen from its rectangle's corner, enlarged,
+// the root (rootToScreen). A configuration-mode window shows the screen from its rectangle's corner, enlarged,
 // wherever a window manager has put it.
 Point X11Display::screenPoint(::Window window, unsigned long serial, int x, int y, int xRoot, int yRoot) const {
     if (const X11TopLevelWindow* w = topLevelOf(window)) {
         const Point origin = w->originAt(serial);
         return {origin.x + floorDiv(x, w->scale()), origin.y + floorDiv(y, w->scale())};
     }
-    return {xRoot - placement_.monitor.left, yRoot - placement_.monitor.top};
+    return rootToScreen(xRoot, yRoot);
+}
+
+// The other monitors show the screen again, side by side as they lie: a pointer there is at the
+// same place of the screen as on the monitor itself. Clamped to the nearest edge, a move there
+// would not move the platform's pointer, and a saver would not wake.
+Point X11Display::rootToScreen(int xRoot, int yRoot) const {
+    const Rect& m = placement_.monitor;
+    const auto wrap = [](int a, int n) { return ((a % n) + n) % n; };
+    return {wrap(xRoot - m.left, m.width()), wrap(yRoot - m.top, m.height())};
 }
 
 void X11Display::exposed(const XExposeEvent& e) {
@@ -354,7 +371,7 @@ Point X11Display::pointerPosition() {
         !XQueryPointer(connection_->display(), from, &root, &child, &x, &y, &windowX, &windowY, &buttons))
         return Display::pointerPosition();
     if (hostWindow_ != None) return {windowX, windowY};
-    return {x - placement_.monitor.left, y - placement_.monitor.top};
+    return rootToScreen(x, y);
 }
 
 void X11Display::warpPointer(Point p) {

@@ -1,7 +1,7 @@
-// The X11 display: the screen of a real X server. In saver mode the full-screen window is one
-// override-redirect window over the root window with the keyboard and pointer grabbed, or a
-// window that XScreenSaver gives us; in configuration mode each top-level window is an X
-// window of its own.
+// The X11 display: the screen of a real X server. In saver mode the full-screen window is a
+// cover that no other client can take away (in the Composite overlay window where it can be)
+// with the keyboard and pointer grabbed, or a window that XScreenSaver gives us; in
+// configuration mode each top-level window is an X window of its own.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -77,6 +77,7 @@ private:
     void handle(XEvent& event, std::vector<InputEvent>& events);
     void pointerEvent(const XEvent& event, std::vector<InputEvent>& events);
     Point screenPoint(::Window window, unsigned long serial, int x, int y, int xRoot, int yRoot) const;
+    Point rootToScreen(int xRoot, int yRoot) const;
     void exposed(const XExposeEvent& event);
     void followFocus(std::vector<InputEvent>& events);
     void showOnServer(const Framebuffer& screen, const Region& area);

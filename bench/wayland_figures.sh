@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The Wayland display's idle cost beside the X11 display's, in one run: the saver's clock at
+# one update a second on a headless sway 1.10 (the Wayland tests' compositor, in the root that
+# scripts/wayland_root.sh makes) and on an Xvfb, both 1920x1080, started together and measured
+# from outside over the same SECONDS: CPU per update of each saver and of each server, peak
+# memory, and the bytes of buffer damage a tick (from a short second run with the client's
+# protocol log). Prints a Markdown table for docs/PERFORMANCE.md. Needs root (the mount
+# namespace) and Xvfb.
+#
+#   bench/wayland_figures.sh [BUILD_FOLDER] [SECONDS]
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-build}" && pwd)
+seconds=${2:-20}
+binary="$build/tivoran-rav3"
+[ -x "$binary" ] || { echo "wayland_figures: no $binary; build first" >&2; exit 2; }
+root=$("$here/scripts/wayland_root.sh")
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -m 700 "$work/run"
+printf 'xwayland disable\noutput HEADLESS-1 resolution 1920x1080\noutput * bg #336699 solid_color\n' >"$work/run/sway.conf"
+unshare --mount --propagation private sh "$here/scripts/sway_in_root.sh" "$root" "$work/run" 1 &
+pids+=($!)
+for _ in $(seq 100); do [ -S "$work/run/wayland-1" ] && break; sleep 0.1; done
+[ -S "$work/run/wayland-1" ] || { echo "wayland_figures: sway did not start" >&2; exit 2; }
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
+pids+=($!)
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+sway=$(pgrep -f "sway -c /tmp/run/sway.conf" | while read -r p; do [ "$(cat /proc/"$p"/comm)" = sway ] && echo "$p"; done | head -n1)
+
+mkdir "$work/profile"
+printf '[Screen Saver.Tivoran]\nintroType=-3\n[Screen Saver.Tivoran Rav3]\nSpeed=1000\n' >"$work/profile/control.ini"
+on_sway=(env -u DISPLAY XDG_RUNTIME_DIR="$work/run" WAYLAND_DISPLAY=wayland-1 WIN16_DIR="$work/profile")
+on_xvfb=(env -u WAYLAND_DISPLAY DISPLAY=":$(head -n1 "$work/display")" WIN16_DIR="$work/profile")
+
+cpu() { awk '{ print $1 }' "/proc/$1/schedstat"; }
+peak() { awk '$1 == "VmHWM:" { printf "%.1f MB", $2 / 1024 }' "/proc/$1/status"; }
+per_update() { awk -v a="$1" -v b="$2" -v s="$seconds" 'BEGIN { printf "%.2f ms", (b - a) / 1e6 / s }'; }
+
+"${on_sway[@]}" "$binary" /s &
+on_wayland=$!
+"${on_xvfb[@]}" "$binary" /s &
+on_x11=$!
+pids+=("$on_wayland" "$on_x11")
+sleep 3
+w0=$(cpu "$on_wayland") s0=$(cpu "$sway") x0=$(cpu "$on_x11") v0=$(cpu "$xvfb")
+sleep "$seconds"
+w1=$(cpu "$on_wayland") s1=$(cpu "$sway") x1=$(cpu "$on_x11") v1=$(cpu "$xvfb")
+echo "| display | program per update | server per update | resident (peak) |"
+echo "|---|---:|---:|---:|"
+echo "| Wayland (sway 1.10, pixman) | $(per_update "$w0" "$w1") | $(per_update "$s0" "$s1") | $(peak "$on_wayland") |"
+echo "| X11 (Xvfb) | $(per_update "$x0" "$x1") | $(per_update "$v0" "$v1") | $(peak "$on_x11") |"
+kill "$on_wayland" "$on_x11"
+wait "$on_wayland" "$on_x11" 2>/dev/null || true
+
+# The damage of the last ten ticks (the first commits show the whole screen), from the
+# requests the client sends.
+"${on_sway[@]}" WAYLAND_DEBUG=client "$binary" /s 2>"$work/protocol" &
+pids+=($!)
+sleep 13
+kill $!
+wait $! 2>/dev/null || true
+grep -o 'damage_buffer([0-9, ]*)' "$work/protocol" | tail -n 10 | tr -c '0-9\n' ' ' |
+  awk '{ bytes += $3 * $4 * 4; ticks++ } END { if (ticks) printf "\nbuffer damage a tick: %d bytes (the last %d ticks; the output is %d bytes)\n", bytes / ticks, ticks, 1920 * 1080 * 4 }'
