@@ -116,7 +116,7 @@ BOOL AcceptNewPassword(HWND dialog) {
     EncodePassword(OldPassword);
     GetDlgItemText(dialog, NewFieldId, NewPassword, sizeof NewPassword);
     GetDlgItemText(dialog, ConfirmFieldId, ConfirmPassword, sizeof ConfirmPassword);
-    if (ChangeMode() && lstrcmpi(OldPassword, StoredPassword) != 0) {
+    if (ChangeMode() && lstrcmp(OldPassword, StoredPassword) != 0) {
         ClearTypedPasswords();
         ReportWrongOldPassword(dialog);
         return FALSE;

@@ -55,7 +55,7 @@ BOOL CheckPassword(HWND dialog) {
     GetDlgItemText(dialog, PasswordField, PromptPassword, sizeof PromptPassword);
     GetPrivateProfileString(PasswordSection, PasswordKey, "", PromptStoredForm, sizeof PromptStoredForm, ProfileFileName);
     EncodePassword(PromptPassword);
-    int difference = lstrcmpi(PromptStoredForm, PromptPassword);
+    int difference = lstrcmp(PromptStoredForm, PromptPassword);
     ClearPasswordBuffer(PromptPassword, sizeof PromptPassword);
     ClearPasswordBuffer(PromptStoredForm, sizeof PromptStoredForm);
     if (difference == 0) {

@@ -6,5 +6,5 @@
 #include "win16/platform.h"
 
 int main(int argc, char** argv) {
-    return win16::RunTask(argc, argv, {SaverMain, tivoranFiles(), tivoranProcedures()});
+    win16::RunTask(argc, argv, {SaverMain, tivoranFiles(), tivoranProcedures()});
 }

@@ -260,6 +260,26 @@ TEST_F(BinaryTest, TheTraceListsTheProgramsCalls) {
     EXPECT_EQ(text.find("WM_"), std::string::npos);
 }
 
+// The trace shows the length of every password typed: a new one is its owner's alone, whatever
+// the umask; one that exists keeps the mode its owner gave it.
+TEST_F(BinaryTest, TheTraceFileIsCreatedForItsOwnerAlone) {
+    const std::filesystem::path created = folder.path() / "new-trace.txt", kept = write("kept-trace.txt", "");
+    std::filesystem::permissions(kept, std::filesystem::perms(0640));
+    const mode_t umaskBefore = ::umask(0);
+    for (const auto& trace : {created, kept}) {
+        auto e = env("at 10 key A\n");
+        e["WIN16_TRACE"] = trace.string();
+        EXPECT_EQ(runSaverBinary({"/s"}, e).status, 0);
+    }
+    ::umask(umaskBefore);
+    struct stat st {};
+    ASSERT_EQ(::stat(created.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    ASSERT_EQ(::stat(kept.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_NE(readFile(kept).find("PostQuitMessage(0)"), std::string::npos) << "appended";
+}
+
 TEST_F(BinaryTest, AFailedCallIsTheProgramsNthOfThatName) {
     auto e = env("at 10 key A\n");
     e["WIN16_FAIL"] = "CreateWindowEx@1";

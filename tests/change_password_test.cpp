@@ -417,7 +417,7 @@ TEST_P(ChangePasswordAccept, WritesTheStoredFormBeforeTheDialogEnds) {
     ASSERT_NE(write, std::string::npos) << "written, and shown masked";
     if (*c.stored) {
         const std::string masked = stars(std::string(c.stored).size());
-        EXPECT_NE(findLine(lines, "lstrcmpi(" + masked + ", " + masked + ") = 0"), std::string::npos)
+        EXPECT_NE(findLine(lines, "lstrcmp(" + masked + ", " + masked + ") = 0"), std::string::npos)
             << "the old password against the stored one, both masked";
     }
     std::size_t end = findLine(lines, "EndDialog(" + changeDialogHandle(lines) + ", 1)");

@@ -87,45 +87,4 @@ TEST(DisplayChoice, DetachTakesOneOrZero) {
     EXPECT_EQ(error, "WIN16_DETACH: expected 1 (return once the screen is covered) or 0, got 'yes'");
 }
 
-struct FolderCase {
-    const char* name;
-    std::vector<std::string> environment;
-    bool saverRun;
-    const char* folder;  // nullptr: the run is refused
-};
-
-class ProfileFolderTest : public ::testing::TestWithParam<FolderCase> {};
-
-// Without a home a saver run still locks (on defaults, with no folder); the dialogs would
-// lose what they store, so they refuse.
-TEST_P(ProfileFolderTest, ComesFromTheFirstVariableThatIsSet) {
-    const FolderCase& c = GetParam();
-    std::vector<std::string> env = c.environment;
-    env.push_back("WIN16_SCRIPT=/dev/null");
-    std::vector<char*> pointers;
-    for (std::string& e : env) pointers.push_back(e.data());
-    pointers.push_back(nullptr);
-    std::string error;
-    std::optional<win16::SessionOptions> o = win16::readEnvironment(pointers.data(), error, c.saverRun);
-    if (!c.folder) {
-        ASSERT_FALSE(o);
-        EXPECT_NE(error.find("WIN16_DIR"), std::string::npos) << error;
-        return;
-    }
-    ASSERT_TRUE(o) << error;
-    EXPECT_EQ(o->profileDirectory, c.folder);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Homes, ProfileFolderTest,
-    ::testing::Values(
-        FolderCase{"Win16DirFirst", {"WIN16_DIR=/w", "XDG_CONFIG_HOME=/x", "HOME=/h"}, false, "/w"},
-        FolderCase{"XdgConfigHomeNext", {"WIN16_DIR=", "XDG_CONFIG_HOME=/x", "HOME=/h"}, false, "/x/win16"},
-        FolderCase{"HomeLast", {"XDG_CONFIG_HOME=", "HOME=/h"}, false, "/h/.config/win16"},
-        FolderCase{"NoHomeSaver", {}, true, ""},
-        FolderCase{"EmptyHomeSaver", {"HOME=", "XDG_CONFIG_HOME=", "WIN16_DIR="}, true, ""},
-        FolderCase{"NoHomeDialog", {}, false, nullptr},
-        FolderCase{"EmptyHomeDialog", {"HOME="}, false, nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 }  // namespace

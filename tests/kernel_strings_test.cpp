@@ -97,6 +97,30 @@ TEST(Lstrcmpi, IgnoresLetterCaseOfTheAnsiSet) {
     }
 }
 
+// Stored passwords are compared with it: only the same bytes are equal, and letter case counts.
+TEST(Lstrcmp, ComparesByteForByte) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int sign;
+    };
+    const Case cases[] = {
+        {"abc", "abc", 0},
+        {"", "", 0},
+        {"Sy", "sY", -1},  // equal ignoring case: the stored forms of "AP" and "A3"
+        {"abc", "ABC", 1},
+        {"\xE4", "\xC4", 1},  // ä, Ä
+        {"\x80", "\x7F", 1},  // bytes above 0x7F are not negative
+        {"ab", "abc", -1},
+        {"abc", "ab", 1},
+    };
+    for (const Case& c : cases) {
+        int r = lstrcmp(c.a, c.b);
+        EXPECT_EQ(r, c.sign) << c.a << " / " << c.b;
+    }
+    EXPECT_EQ(lstrcmp(nullptr, ""), 0);
+}
+
 TEST(AnsiUpper, UpperCasesInPlaceKeepingTheLength) {
     char text[] = "stra\xDF" "e \xE4\xF6\xFC \xE0\xFE \xF7 \xFF\x9A\x9C\x9E \xB5 abc123!";
     const char expected[] = "STRA\xDF" "E \xC4\xD6\xDC \xC0\xDE \xF7 \x9F\x8A\x8C\x8E \xB5 ABC123!";

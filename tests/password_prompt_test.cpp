@@ -484,7 +484,7 @@ TEST(WakePrompt, TheTraceNeverShowsThePasswordOrItsStoredForm) {
     for (const std::string& secret : {std::string("geheim"), std::string("GEHEIM"), std::string("geheiX"),
                                       std::string("GEHEIX"), stored})
         EXPECT_EQ(trace.find(secret), std::string::npos) << secret;
-    EXPECT_NE(trace.find("lstrcmpi(\"******\", \"******\") = 0"), std::string::npos);
+    EXPECT_NE(trace.find("lstrcmp(\"******\", \"******\") = 0"), std::string::npos);
     EXPECT_NE(trace.find("lstrlen(\"******\") = 6"), std::string::npos);
 }
 

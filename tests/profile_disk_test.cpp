@@ -290,6 +290,45 @@ TEST_F(ProfileDiskTest, ALockFileThatRootMadeDoesNotLockTheUserOut) {
     EXPECT_EQ(getString("s", "k"), "by nobody");
 }
 
+// What takes the lock file's place is opened without waiting and refused unless it is a regular
+// file of one name; a lock file's mode is its owner's to keep.
+TEST_F(ProfileDiskTest, ALockFileIsARegularFileOfItsOwnWhoseModeIsNeverChanged) {
+    const fs::path lock = folder_ / ".control.ini.lock";
+    struct LockKind {
+        const char* name;
+        std::function<void()> make;
+        bool writable;
+    };
+    const LockKind kinds[] = {
+        {"FIFO", [&] { ::mkfifo(lock.c_str(), 0644); }, false},
+        {"a hard link to control.ini", [&] { fs::create_hard_link(file_, lock); }, false},
+        {"a hard link elsewhere", [&] {
+             std::ofstream(folder_ / "other") << "";
+             fs::create_hard_link(folder_ / "other", lock);
+         }, false},
+        {"a link", [&] { fs::create_symlink("control.ini", lock); }, false},
+        {"a folder", [&] { fs::create_directory(lock); }, false},
+        {"a file of mode 0600", [&] {
+             std::ofstream(lock) << "";
+             fs::permissions(lock, fs::perms(0600));
+         }, true},
+    };
+    for (const LockKind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        fs::remove_all(folder_);
+        fs::create_directory(folder_);
+        write("[s]\nk=old\n");
+        ::chmod(file_.c_str(), 0600);
+        kind.make();
+        const mode_t lockMode = modeOf(lock);
+        ForkedTask task([&] { return put("s", "k", "new") == kind.writable ? 0 : 1; });
+        EXPECT_EQ(task.wait(), 0) << "killed by SIGALRM (14) when it hung";
+        EXPECT_EQ(getString("s", "k"), kind.writable ? "new" : "old");
+        EXPECT_EQ(modeOf(file_), 0600u) << "the password file stays its owner's";
+        EXPECT_EQ(modeOf(lock), lockMode);
+    }
+}
+
 TEST_F(ProfileDiskTest, AFileOfAnotherOwnerKeepsItsOwnerOrIsNotWritten) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a file of another owner";
     // Root writing a user's file leaves it the user's.

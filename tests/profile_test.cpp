@@ -38,16 +38,53 @@ TEST_F(ProfileTest, AbsentFileSectionOrKeyGivesTheDefault) {
     EXPECT_EQ(getString("Screen Saver.Tivoran Rav3", "FontFaceName", nullptr), "");
 }
 
-TEST_F(ProfileTest, IntegersAreSignedDecimalsRead16Bits) {
+// One rule for every integer: a decimal number with its sign, clamped to -32768..65535 and read
+// as its 16 bits, so no number but 0 reads as 0 (a protection flag of 65536 is on).
+TEST_F(ProfileTest, IntegersAreSignedDecimalsClampedTo16Bits) {
     struct Case {
         const char* text;
         UINT value;
     };
     const Case cases[] = {
-        {"250", 250},        {"-1", 0xFFFF},   {"-32768", 0x8000}, {"65535", 0xFFFF},
-        {"70000", 4464},     {"+7", 7},        {"12abc", 12},      {"  42  ", 42},
-        {"abc", 0},          {"", 0},          {"- 5", 0},         {"0x10", 0},
-        {"007", 7},          {"3.9", 3},
+        {"0", 0},
+        {"1", 1},
+        {"250", 250},
+        {"32767", 32767},
+        {"32768", 32768},
+        {"65535", 0xFFFF},
+        {"65536", 0xFFFF},
+        {"70000", 0xFFFF},
+        {"2147483647", 0xFFFF},
+        {"2147483648", 0xFFFF},
+        {"4294967295", 0xFFFF},
+        {"4294967296", 0xFFFF},
+        {"18446744073709551615", 0xFFFF},
+        {"18446744073709551616", 0xFFFF},
+        {"12345678901234567890123", 0xFFFF},
+        {"00000000000000000000000065536", 0xFFFF},
+        {"-0", 0},
+        {"-1", 0xFFFF},
+        {"-32768", 0x8000},
+        {"-32769", 0x8000},
+        {"-65536", 0x8000},
+        {"-4294967296", 0x8000},
+        {"-18446744073709551616", 0x8000},
+        {"+7", 7},
+        {"+65536", 0xFFFF},
+        {"12abc", 12},
+        {"65536abc", 0xFFFF},
+        {"  42  ", 42},
+        {"\t42", 42},
+        {"4 2", 4},
+        {"abc", 0},
+        {"", 0},
+        {"-", 0},
+        {"- 5", 0},
+        {"--5", 0},
+        {"+-5", 0},
+        {"0x10", 0},
+        {"007", 7},
+        {"3.9", 3},
     };
     for (const Case& c : cases) {
         write("[s]\nk=" + std::string(c.text) + "\n");

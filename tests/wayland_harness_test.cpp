@@ -109,7 +109,7 @@ TEST_F(SwayTest, KilledLockerLeavesTheSessionLockedAndAnotherCanTakeOver) {
     locker->signal(SIGKILL);
     ASSERT_TRUE(locker->waitFor(5s));
     // Sway shows plain red of its own in place of the lost lock surfaces, never the desktop.
-    for (const std::string output : {outputName(0), outputName(1)})
+    for (const std::string& output : {outputName(0), outputName(1)})
         EXPECT_TRUE(waitUntil([&] { return showsOnly(sway, output, kLostLock); })) << output;
     auto next = lock(sway);
     ASSERT_TRUE(next);

@@ -13,5 +13,5 @@ const win16::ProgramProcedure ArrowDemoProcedures[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return win16::RunTask(argc, argv, {ArrowDemoMain, arrowDemoFiles(), ArrowDemoProcedures});
+    win16::RunTask(argc, argv, {ArrowDemoMain, arrowDemoFiles(), ArrowDemoProcedures});
 }

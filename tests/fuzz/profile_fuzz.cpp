@@ -35,13 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (bar2 == std::string_view::npos) return 0;
     const std::string section(edit.substr(0, bar1)), key(edit.substr(bar1 + 1, bar2 - bar1 - 1)),
         value(edit.substr(bar2 + 1));
-    const std::string before = file.text();
+    const win16::SecretText before = file.text();
     if (!file.setValue(section, key, value)) {
         check(file.text() == before);  // a refused write changes nothing
         return 0;
     }
     // Values come back without the blanks around them, as the reader trims.
-    std::optional<std::string> got = file.value(section, key);
+    std::optional<win16::SecretText> got = file.value(section, key);
     check(got.has_value() && *got == trimmed(value));
 
     // What was written survives a read of the written text.

@@ -9,6 +9,23 @@
 
 namespace tivoran::test {
 
+void execBinary(const std::string& binary, const std::vector<std::string>& args,
+                const std::map<std::string, std::string>& env) {
+    std::vector<std::string> storage;
+    for (const auto& [k, v] : env) storage.push_back(k + "=" + v);
+    if (const char* home = std::getenv("HOME"); home && !env.count("HOME")) storage.push_back(std::string("HOME=") + home);
+    std::vector<char*> envp, argv;
+    for (std::string& s : storage) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::string program = binary;
+    argv.push_back(program.data());
+    std::vector<std::string> argStorage = args;
+    for (std::string& a : argStorage) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execve(program.c_str(), argv.data(), envp.data());
+    ::_exit(127);
+}
+
 ProcessResult runBinary(const std::string& binary, const std::vector<std::string>& args,
                         const std::map<std::string, std::string>& env) {
     int pipeFds[2];
@@ -21,19 +38,7 @@ ProcessResult runBinary(const std::string& binary, const std::vector<std::string
         int devnull = ::open("/dev/null", O_RDWR);
         ::dup2(devnull, 0);
         ::dup2(devnull, 1);
-        std::vector<std::string> storage;
-        for (const auto& [k, v] : env) storage.push_back(k + "=" + v);
-        if (const char* home = std::getenv("HOME"); home && !env.count("HOME")) storage.push_back(std::string("HOME=") + home);
-        std::vector<char*> envp, argv;
-        for (std::string& s : storage) envp.push_back(s.data());
-        envp.push_back(nullptr);
-        std::string program = binary;
-        argv.push_back(program.data());
-        std::vector<std::string> argStorage = args;
-        for (std::string& a : argStorage) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execve(program.c_str(), argv.data(), envp.data());
-        ::_exit(127);
+        execBinary(binary, args, env);
     }
     ::close(pipeFds[1]);
     ProcessResult result;

@@ -18,4 +18,9 @@ ProcessResult runBinary(const std::string& binary, const std::vector<std::string
                         const std::map<std::string, std::string>& env);
 ProcessResult runSaverBinary(const std::vector<std::string>& args, const std::map<std::string, std::string>& env);
 
+// In a forked child: replaces it by `binary` with `args` and only `env` (and HOME when `env`
+// has none); exits with 127 when that fails.
+[[noreturn]] void execBinary(const std::string& binary, const std::vector<std::string>& args,
+                             const std::map<std::string, std::string>& env);
+
 }  // namespace tivoran::test

@@ -20,6 +20,8 @@ public:
     bool valid() const { return fd_ >= 0; }
     // False when closing reports an error (a write that the disk refused at the last moment).
     bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
+    // Hands the descriptor over to the caller, who closes it.
+    int release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_;

@@ -1,10 +1,11 @@
-// KERNEL's task state: procedure instances handed out, the C run-time's random generator and
-// the pen extension's module.
+// KERNEL's task state: procedure instances handed out, the C run-time's random generator, the
+// pen extension's module and the profile files as they last read.
 #pragma once
 
 #include <cstdint>
 #include <map>
 
+#include "win16/kernel/profile_recall.h"
 #include "win16/runtime/platform.h"
 
 namespace win16 {
@@ -29,12 +30,15 @@ public:
     bool penAppRegistered() const { return penAppRegistered_; }
     WORD penAppFlags() const { return penAppFlags_; }
 
+    ProfileRecall& profileRecall() { return profileRecall_; }
+
 private:
     std::map<FARPROC, int> procInstances_;
     std::uint32_t randomState_ = 1;
     bool penWindows_;
     bool penAppRegistered_ = false;
     WORD penAppFlags_ = 0;
+    ProfileRecall profileRecall_;
 };
 
 }  // namespace win16

@@ -1,5 +1,6 @@
 // KERNEL's profile calls on real files: a bare name lives in the platform's profile folder, a
 // name with a folder is taken as given. Each call reads the file afresh, so hand edits show.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -8,7 +9,9 @@
 #include <system_error>
 
 #include "win16/kernel/ansi.h"
+#include "win16/kernel/kernel.h"
 #include "win16/kernel/profile_io.h"
+#include "win16/kernel/secret_memory.h"
 #include "win16/kernel/text_buffer.h"
 #include "win16/runtime/platform.h"
 #include "win16/runtime/visible_text.h"
@@ -36,30 +39,34 @@ void reportUnusable(const std::filesystem::path& path, const std::string& proble
     static std::set<std::string> told;
     std::lock_guard<std::mutex> lock(guard);
     if (!told.insert(path.string()).second) return;
-    std::fprintf(stderr, "win16: profile file '%s' %s; it reads as empty and is not written\n",
+    std::fprintf(stderr, "win16: profile file '%s' %s; it is not written and reads as it last read in this run, or as empty\n",
                  win16::visibleText(path.string()).c_str(), problem.c_str());
 }
 
+// A file that read well earlier in the task and no longer does answers as it read then.
 std::optional<ProfileFile> loadProfile(LPCSTR file) {
     if (!file || !*file) return std::nullopt;
     std::filesystem::path path = profilePath(file);
     if (path.empty()) return std::nullopt;
     ProfileRead read = win16::readProfileFile(path);
     if (read.outcome == ProfileRead::Outcome::Unusable) reportUnusable(path, read.problem);
+    if (win16::Platform::exists()) return win16::Platform::current().kernel().profileRecall().answer(path, std::move(read));
     if (read.outcome != ProfileRead::Outcome::Read) return std::nullopt;
     return std::move(read.file);
 }
 
-// Optional sign, decimal digits, then anything; the 16-bit value of what was read.
+// Optional sign, decimal digits, then anything. The number is clamped to -32768..65535 and
+// given as its 16 bits: only 0 reads as 0, however many digits a number has.
 UINT parseProfileInt(std::string_view text) {
     bool negative = !text.empty() && text.front() == '-';
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
-    UINT value = 0;
+    const unsigned long limit = negative ? 32768 : 65535;
+    unsigned long value = 0;
     for (char c : text) {
         if (c < '0' || c > '9') break;
-        value = UINT(value * 10 + (c - '0'));
+        value = std::min(limit, value * 10 + unsigned(c - '0'));
     }
-    return negative ? UINT(-value) : value;
+    return negative ? UINT(-value) : UINT(value);
 }
 
 // The keys, each terminated, and one more terminator; when they do not fit, the last one that
@@ -83,7 +90,7 @@ int copyKeyList(const std::vector<std::string>& keys, LPSTR buffer, int size) {
 UINT WINAPI GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file) {
     ApiCall call("GetPrivateProfileInt", section, key, defaultValue, file);
     std::optional<ProfileFile> profile = loadProfile(file);
-    std::optional<std::string> value;
+    std::optional<win16::SecretText> value;
     if (profile && section && key) value = profile->value(section, key);
     return call.result(value ? parseProfileInt(*value) : UINT(defaultValue));
 }
@@ -92,9 +99,11 @@ int WINAPI GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultVal
                                    int size, LPCSTR file) {
     ApiCall call("GetPrivateProfileString", section, key, defaultValue, size, file);
     if (!buffer || size <= 0) return call.result(0);
-    // The stored form of a password is only scrambled: the trace does not show it.
-    if (win16::tracer().enabled())
-        win16::tracer().secrets().note(buffer, std::size_t(size), key && win16::ansiCompareIgnoringCase(key, "Password") == 0);
+    // The stored form of a password is only scrambled: the trace does not show it, and the
+    // program's buffer for it stays out of swap.
+    const bool secret = key && win16::ansiCompareIgnoringCase(key, "Password") == 0;
+    if (secret) win16::lockSecret(buffer, std::size_t(size));
+    if (win16::tracer().enabled()) win16::tracer().secrets().note(buffer, std::size_t(size), secret);
     std::optional<ProfileFile> profile = loadProfile(file);
     std::string_view fallback = defaultValue ? defaultValue : "";
     if (!profile || !section) return call.result(win16::copyToBuffer(fallback, buffer, size));
@@ -103,7 +112,7 @@ int WINAPI GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultVal
         if (keys.empty()) return call.result(win16::copyToBuffer(fallback, buffer, size));
         return call.result(copyKeyList(keys, buffer, size));
     }
-    std::optional<std::string> value = profile->value(section, key);
+    std::optional<win16::SecretText> value = profile->value(section, key);
     return call.result(win16::copyToBuffer(value ? std::string_view(*value) : fallback, buffer, size));
 }
 
@@ -129,7 +138,7 @@ BOOL WINAPI WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, 
         reportUnusable(path, now.problem);
         return call.result(BOOL(FALSE));  // writing would lose what cannot be read
     }
-    const std::string before = now.file.text();
+    const win16::SecretText before = now.file.text();
     if (!edit(now.file)) return call.result(BOOL(FALSE));
     if (now.file.text() == before) return call.result(BOOL(TRUE));
 

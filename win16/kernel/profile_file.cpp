@@ -50,6 +50,13 @@ LineMeaning meaningOf(std::string_view text) {
     return m;
 }
 
+SecretText entryLine(std::string_view key, std::string_view value) {
+    SecretText line(key);
+    line += "=";
+    line += value;
+    return line;
+}
+
 bool hasLineBreakOrNul(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; }
 
 }  // namespace
@@ -60,11 +67,11 @@ ProfileFile::ProfileFile(std::string_view text) {
     while (!text.empty()) {
         std::size_t stop = text.find_first_of("\r\n");
         if (stop == std::string_view::npos) {
-            lines_.push_back({std::string(text), ""});
+            lines_.push_back({SecretText(text), ""});
             break;
         }
         std::size_t endLength = text.compare(stop, 2, "\r\n") == 0 ? 2 : 1;
-        lines_.push_back({std::string(text.substr(0, stop)), std::string(text.substr(stop, endLength))});
+        lines_.push_back({SecretText(text.substr(0, stop)), std::string(text.substr(stop, endLength))});
         text.remove_prefix(stop + endLength);
     }
 }
@@ -91,12 +98,12 @@ std::optional<std::size_t> ProfileFile::findEntry(std::size_t header, std::strin
     return std::nullopt;
 }
 
-std::optional<std::string> ProfileFile::value(std::string_view section, std::string_view key) const {
+std::optional<SecretText> ProfileFile::value(std::string_view section, std::string_view key) const {
     std::optional<std::size_t> header = findSection(trim(section));
     if (!header) return std::nullopt;
     std::optional<std::size_t> entry = findEntry(*header, trim(key));
     if (!entry) return std::nullopt;
-    return std::string(meaningOf(lines_[*entry].text).value);
+    return SecretText(meaningOf(lines_[*entry].text).value);
 }
 
 std::vector<std::string> ProfileFile::keys(std::string_view section) const {
@@ -125,19 +132,19 @@ bool ProfileFile::setValue(std::string_view section, std::string_view key, std::
     std::optional<std::size_t> header = findSection(section);
     if (!header) {
         if (!lines_.empty() && !trim(lines_.back().text).empty()) insertLine(lines_.size(), "");
-        insertLine(lines_.size(), "[" + std::string(section) + "]");
-        insertLine(lines_.size(), std::string(key) + "=" + std::string(value));
+        insertLine(lines_.size(), SecretText("[" + std::string(section) + "]"));
+        insertLine(lines_.size(), entryLine(key, value));
         return true;
     }
     if (std::optional<std::size_t> entry = findEntry(*header, key)) {
-        std::string& text = lines_[*entry].text;
-        text = text.substr(0, meaningOf(text).valueStart) + std::string(value);
+        SecretText& text = lines_[*entry].text;
+        text.replace(meaningOf(text).valueStart, text.size(), value);
         return true;
     }
     std::size_t after = *header;
     for (std::size_t i = *header + 1, end = sectionEnd(*header); i < end; ++i)
         if (meaningOf(lines_[i].text).kind == LineMeaning::Kind::Entry) after = i;
-    insertLine(after + 1, std::string(key) + "=" + std::string(value));
+    insertLine(after + 1, entryLine(key, value));
     return true;
 }
 
@@ -159,16 +166,19 @@ std::string ProfileFile::newLineEnd() const {
     return "\n";
 }
 
-void ProfileFile::insertLine(std::size_t at, std::string text) {
+void ProfileFile::insertLine(std::size_t at, SecretText text) {
     Line line{std::move(text), newLineEnd()};
     // A last line without its line end stays the last line without one.
     if (at == lines_.size() && at > 0 && lines_.back().end.empty()) std::swap(line.end, lines_.back().end);
     lines_.insert(lines_.begin() + std::ptrdiff_t(at), std::move(line));
 }
 
-std::string ProfileFile::text() const {
-    std::string out;
-    for (const Line& line : lines_) out += line.text + line.end;
+SecretText ProfileFile::text() const {
+    SecretText out;
+    for (const Line& line : lines_) {
+        out += line.text;
+        out += line.end;
+    }
     return out;
 }
 

@@ -1,11 +1,14 @@
 // One profile file (*.ini) as the user wrote it. Edits touch only the lines they must, so
-// comments, unknown and blank lines, their order and the line ends survive every write.
+// comments, unknown and blank lines, their order and the line ends survive every write. A
+// file may hold a stored password, so its text lives in secret memory only.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "win16/kernel/secret_text.h"
 
 namespace win16 {
 
@@ -15,7 +18,7 @@ public:
     explicit ProfileFile(std::string_view text);
 
     // Section and key names match ignoring letter case; the first of equal names counts.
-    std::optional<std::string> value(std::string_view section, std::string_view key) const;
+    std::optional<SecretText> value(std::string_view section, std::string_view key) const;
     // The section's keys in file order, each once.
     std::vector<std::string> keys(std::string_view section) const;
 
@@ -25,11 +28,11 @@ public:
     void removeKey(std::string_view section, std::string_view key);
     void removeSection(std::string_view section);
 
-    std::string text() const;
+    SecretText text() const;
 
 private:
     struct Line {
-        std::string text;  // without its line end
+        SecretText text;   // without its line end
         std::string end;   // "\r\n", "\n", "\r" or "" on a last line without one
     };
 
@@ -37,7 +40,7 @@ private:
     // One past the section's last line: the next section's header or the end.
     std::size_t sectionEnd(std::size_t header) const;
     std::optional<std::size_t> findEntry(std::size_t header, std::string_view key) const;
-    void insertLine(std::size_t at, std::string text);
+    void insertLine(std::size_t at, SecretText text);
     std::string newLineEnd() const;
 
     std::vector<Line> lines_;

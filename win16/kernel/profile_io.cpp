@@ -14,9 +14,11 @@
 #include <random>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "win16/kernel/file_descriptor.h"
 #include "win16/kernel/profile_lock.h"
+#include "win16/kernel/secret_memory.h"
 
 namespace win16 {
 namespace {
@@ -88,7 +90,7 @@ void syncFolder(const std::filesystem::path& folder) {
 
 // Puts `text` in place of `target` in one step. `old` is the file it replaces, if any: its
 // mode and owner go to the new file, or nothing is written.
-bool replaceFile(const std::filesystem::path& target, const std::string& text, const struct stat* old) {
+bool replaceFile(const std::filesystem::path& target, std::string_view text, const struct stat* old) {
     // The umask has no say over an existing file's mode; a new profile may hold the password.
     const mode_t mode = old ? old->st_mode & 07777 : 0600;
     std::filesystem::path temporary;
@@ -126,14 +128,15 @@ ProfileRead readProfileFile(const std::filesystem::path& path) {
     if (!S_ISREG(st.st_mode)) return unusable("is not a regular file");
     constexpr const char* kTooLarge = "is larger than 4 MB";
     if (std::size_t(st.st_size) > kProfileSizeLimit) return unusable(kTooLarge);
-    std::string content;
-    char buffer[65536];
+    // The file may hold a stored password: every buffer it passes through is secret memory.
+    SecretText content;
+    std::vector<char, SecretAllocator<char>> buffer(65536);
     for (;;) {
-        ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+        ssize_t n = ::read(file.get(), buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return unusable(std::string("cannot be read: ") + std::strerror(errno));
         if (n == 0) break;
-        content.append(buffer, std::size_t(n));
+        content += std::string_view(buffer.data(), std::size_t(n));
         if (content.size() > kProfileSizeLimit) return unusable(kTooLarge);  // grown while read
     }
     return {ProfileRead::Outcome::Read, ProfileFile(content), {}};
@@ -151,9 +154,9 @@ bool writeProfileFile(const std::filesystem::path& path, const ProfileEdit& edit
         problem = std::move(now.problem);
         return false;
     }
-    const std::string before = now.file.text();
+    const SecretText before = now.file.text();
     if (!edit(now.file)) return false;
-    const std::string after = now.file.text();
+    const SecretText after = now.file.text();
     if (after == before) return true;
     if (after.size() > kProfileSizeLimit) return false;  // it could not be read back
 

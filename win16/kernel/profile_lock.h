@@ -16,8 +16,8 @@ public:
     ProfileLock(const ProfileLock&) = delete;
     ProfileLock& operator=(const ProfileLock&) = delete;
 
-    // False when the lock file could not be made (no such folder, no right to write there)
-    // or the lock not had in time.
+    // False when the lock file could not be made (no such folder, no right to write there),
+    // is anything but a regular file of one name, or the lock was not had in time.
     bool held() const { return held_; }
 
     static constexpr int kPatienceMs = 10000;

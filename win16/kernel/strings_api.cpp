@@ -12,6 +12,13 @@ int WINAPI lstrlen(LPCSTR text) {
     return call.result(text ? int(std::strlen(text)) : 0);
 }
 
+// Byte for byte, each byte unsigned: equal only for the same text.
+int WINAPI lstrcmp(LPCSTR a, LPCSTR b) {
+    ApiCall call("lstrcmp", a, b);
+    int order = std::strcmp(a ? a : "", b ? b : "");
+    return call.result(order < 0 ? -1 : order > 0 ? 1 : 0);
+}
+
 int WINAPI lstrcmpi(LPCSTR a, LPCSTR b) {
     ApiCall call("lstrcmpi", a, b);
     int order = win16::ansiCompareIgnoringCase(a ? a : "", b ? b : "");

@@ -108,12 +108,14 @@ std::optional<SessionOptions> readEnvironment(char** environment, std::string& e
 
     if (const char* dir = lookup(environment, "WIN16_DIR"); dir && *dir) {
         o.profileDirectory = dir;
-    } else if (const char* xdg = lookup(environment, "XDG_CONFIG_HOME"); xdg && *xdg) {
+    } else if (const char* xdg = lookup(environment, "XDG_CONFIG_HOME"); xdg && *xdg == '/') {
+        // A relative one is invalid and ignored, as the XDG rule says: it would name another
+        // folder in every working folder.
         o.profileDirectory = std::filesystem::path(xdg) / "win16";
     } else if (const char* home = lookup(environment, "HOME"); home && *home) {
         o.profileDirectory = std::filesystem::path(home) / ".config" / "win16";
     } else if (!saverRun) {
-        error = "WIN16_DIR: not set, and neither XDG_CONFIG_HOME nor HOME says where profile files live";
+        error = "WIN16_DIR: not set, and neither an absolute XDG_CONFIG_HOME nor HOME says where profile files live";
         return std::nullopt;
     }  // a saver run goes on without a profile folder: a lock on defaults beats no lock
 

@@ -2,9 +2,14 @@
 // entry function and back to an exit status.
 #include "win16/runtime/session.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -88,7 +93,9 @@ bool isSaverRun(const std::string& commandLine) {
     return false;
 }
 
-int RunTask(int argc, char** argv, const TaskImage& image) {
+namespace {
+
+int runFromCommandLine(int argc, char** argv, const TaskImage& image) {
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) commandLine += ' ';
@@ -98,9 +105,23 @@ int RunTask(int argc, char** argv, const TaskImage& image) {
     std::optional<SessionOptions> options = readEnvironment(environ, error, isSaverRun(commandLine));
     if (!options) return fail(error);
     if (options->profileDirectory.empty())
-        tell("no profile folder (WIN16_DIR, XDG_CONFIG_HOME and HOME are unset or empty): the saver "
-             "runs with its defaults and stores nothing");
+        tell("no profile folder (neither WIN16_DIR, an absolute XDG_CONFIG_HOME nor HOME is set): the "
+             "saver runs with its defaults and stores nothing");
     return runSession(*options, image, commandLine);
+}
+
+}  // namespace
+
+// The task's memory is clean once it has run; the C library's exit handlers would now bind the
+// shared libraries' exit code lazily, and each binding saves the vector registers (which hold
+// the last texts copied, a password's among them) onto the stack. The task ends without them.
+void RunTask(int argc, char** argv, const TaskImage& image) {
+    const int status = runFromCommandLine(argc, argv, image);
+    std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check();  // the exit handlers would have run it
+#endif
+    std::_Exit(status);
 }
 
 }  // namespace win16

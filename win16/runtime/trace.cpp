@@ -1,6 +1,9 @@
 // The trace file, the fault plan and the table of calls that can be made to fail.
 #include "win16/runtime/trace.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -125,7 +128,11 @@ Tracer::~Tracer() {
 
 bool Tracer::open(const std::string& path) {
     path_ = path;
-    file_ = std::fopen(path.c_str(), "a");
+    // The trace shows how long each typed password was: a new one is for its owner alone.
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    file_ = ::fdopen(fd, "a");
+    if (!file_) ::close(fd);
     return file_ != nullptr;
 }
 

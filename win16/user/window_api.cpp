@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "win16/kernel/secret_memory.h"
 #include "win16/runtime/platform.h"
 #include "win16/user/dialog_manager.h"
 #include "win16/user/message_queue.h"
@@ -74,8 +75,10 @@ HWND WINAPI CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, D
     Platform& platform = Platform::current();
     Rect rect = Rect::ofSize(x, y, std::max(width, 0), std::max(height, 0));
     // A window over the whole screen above all others is a screen saver's: it needs the
-    // keyboard and the pointer to itself, or it must not be made.
+    // keyboard and the pointer to itself, or it must not be made. From now on the task takes
+    // passwords, so no other process may read its memory.
     if ((exStyle & WS_EX_TOPMOST) && !child && rect == platform.screen().bounds()) {
+        makeProcessPrivate();
         if (!platform.display().grabInput()) {
             platform.noteCoverRefused();
             return call.result(HWND{});
@@ -358,10 +361,10 @@ int WINAPI GetWindowText(HWND hwnd, LPSTR buffer, int size) {
     if (!buffer || size <= 0) return call.result(0);
     buffer[0] = 0;
     int length = int(sendTo(hwnd, WM_GETTEXT, WPARAM(std::min(size, 0xFFFF)), LPARAM(buffer)));
-    if (tracer().enabled()) {
-        const Window* w = Platform::current().windows().find(hwnd);
-        tracer().secrets().note(buffer, std::size_t(size), w && isPasswordEdit(*w));
-    }
+    const Window* w = Platform::current().windows().find(hwnd);
+    const bool secret = w && isPasswordEdit(*w);
+    if (secret) lockSecret(buffer, std::size_t(size));
+    if (tracer().enabled()) tracer().secrets().note(buffer, std::size_t(size), secret);
     return call.result(length);
 }
 

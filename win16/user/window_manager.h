@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "win16/gdi/gdi.h"
+#include "win16/kernel/secret_text.h"
 #include "win16/runtime/geometry.h"
 #include "win16/runtime/platform.h"
 
@@ -42,7 +43,7 @@ struct Window {
     HWND handle;
     const WindowClass* cls = nullptr;
     WNDPROC proc = nullptr;
-    std::string text;  // ANSI
+    SecretText text;  // ANSI; a password field's is a password
     DWORD style = 0;
     DWORD exStyle = 0;
     HWND parent;  // children only

@@ -24,7 +24,7 @@ void writeWindow(const WindowManager& wm, HWND hwnd, int depth, std::string& out
     const Window* w = wm.find(hwnd);
     if (!w) return;
     Rect r = wm.windowScreenRect(*w);
-    std::string text = isPasswordEdit(*w) ? std::string(w->text.size(), '*') : w->text;
+    std::string text = isPasswordEdit(*w) ? std::string(w->text.size(), '*') : std::string(std::string_view(w->text));
     char head[128];
     std::snprintf(head, sizeof head, "0x%04X %s id=%d \"", hwnd.value, w->cls->name.c_str(),
                   w->isChild() ? int(INT16(w->id)) : 0);

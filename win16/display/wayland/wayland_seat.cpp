@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "win16/display/keysym_translation.h"
+#include "win16/kernel/secret_memory.h"
 
 namespace win16 {
 namespace {
@@ -38,6 +39,8 @@ WaylandSeat::~WaylandSeat() {
 
 void WaylandSeat::take(std::uint64_t now, std::vector<InputEvent>& events) {
     events.insert(events.end(), arrived_.begin(), arrived_.end());
+    // The characters of keys typed into a password field go no further than the platform's queue.
+    clearSecret(arrived_.data(), arrived_.capacity() * sizeof(InputEvent));
     arrived_.clear();
     if (!held_ || repeatRate_ <= 0) return;
     const std::uint64_t interval = std::max(1, 1000 / repeatRate_);

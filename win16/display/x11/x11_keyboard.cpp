@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 
 #include "win16/display/keysym_translation.h"
+#include "win16/kernel/secret_memory.h"
 
 namespace win16 {
 
@@ -13,6 +14,7 @@ std::optional<InputEvent> X11Keyboard::translate(XKeyEvent& event) {
     KeySym unshifted = XLookupKeysym(&event, 0), typed = NoSymbol;
     char bytes[8];
     XLookupString(&event, bytes, sizeof bytes, &typed, nullptr);
+    clearSecret(bytes, sizeof bytes);  // only the key symbol counts; the text may be a password's
     const BYTE vk = KeysymTranslation::virtualKey(unshifted, typed);
     const bool ctrl = (event.state & ControlMask) != 0;
     const BYTE ch = down ? KeysymTranslation::character(typed, vk, ctrl) : 0;

@@ -39,6 +39,8 @@ struct TaskImage {
     std::span<const ProgramProcedure> procedures;
 };
 
-int RunTask(int argc, char** argv, const TaskImage& image);
+// Runs the task with the command line and the WIN16_* environment, then ends the process with
+// its exit status.
+[[noreturn]] void RunTask(int argc, char** argv, const TaskImage& image);
 
 }  // namespace win16

@@ -823,6 +823,7 @@ FARPROC WINAPI MakeProcInstance(FARPROC proc, HINSTANCE instance);
 void WINAPI FreeProcInstance(FARPROC proc);
 FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name);
 int WINAPI lstrlen(LPCSTR text);
+int WINAPI lstrcmp(LPCSTR a, LPCSTR b);
 int WINAPI lstrcmpi(LPCSTR a, LPCSTR b);
 LPSTR WINAPI lstrcpy(LPSTR dest, LPCSTR src);
 UINT WINAPI GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file);

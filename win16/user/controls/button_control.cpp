@@ -30,7 +30,7 @@ bool isCheck(DWORD k) { return k == BS_CHECKBOX || k == BS_AUTOCHECKBOX || k == 
 COLORREF sys(int index) { return GetSysColor(index); }
 
 // The rectangle the text takes when drawn in `box` with `format`.
-Rect textBox(HDC hdc, const std::string& text, const Rect& box, UINT format) {
+Rect textBox(HDC hdc, const SecretText& text, const Rect& box, UINT format) {
     RECT calc = box.toRECT();
     DrawText(hdc, text.c_str(), -1, &calc, (format & ~(DT_CENTER | DT_VCENTER)) | DT_CALCRECT);
     int w = calc.right - calc.left, h = calc.bottom - calc.top;

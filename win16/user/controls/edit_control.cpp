@@ -36,10 +36,11 @@ int length(HWND hwnd) { return int(window(hwnd).text.size()); }
 int selectionFrom(const EditState& s) { return std::min(s.anchor, s.caret); }
 int selectionTo(const EditState& s) { return std::max(s.anchor, s.caret); }
 
-// What the field shows for `text`: the text itself or one mask character each.
-std::string shown(HWND hwnd, const std::string& text) {
+// What the field shows for `text`: the text itself or one mask character each. The text may
+// be a password, so every copy of it is a SecretText.
+SecretText shown(HWND hwnd, std::string_view text) {
     char mask = state(hwnd).passwordChar;
-    return mask ? std::string(text.size(), mask) : text;
+    return mask ? SecretText(std::string(text.size(), mask)) : SecretText(text);
 }
 
 void notify(HWND hwnd, WORD code) {
@@ -57,7 +58,7 @@ public:
         if (old_) SelectObject(hdc_, old_);
         ReleaseDC(hwnd_, hdc_);
     }
-    int width(const std::string& s, int count) const { return LOWORD(GetTextExtent(hdc_, s.c_str(), count)); }
+    int width(const SecretText& s, int count) const { return LOWORD(GetTextExtent(hdc_, s.c_str(), count)); }
 
 private:
     HWND hwnd_;
@@ -71,9 +72,9 @@ int textArea(HWND hwnd) {
     return rc.right - 2 * kMargin;
 }
 
-bool fits(HWND hwnd, const std::string& text) {
+bool fits(HWND hwnd, const SecretText& text) {
     if (window(hwnd).style & ES_AUTOHSCROLL) return true;
-    std::string masked = shown(hwnd, text);
+    SecretText masked = shown(hwnd, text);
     return Measure(hwnd).width(masked, int(masked.size())) <= textArea(hwnd);
 }
 
@@ -102,7 +103,7 @@ void select(HWND hwnd, int anchor, int caret) {
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
-void setText(HWND hwnd, std::string text, int caret) {
+void setText(HWND hwnd, SecretText text, int caret) {
     window(hwnd).text = std::move(text);
     EditState& s = state(hwnd);
     s.anchor = s.caret = caret;
@@ -112,31 +113,39 @@ void setText(HWND hwnd, std::string text, int caret) {
     notify(hwnd, EN_CHANGE);
 }
 
+// The field's text with its selection replaced by `insert`.
+SecretText withSelectionReplaced(HWND hwnd, std::string_view insert) {
+    const EditState& s = state(hwnd);
+    SecretText text = window(hwnd).text;
+    text.replace(std::size_t(selectionFrom(s)), std::size_t(selectionTo(s) - selectionFrom(s)), insert);
+    return text;
+}
+
 // Replaces the selection with as much of `insert` as the limit and the width allow.
-void replaceSelection(HWND hwnd, std::string insert) {
-    const std::string& text = window(hwnd).text;
+void replaceSelection(HWND hwnd, std::string_view insert) {
     EditState& s = state(hwnd);
     int from = selectionFrom(s), to = selectionTo(s);
-    std::string kept = text.substr(0, std::size_t(from)), rest = text.substr(std::size_t(to));
     bool cut = false;
-    int room = std::max(0, s.limit - int(kept.size() + rest.size()));
+    int room = std::max(0, s.limit - (length(hwnd) - (to - from)));
     if (int(insert.size()) > room) {
-        insert.resize(std::size_t(room));
+        insert = insert.substr(0, std::size_t(room));
         cut = true;
     }
-    while (!insert.empty() && !fits(hwnd, kept + insert + rest)) {
-        insert.pop_back();
+    SecretText next = withSelectionReplaced(hwnd, insert);
+    while (!insert.empty() && !fits(hwnd, next)) {
+        insert.remove_suffix(1);
+        next = withSelectionReplaced(hwnd, insert);
         cut = true;
     }
     if (cut) notify(hwnd, EN_MAXTEXT);
     if (insert.empty() && from == to) return;
     if (cut && insert.empty()) return;  // nothing of it could go in: the selection stays
-    setText(hwnd, kept + insert + rest, from + int(insert.size()));
+    setText(hwnd, std::move(next), from + int(insert.size()));
 }
 
 // The character boundary nearest to the pixel column x of the client area.
 int indexAt(HWND hwnd, int x) {
-    std::string text = shown(hwnd, window(hwnd).text);
+    SecretText text = shown(hwnd, window(hwnd).text);
     Measure m(hwnd);
     int target = x - kMargin + state(hwnd).scroll;
     int previous = 0;
@@ -151,7 +160,7 @@ int indexAt(HWND hwnd, int x) {
 bool isWordChar(char c) { return c != ' ' && c != '\t'; }
 
 void selectWordAt(HWND hwnd, int index) {
-    const std::string& text = window(hwnd).text;
+    const SecretText& text = window(hwnd).text;
     int from = index, to = index;
     while (from > 0 && isWordChar(text[std::size_t(from - 1)])) --from;
     while (to < int(text.size()) && isWordChar(text[std::size_t(to)])) ++to;
@@ -173,7 +182,7 @@ void paint(HWND hwnd) {
     SetBkMode(hdc, TRANSPARENT);
     TEXTMETRIC tm{};
     GetTextMetrics(hdc, &tm);
-    std::string text = shown(hwnd, w.text);
+    SecretText text = shown(hwnd, w.text);
     int x0 = kMargin - s.scroll, y = (client.bottom - tm.tmHeight) / 2;
     auto xAt = [&](int index) { return x0 + LOWORD(GetTextExtent(hdc, text.c_str(), index)); };
     TextOut(hdc, x0, y, text.c_str(), int(text.size()));
@@ -224,7 +233,8 @@ void character(HWND hwnd, BYTE c) {
         return;
     }
     if (c < 0x20) return;
-    replaceSelection(hwnd, std::string(1, char(c)));
+    const char typed = char(c);
+    replaceSelection(hwnd, std::string_view(&typed, 1));
 }
 
 void buttonDown(HWND hwnd, LPARAM lParam, bool twice) {
@@ -284,7 +294,7 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
             DefWindowProc(hwnd, message, wParam, lParam);
             InvalidateRect(hwnd, nullptr, FALSE);
             return 0;
-        case WM_SETTEXT: setText(hwnd, lParam ? reinterpret_cast<const char*>(lParam) : "", 0); return TRUE;
+        case WM_SETTEXT: setText(hwnd, SecretText(reinterpret_cast<const char*>(lParam)), 0); return TRUE;
         case EM_GETSEL: return MAKELONG(WORD(selectionFrom(state(hwnd))), WORD(selectionTo(state(hwnd))));
         case EM_SETSEL: {
             // An end of 0xFFFF (or -1) means the end of the text.

@@ -1,0 +1,27 @@
+// A program run to its end under ptrace and stopped as it exits, when everything it freed is
+// still in its address space: what its memory held then.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/process.h"
+
+namespace tivoran::test {
+
+struct MemoryAtExit {
+    ProcessResult result;
+    // The writable and anonymous mappings, one after the other; empty when they could not be
+    // read (a process that is not dumpable, read by a user without CAP_SYS_PTRACE).
+    std::string memory;
+};
+
+// stderr goes to `errorsFile`, so that a stopped child never waits on a full pipe. A program
+// still running after `limit` is killed (status 128 + 9, no memory).
+MemoryAtExit runAndReadMemoryAtExit(const std::string& binary, const std::vector<std::string>& args,
+                                    const std::map<std::string, std::string>& env, const std::string& errorsFile,
+                                    std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+}  // namespace tivoran::test
