@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian 12 machine if needed, builds, and runs the saver: on the real X11
-# display when DISPLAY names one that answers, otherwise the bundled demo on the headless
-# screen, which writes screenshots and says where. Arguments go to the saver (default /s).
+# Sets up a fresh Debian 12 machine if needed, builds, and runs the saver: on the real desktop
+# when DISPLAY names an X display that answers or WAYLAND_DISPLAY a Wayland compositor's socket
+# (the saver itself then picks Wayland for /s, X11 for the dialogs), otherwise the bundled demo
+# on the headless screen, which writes screenshots and says where. Arguments go to the saver
+# (default /s).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
@@ -9,7 +11,10 @@ build=${BUILD_DIR:-$here/build}
 "$here/scripts/build.sh" "$build"
 args=("$@")
 ((${#args[@]})) || args=(/s)
-if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+wayland_socket=${WAYLAND_DISPLAY:-}
+[ -z "$wayland_socket" ] || [ "${wayland_socket#/}" != "$wayland_socket" ] ||
+  wayland_socket=${XDG_RUNTIME_DIR:-/run/user/$(id -u)}/$wayland_socket
+if { [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; } || { [ -n "$wayland_socket" ] && [ -S "$wayland_socket" ]; }; then
   exec "$build/tivoran-rav3" "${args[@]}"
 fi
 out=${DEMO_DIR:-$build/demo}
