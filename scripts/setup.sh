@@ -8,7 +8,7 @@ packages=(
   libwayland-dev wayland-protocols libxkbcommon-dev
   fonts-dejavu-core fonts-liberation
   xvfb xdotool x11-apps x11-utils x11-xserver-utils openbox picom xserver-xephyr
-  git python3 file man-db dpkg-dev desktop-file-utils
+  git python3 file man-db dpkg-dev desktop-file-utils lintian
   xscreensaver xautolock i3lock
   debootstrap
   clang libclang-rt-dev

@@ -5,8 +5,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
-
 #include <fstream>
 
 #include "support/case_name.h"
@@ -181,6 +181,43 @@ TEST_F(BinaryTest, AProfileFileThatIsNoFileIsToldOnceAndTheSaverRunsOnDefaults) 
     EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_NE(result.errors.find("control.ini' is not a regular file"), std::string::npos) << result.errors;
     EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
+}
+
+TEST_F(BinaryTest, ASaverWithoutAHomeLocksOnDefaultsAndSaysSoOnce) {
+    // A launcher's environment may have no HOME: the saver still covers the screen (the intro
+    // runs, a key wakes it) and stores nothing; the dialogs refuse, having nowhere to store.
+    std::string tree = (folder.path() / "tree.txt").string();
+    auto e = env("at 1000 windows " + tree + "\nat 2000 key A\n");
+    e.erase("WIN16_DIR");
+    e["HOME"] = "";
+    auto saver = runSaverBinary({"/s"}, e);
+    EXPECT_EQ(saver.status, 0) << saver.errors;
+    EXPECT_NE(saver.errors.find("no profile folder"), std::string::npos) << saver.errors;
+    EXPECT_EQ(std::count(saver.errors.begin(), saver.errors.end(), '\n'), 1) << saver.errors;
+    std::string text = readFile(tree);
+    EXPECT_EQ(text.find("WindowsScreenSaverClass"), text.find(' ') + 1) << "the saver window is on top:\n" << text;
+    EXPECT_FALSE(std::filesystem::exists("control.ini")) << "nothing lands in the folder the run started in";
+    auto dialog = runSaverBinary({"/c"}, e);
+    EXPECT_EQ(dialog.status, 2);
+    EXPECT_NE(dialog.errors.find("WIN16_DIR"), std::string::npos) << dialog.errors;
+}
+
+TEST_F(BinaryTest, ARunWithoutAnyFontSaysSoInOneLine) {
+    // fontconfig with no font folder at all, as on a machine without font packages.
+    std::filesystem::create_directories(folder.path() / "font-cache");
+    auto e = env("at 100 key ESCAPE\n");
+    e["FONTCONFIG_FILE"] = write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" +
+                                                   (folder.path() / "font-cache").string() +
+                                                   "</cachedir></fontconfig>\n")
+                               .string();
+    auto result = runSaverBinary({"/c"}, e);
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_NE(result.errors.find("no usable font"), std::string::npos) << result.errors;
+    EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
+    // With the machine's fonts the same run has nothing to say.
+    auto fonts = runSaverBinary({"/c"}, env("at 100 key ESCAPE\n"));
+    EXPECT_EQ(fonts.status, 1) << fonts.errors;
+    EXPECT_EQ(fonts.errors, "");
 }
 
 TEST_F(BinaryTest, AMalformedScriptIsRefusedNamingItsLine) {

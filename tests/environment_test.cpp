@@ -1,5 +1,5 @@
 // Where profile files live when WIN16_DIR does not say: the XDG rule, which ignores a relative
-// XDG_CONFIG_HOME, then the home folder.
+// XDG_CONFIG_HOME, then the home folder; without any, a saver run still locks on defaults.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -13,7 +13,8 @@ namespace {
 struct FolderCase {
     const char* name;
     std::vector<std::string> variables;
-    const char* folder;  // nullptr: the run does not start
+    const char* folder;  // nullptr: the run does not start; empty: it runs with no folder
+    bool saverRun = false;
 };
 
 class ProfileFolderTest : public ::testing::TestWithParam<FolderCase> {};
@@ -25,7 +26,7 @@ TEST_P(ProfileFolderTest, FollowsTheXdgRule) {
     for (std::string& v : variables) environment.push_back(v.data());
     environment.push_back(nullptr);
     std::string error;
-    std::optional<win16::SessionOptions> options = win16::readEnvironment(environment.data(), error);
+    std::optional<win16::SessionOptions> options = win16::readEnvironment(environment.data(), error, GetParam().saverRun);
     if (!GetParam().folder) {
         EXPECT_FALSE(options);
         EXPECT_NE(error.find("WIN16_DIR: not set"), std::string::npos) << error;
@@ -44,7 +45,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{"DotXdgIgnored", {"XDG_CONFIG_HOME=./x", "HOME=/h"}, "/h/.config/win16"},
                       FolderCase{"EmptyXdgIgnored", {"XDG_CONFIG_HOME=", "HOME=/h"}, "/h/.config/win16"},
                       FolderCase{"RelativeXdgAndNoHome", {"XDG_CONFIG_HOME=x"}, nullptr},
-                      FolderCase{"Nothing", {}, nullptr}),
+                      FolderCase{"Nothing", {}, nullptr},
+                      FolderCase{"EmptyHome", {"HOME=", "XDG_CONFIG_HOME=", "WIN16_DIR="}, nullptr},
+                      FolderCase{"NothingSaver", {}, "", true},
+                      FolderCase{"EmptyHomeSaver", {"HOME=", "XDG_CONFIG_HOME=", "WIN16_DIR="}, "", true},
+                      FolderCase{"RelativeXdgAndNoHomeSaver", {"XDG_CONFIG_HOME=x"}, "", true},
+                      FolderCase{"HomeSaver", {"HOME=/h"}, "/h/.config/win16", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -295,6 +295,17 @@ TEST(SaverWindow, KeyUpsCharactersButtonUpsAndDoubleClicksNeverWake) {
     EXPECT_EQ(run.run(), kStillRunning);
 }
 
+TEST(SaverWindow, TheWheelNeverWakesUnderThePointer) {
+    // Notches where the pointer already is: the platform delivers them without a move.
+    SaverRun run;
+    run.script = Script::Builder()
+                     .at(10, "wheel 320 240 down 3")
+                     .at(20, "wheel 320 240 up 5")
+                     .at(30, [](ScriptHost&) { EXPECT_TRUE(IsWindow(SaverWindow)); })
+                     .build();
+    EXPECT_EQ(run.run(), kStillRunning);
+}
+
 TEST(SaverWindow, EveryWakingInputEndsTheSaver) {
     for (const char* input : {"key SPACE", "key F1", "key ALT+K", "click 10 10 right", "down 10 10 middle", "key SHIFT+TAB"}) {
         SaverRun run;

@@ -3,6 +3,7 @@
 // window, and the ways a run ends from outside.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 
@@ -58,6 +59,40 @@ protected:
     }
 
     bool coveredWithin(std::chrono::milliseconds limit) { return sleepLock.closedWithin(limit); }
+
+    // openbox on the test's server, once it manages windows: it names itself before it handles
+    // requests, so a window of the test's own put into a frame shows that it does.
+    std::unique_ptr<ChildProcess> startWindowManager() {
+        auto manager = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox"},
+                                                      std::map<std::string, std::string>{
+                                                          {"DISPLAY", server->name()}, {"HOME", folder.path().string()}});
+        ::Display* d = client->display();
+        ::Window probe = XCreateSimpleWindow(d, client->root(), 0, 0, 10, 10, 0, 0, 0);
+        XMapWindow(d, probe);
+        XSync(d, False);
+        EXPECT_TRUE(XClient::waitUntil([&] { return framed(probe); })) << manager->errors();
+        XDestroyWindow(d, probe);
+        XSync(d, False);
+        return manager;
+    }
+    // The child of the root that holds `w`: the window manager's frame, or `w` itself.
+    ::Window outermost(::Window w) {
+        for (;;) {
+            ::Window root = None, parent = None, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(client->display(), w, &root, &parent, &children, &count)) return None;
+            if (children) XFree(children);
+            if (parent == root || parent == None) return w;
+            w = parent;
+        }
+    }
+    bool framed(::Window w) { return outermost(w) != w && outermost(w) != None; }
+    // Whether `upper` is stacked above `lower` among the root's windows.
+    bool above(::Window upper, ::Window lower) {
+        std::vector<::Window> bottomFirst = client->shownWindows();
+        auto at = [&](::Window w) { return std::find(bottomFirst.begin(), bottomFirst.end(), outermost(w)); };
+        return at(upper) != bottomFirst.end() && at(lower) != bottomFirst.end() && at(upper) > at(lower);
+    }
 
     // A server of its own, 1280 x 480, with two monitors side by side: RIGHT (listed first, so
     // the saver's by default) and LEFT.
@@ -312,22 +347,7 @@ TEST_F(X11BinaryTest, TheDialogsCaptionTurnsInactiveWhileAnotherProgramHasTheFoc
 // X errors came now and then, so a single run proves little.
 TEST_F(X11BinaryTest, UnderAWindowManagerTheDialogsRunWithoutAnXError) {
     if (!tivoran::test::onPath("openbox")) GTEST_SKIP() << "openbox is not installed";
-    ::Display* d = client->display();
-    ChildProcess manager({"openbox"}, {{"DISPLAY", server->name()}, {"HOME", folder.path().string()}});
-    auto framed = [&](::Window w) {
-        ::Window root = None, parent = None, *children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(d, w, &root, &parent, &children, &count) && children) XFree(children);
-        return parent != None && parent != root;
-    };
-    // The manager names itself before it handles requests: a window of the test's own put into
-    // a frame shows that it does.
-    ::Window probe = XCreateSimpleWindow(d, client->root(), 0, 0, 10, 10, 0, 0, 0);
-    XMapWindow(d, probe);
-    XSync(d, False);
-    ASSERT_TRUE(XClient::waitUntil([&] { return framed(probe); })) << manager.errors();
-    XDestroyWindow(d, probe);
-    XSync(d, False);
+    auto manager = startWindowManager();
     for (int round = 0; round < 3; ++round) {
         auto dialog = start("/c");
         ::Window w = None;
@@ -345,6 +365,57 @@ TEST_F(X11BinaryTest, UnderAWindowManagerTheDialogsRunWithoutAnXError) {
         EXPECT_EQ(dialog->errors().find("X error"), std::string::npos) << dialog->errors();
     }
 }
+
+struct ReturnCase {
+    const char* name;
+    const char* opensWith;  // the dialog's key that opens the window
+    const char* caption;    // of the window it opens
+};
+
+class X11ActivationReturnTest : public X11BinaryTest, public ::testing::WithParamInterface<ReturnCase> {};
+
+// Another program's window comes over the dialogs while one of them is open; when it closes,
+// the configuration dialog, active and focused again, is shown above that window too.
+TEST_P(X11ActivationReturnTest, TheDialogThatIsActiveAgainIsRaised) {
+    if (!tivoran::test::onPath("openbox")) GTEST_SKIP() << "openbox is not installed";
+    const ReturnCase& c = GetParam();
+    std::ofstream(folder / "control.ini") << "[Screen Saver.Tivoran Rav3]\nPWProtected=1\n";
+    auto manager = startWindowManager();
+    ::Display* d = client->display();
+    auto dialog = start("/c");
+    ::Window w = None, opened = None;
+    ASSERT_TRUE(XClient::waitUntil([&] { return (w = client->windowNamed("Tivoran: Rav 3")) != None && framed(w); }))
+        << dialog->errors();
+    ASSERT_TRUE(XClient::waitUntil([&] { return client->focus() == w; }));
+    ASSERT_EQ(xdotool({"key", c.opensWith}), 0);
+    ASSERT_TRUE(XClient::waitUntil([&] { return (opened = client->windowNamed(c.caption)) != None && framed(opened); }))
+        << dialog->errors();
+    ASSERT_TRUE(XClient::waitUntil([&] { return client->focus() == opened; }));
+
+    // The other program: as large as the screen, activated through the window manager.
+    ::Window other = XCreateSimpleWindow(d, client->root(), 0, 0, kWidth, kHeight, 0, 0, 0);
+    XMapWindow(d, other);
+    XSync(d, False);
+    ASSERT_TRUE(XClient::waitUntil([&] { return framed(other); }));
+    ASSERT_EQ(xdotool({"windowactivate", "--sync", std::to_string(other)}), 0);
+    ASSERT_TRUE(XClient::waitUntil([&] { return above(other, w); }));
+    // Back to the open window, as a user clicking it would: the manager raises that one alone.
+    ASSERT_EQ(xdotool({"windowactivate", "--sync", std::to_string(opened)}), 0);
+    ASSERT_TRUE(XClient::waitUntil([&] { return client->focus() == opened; }));
+
+    ASSERT_EQ(xdotool({"key", "Escape"}), 0);
+    ASSERT_TRUE(XClient::waitUntil([&] { return client->windowNamed(c.caption) == None; })) << dialog->errors();
+    ASSERT_TRUE(XClient::waitUntil([&] { return client->focus() == w; })) << "the dialog is active again";
+    EXPECT_TRUE(XClient::waitUntil([&] { return above(w, other); })) << "the active dialog is shown below another window";
+    ASSERT_EQ(xdotool({"key", "Escape"}), 0);
+    EXPECT_EQ(dialog->waitFor(10s), 1) << dialog->errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, X11ActivationReturnTest,
+                         ::testing::Values(ReturnCase{"InformationBox", "alt+i", "TIVORAN - Information"},
+                                           ReturnCase{"FontDialog", "alt+f", "Schriftart"},
+                                           ReturnCase{"ChangePasswordDialog", "alt+s", "\u00c4ndere Kennwort..."}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(X11BinaryTest, ScaledTwiceTheDialogIsTwiceItsSizeAndAClickAtTwiceAButtonsPlaceHitsIt) {
     client.reset();  // a larger screen than the others': the dialog fits twice its size

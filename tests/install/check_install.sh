@@ -63,8 +63,9 @@ PY
 # What an install holds, with the pictures the README shows.
 expected=$work/expected.txt
 {
-  printf '%s\n' bin/tivoran-rav3 share/man/man6/tivoran-rav3.6 share/applications/tivoran-rav3.desktop \
-    share/icons/hicolor/32x32/apps/tivoran-rav3.png share/doc/tivoran-rav3/README.md
+  printf '%s\n' bin/tivoran-rav3 share/man/man6/tivoran-rav3.6.gz share/applications/tivoran-rav3.desktop \
+    share/icons/hicolor/32x32/apps/tivoran-rav3.png share/doc/tivoran-rav3/README.md \
+    share/doc/tivoran-rav3/copyright share/doc/tivoran-rav3/changelog.gz
   (cd "$src" && ls docs/*.png | sed 's|^|share/doc/tivoran-rav3/|')
 } | sort > "$expected"
 grep -o '!\[[^]]*\](docs/[^)]*)' "$src/README.md" | sed 's|.*](\(.*\))|share/doc/tivoran-rav3/\1|' | sort -u |
@@ -91,7 +92,7 @@ check_dialog_runs() {
 }
 check_dialog_runs "$root/usr/bin/tivoran-rav3"
 
-warnings=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man6/tivoran-rav3.6" 2>&1 >/dev/null)
+warnings=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man6/tivoran-rav3.6.gz" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "the manual page renders with warnings: $warnings"
 desktop-file-validate "$root/usr/share/applications/tivoran-rav3.desktop" || fail "the desktop entry is not valid"
 grep -qx 'Exec=tivoran-rav3 /c' "$root/usr/share/applications/tivoran-rav3.desktop" || fail "desktop entry: Exec"
@@ -104,12 +105,20 @@ deb=$build/tivoran-rav3_${version}_amd64.deb
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./usr/||' | sort | diff -u "$expected" - ||
   fail "package: files differ"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libstdc++6 libfreetype6 libfontconfig1 libpng16-16 libx11-6 libxext6; do
+for library in libc6 libstdc++6 libfreetype6 libfontconfig1 libpng16-16 libx11-6 libxext6 fonts-dejavu-core; do
   tr ',' '\n' <<<"$depends" | sed 's/ *(.*//; s/^ *//' | grep -qx "$library" ||
     fail "package Depends lacks $library: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = tivoran-rav3 ] || fail "package name"
+changelog_version=$(zcat "$root/usr/share/doc/tivoran-rav3/changelog.gz" | sed -n '1s/^tivoran-rav3 (\([^)]*\)).*/\1/p')
+[ "$changelog_version" = "$version" ] || fail "the changelog's last entry is $changelog_version, the project $version"
+# Debian's package checks: no errors; warnings are shown.
+lintian_status=0
+lintian_report=$(lintian --fail-on error "$deb" 2>/dev/null) || lintian_status=$?
+[ -z "$lintian_report" ] || echo "$lintian_report"
+[ "$lintian_status" -ne 1 ] || fail "lintian finds errors in the package"
+[ "$lintian_status" -eq 0 ] || fail "lintian could not check the package (status $lintian_status)"
 unpacked=$work/unpacked
 dpkg-deb -x "$deb" "$unpacked"
 check_dialog_runs "$unpacked/usr/bin/tivoran-rav3"
-echo "check_install: README blocks, install, manual page, desktop entry and package checked ($deb; Depends: $depends)"
+echo "check_install: README blocks, install, manual page, desktop entry, package and lintian checked ($deb; Depends: $depends)"

@@ -2,6 +2,7 @@
 #include "win16/gdi/font_engine.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "win16/gdi/font_matcher.h"
@@ -52,6 +53,12 @@ std::shared_ptr<RealizedFont> FontEngine::realize(const LOGFONT& font, int devic
     std::shared_ptr<RealizedFont> realized;
     if (std::optional<FontMatch> match = matcher().match(font))
         realized = RealizedFont::open(library_, *match, font, deviceHeight);
+    // Without a face the dialogs lay out on nothing and shrink to a few pixels: say why, once.
+    if (!realized && !toldNoFont_) {
+        toldNoFont_ = true;
+        std::fprintf(stderr, "win16: no usable font (fontconfig offers no face FreeType can open); text is not "
+                             "drawn: install fonts-dejavu-core\n");
+    }
     if (kept_.size() == kKept)
         kept_.erase(std::min_element(kept_.begin(), kept_.end(),
                                      [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; }));

@@ -42,6 +42,7 @@ private:
     std::shared_ptr<FreeTypeLibrary> library_;
     std::vector<Entry> kept_;
     unsigned long uses_ = 0;
+    bool toldNoFont_ = false;
 };
 
 }  // namespace win16

@@ -24,9 +24,12 @@ namespace {
 
 bool hasFolder(std::string_view name) { return name.find('/') != std::string_view::npos; }
 
+// Empty for a bare name when the run has no profile folder: such a file reads as missing and
+// takes no writes, rather than landing in whatever folder the run was started from.
 std::filesystem::path profilePath(std::string_view name) {
     if (hasFolder(name)) return std::filesystem::path(name);
-    return win16::Platform::current().options().profileDirectory / name;
+    const std::filesystem::path& folder = win16::Platform::current().options().profileDirectory;
+    return folder.empty() ? std::filesystem::path() : folder / name;
 }
 
 // A profile file that is something else (a FIFO, a device, a huge file) is said once per run:
@@ -44,6 +47,7 @@ void reportUnusable(const std::filesystem::path& path, const std::string& proble
 std::optional<ProfileFile> loadProfile(LPCSTR file) {
     if (!file || !*file) return std::nullopt;
     std::filesystem::path path = profilePath(file);
+    if (path.empty()) return std::nullopt;
     ProfileRead read = win16::readProfileFile(path);
     if (read.outcome == ProfileRead::Outcome::Unusable) reportUnusable(path, read.problem);
     if (win16::Platform::exists()) return win16::Platform::current().kernel().profileRecall().answer(path, std::move(read));
@@ -127,6 +131,7 @@ BOOL WINAPI WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, 
         return profile.setValue(section, key, value);
     };
     std::filesystem::path path = profilePath(file);
+    if (path.empty()) return call.result(BOOL(FALSE));
     // A look first, without the lock: a write that changes nothing needs no folder, no lock.
     ProfileRead now = win16::readProfileFile(path);
     if (now.outcome == ProfileRead::Outcome::Unusable) {

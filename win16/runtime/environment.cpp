@@ -114,10 +114,10 @@ std::optional<SessionOptions> readEnvironment(char** environment, std::string& e
         o.profileDirectory = std::filesystem::path(xdg) / "win16";
     } else if (const char* home = lookup(environment, "HOME"); home && *home) {
         o.profileDirectory = std::filesystem::path(home) / ".config" / "win16";
-    } else {
+    } else if (!saverRun) {
         error = "WIN16_DIR: not set, and neither an absolute XDG_CONFIG_HOME nor HOME says where profile files live";
         return std::nullopt;
-    }
+    }  // a saver run goes on without a profile folder: a lock on defaults beats no lock
 
     if (const char* desktop = lookup(environment, "WIN16_DESKTOP")) {
         std::string why;

@@ -104,6 +104,9 @@ int runFromCommandLine(int argc, char** argv, const TaskImage& image) {
     std::string error;
     std::optional<SessionOptions> options = readEnvironment(environ, error, isSaverRun(commandLine));
     if (!options) return fail(error);
+    if (options->profileDirectory.empty())
+        tell("no profile folder (neither WIN16_DIR, an absolute XDG_CONFIG_HOME nor HOME is set): the "
+             "saver runs with its defaults and stores nothing");
     return runSession(*options, image, commandLine);
 }
 

@@ -18,7 +18,7 @@ struct SessionOptions {
     bool wayland = false;      // not headless: the Wayland compositor rather than the X server
     bool x11Fallback = false;  // a Wayland compositor that does not answer leaves the X display
     int width = 640, height = 480;
-    std::filesystem::path profileDirectory;
+    std::filesystem::path profileDirectory;  // empty: none (a saver run without a home)
     std::optional<DesktopSource> desktop;  // none: the built-in picture
     std::optional<std::time_t> startTime;  // none: the real local time
     std::optional<Script> script;          // required on the headless screen

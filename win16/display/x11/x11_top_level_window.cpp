@@ -156,8 +156,11 @@ void X11TopLevelWindow::setFixedSize(const Rect& r) {
     XFree(size);
 }
 
+// The window that is active again after a dialog it opened closed may lie below another
+// program's window by now: it is raised with the focus (a window manager is asked to).
 void X11TopLevelWindow::takeFocusIfWanted() {
     if (!focusWanted_ || !mapped_) return;
+    XRaiseWindow(connection_.display(), window_);
     XSetInputFocus(connection_.display(), window_, RevertToParent, CurrentTime);
     focusWanted_ = false;
 }
