@@ -63,12 +63,12 @@ const Drawing kDrawings[] = {
     {"a framed rectangle is its edges and its inside",
      [](TestScreen& t) { t.gdi.shapes().rectangle(t.dc(), {2, 2, 12, 10}); }, 5},
     {"PatBlt BLACKNESS is a fill", [](TestScreen& t) { t.gdi.blits().patBlt(t.dc(), {1, 1, 9, 5}, BLACKNESS); }, 1},
-    {"a fill covered whole by a later one is dropped",
+    {"a fill covered whole by a later one stays under it",
      [](TestScreen& t) {
          fill(t, t.dc(), {2, 2, 8, 8}, RGB(255, 0, 0));
          fill(t, t.dc(), {0, 0, 10, 10}, RGB(0, 0, 255));
      },
-     1},
+     2},
     {"fills that overlap keep their order",
      [](TestScreen& t) {
          fill(t, t.dc(), {2, 2, 8, 8}, RGB(255, 0, 0));
@@ -135,13 +135,19 @@ TEST_P(SolidFillsTest, ReplayedOverThePictureBeforeTheyGiveThePictureAfter) {
 INSTANTIATE_TEST_SUITE_P(Table, SolidFillsTest, ::testing::ValuesIn(kDrawings),
                          [](const auto& info) { return tivoran::test::caseName(info.param.name); });
 
-TEST(SolidFills, BeyondTheMostTheyGoAsPixelsAndAnEarlierFillThereIsDropped) {
+// Past the most fills a list kept, the last one painted over a pixel must still be the last
+// fill there: no earlier one may come after it.
+TEST(SolidFills, BeyondTheMostTheLastFillOverAPixelStaysTheLast) {
     SolidFills fills;
-    for (std::size_t i = 0; i + 1 < SolidFills::kMostFills; ++i) fills.painted(Rect::ofSize(int(i), 0, 1, 1), 1);
-    fills.painted({0, 5, 4, 6}, 2);  // the last one kept
-    fills.painted({0, 5, 2, 6}, 3);  // full: not kept, and the fill under it is of no use
-    ASSERT_EQ(fills.fills().size(), SolidFills::kMostFills - 1);
-    EXPECT_NE(fills.fills().back().color, 2u);
+    for (std::size_t i = 0; i < SolidFills::kMostFills; ++i) fills.painted(Rect::ofSize(int(i), 0, 1, 1), 1);
+    fills.painted({0, 0, 4, 1}, 2);
+    for (int x = 0; x < 4; ++x) {
+        std::uint32_t filled = 0;
+        for (const SolidFill& f : fills.fills())
+            if (f.area.contains({x, 0})) filled = f.color;
+        EXPECT_EQ(filled, 2u) << "pixel " << x;
+    }
+    EXPECT_LE(fills.fills().size(), SolidFills::kMostFills);
 }
 
 }  // namespace

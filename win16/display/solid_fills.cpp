@@ -7,13 +7,10 @@ namespace win16 {
 
 void SolidFills::painted(const Rect& area, std::uint32_t color) {
     if (area.empty()) return;
-    std::erase_if(fills_, [&](const SolidFill& f) { return area.intersect(f.area) == f.area; });
-    if (fills_.size() < kMostFills) {
-        fills_.push_back({area, color});
-        return;
-    }
-    // Sent as pixels, the area must not be filled over by an earlier fill afterwards.
-    overdrawn(area);
+    // Kept in their order, a fill painted over by a later one included: a step's fills cost
+    // no search. Beyond the most the earlier ones go as pixels, which keeps the later ones true.
+    if (fills_.size() == kMostFills) fills_.clear();
+    fills_.push_back({area, color});
 }
 
 void SolidFills::overdrawn(const Rect& area) {

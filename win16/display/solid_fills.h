@@ -25,12 +25,12 @@ public:
     void clear() { fills_.clear(); }
     void swap(SolidFills& other) { fills_.swap(other.fills_); }
 
-    // `area` now shows `color` alone; the fills it covers whole are of no use any more.
+    // `area` now shows `color` alone.
     void painted(const Rect& area, std::uint32_t color);
     // `area` was drawn into otherwise: a fill it touches no longer tells what is there.
     void overdrawn(const Rect& area);
 
-    // Beyond this many a fill goes as pixels: a present sends a request for each.
+    // Beyond this many fills the earlier ones go as pixels: a present sends a request for each.
     static constexpr std::size_t kMostFills = 512;
 
 private:
