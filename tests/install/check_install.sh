@@ -31,8 +31,11 @@ count=$(find "$blocks" -name '*.sh' | wc -l)
 [ "$count" -ge 3 ] || fail "found $count tested shell blocks in README.md"
 for block in "$blocks"/*.sh; do
   echo "check_install: README block $(basename "$block" .sh)"
-  (cd "$src" && bash -euo pipefail "$block") || fail "README block $block failed: $(cat "$block")"
+  (cd "$src" && bash -euo pipefail "$block") 2>&1 | tee "$block.log" ||
+    fail "README block $block failed: $(cat "$block")"
 done
+# The build the README documents is free of compiler warnings.
+! grep -h "warning:" "$blocks"/*.sh.log || fail "the README's build prints compiler warnings (above)"
 build=$src/build-release
 [ -x "$build/tivoran-rav3" ] || fail "the README's blocks built no $build/tivoran-rav3"
 ! grep -q "tivoran-tests\|GTest" "$build/build.ninja" || fail "a build with BUILD_TESTING=OFF still has the tests"
