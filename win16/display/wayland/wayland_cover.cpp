@@ -103,12 +103,6 @@ std::optional<Point> WaylandCover::toScreen(wl_surface* surface, double x, doubl
     return std::nullopt;
 }
 
-std::uint64_t WaylandCover::bytesDamaged() const {
-    std::uint64_t bytes = 0;
-    for (const auto& [output, part] : parts_) bytes += part->surface->bytesDamaged();
-    return bytes;
-}
-
 void WaylandCover::locked(void* data, ext_session_lock_v1*) { static_cast<WaylandCover*>(data)->state_ = State::Covered; }
 
 void WaylandCover::finished(void* data, ext_session_lock_v1*) {
@@ -142,7 +136,7 @@ void WaylandCover::layerClosed(void* data, zwlr_layer_surface_v1*) {
 }
 
 void WaylandCover::configured(Part& part, int width, int height) {
-    part.surface->configure(width, height, part.output->scale());
+    part.surface->configure(width, height);
     part.surface->flush();
 }
 

@@ -45,7 +45,6 @@ public:
 
     // Where a point of one of the cover's surfaces lies on the screen, in its pixels.
     std::optional<Point> toScreen(wl_surface* surface, double x, double y) const;
-    std::uint64_t bytesDamaged() const;
 
 private:
     struct Part {

@@ -78,8 +78,6 @@ WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection, Wa
 
 WaylandDisplay::~WaylandDisplay() {
     if (!keepLocked_) endCover();
-    cover_.reset();
-    seat_.reset();
 }
 
 // Unlocks and waits until the compositor has it, so that the desktop is back when we exit; an
@@ -102,12 +100,10 @@ void WaylandDisplay::captureDesktop(Framebuffer& screen) {
     std::unique_ptr<Framebuffer> picture = desktopPicture_ ? std::move(desktopPicture_) : takeDesktop();
     for (int y = 0; y < screen.height(); ++y) std::copy_n(picture->row(y), screen.width(), screen.row(y));
     // The cover shows the platform's screen from now on, before the picture it showed goes.
-    screen_ = &screen;
     if (cover_) cover_->show(screen, Region(screen.bounds()));
 }
 
 void WaylandDisplay::present(const Framebuffer& screen, const Region& damaged) {
-    screen_ = &screen;
     if (!cover_) return;
     cover_->show(screen, damaged);
     cover_->flush();

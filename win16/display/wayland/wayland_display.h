@@ -71,7 +71,6 @@ private:
     std::unique_ptr<WaylandCover> cover_;
     CoverSignal coverSignal_;
     std::unique_ptr<Framebuffer> desktopPicture_;  // taken before the lock, until the platform has it
-    const Framebuffer* screen_ = nullptr;
     bool wokenBySignal_ = false;  // a signal came and was handed to the saver as a key
     bool keepLocked_ = false;     // the run ends without the password: the session stays locked
 };

@@ -41,10 +41,6 @@ void WaylandOutput::done(void* data, wl_output*) {
     if (self->onReady) self->onReady(*self);
 }
 
-void WaylandOutput::scaleChanged(void* data, wl_output*, int32_t factor) {
-    static_cast<WaylandOutput*>(data)->scale_ = factor > 0 ? factor : 1;
-}
-
 void WaylandOutput::named(void* data, wl_output*, const char* name) { static_cast<WaylandOutput*>(data)->name_ = name; }
 
 void WaylandOutput::xdgName(void* data, zxdg_output_v1*, const char* name) {

@@ -1,5 +1,5 @@
 // One output (monitor) of the compositor as wl_output and xdg-output describe it: its name, its
-// current mode in buffer pixels and its scale.
+// current mode in buffer pixels.
 #pragma once
 
 #include <wayland-client.h>
@@ -28,7 +28,6 @@ public:
     const std::string& name() const { return name_; }
     int modeWidth() const { return modeWidth_; }
     int modeHeight() const { return modeHeight_; }
-    int scale() const { return scale_; }
 
     std::function<void(WaylandOutput&)> onReady;  // called at the first `done`
 
@@ -37,7 +36,7 @@ private:
     static void geometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*, int32_t) {}
     static void mode(void*, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t);
     static void done(void*, wl_output*);
-    static void scaleChanged(void*, wl_output*, int32_t factor);
+    static void scaleChanged(void*, wl_output*, int32_t) {}
     static void named(void*, wl_output*, const char* name);
     static void described(void*, wl_output*, const char*) {}
     static void xdgPosition(void*, zxdg_output_v1*, int32_t, int32_t) {}
@@ -51,7 +50,7 @@ private:
     zxdg_output_v1* xdgOutput_ = nullptr;
     bool ready_ = false;
     std::string name_;
-    int modeWidth_ = 0, modeHeight_ = 0, scale_ = 1;
+    int modeWidth_ = 0, modeHeight_ = 0;
 };
 
 }  // namespace win16

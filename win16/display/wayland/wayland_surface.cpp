@@ -21,15 +21,14 @@ WaylandSurface::~WaylandSurface() {
     wl_surface_destroy(surface_);
 }
 
-void WaylandSurface::configure(int width, int height, int scale) {
-    if (width == width_ && height == height_ && scale == scale_) return;
-    width_ = width, height_ = height, scale_ = scale;
+void WaylandSurface::configure(int width, int height) {
+    if (width == width_ && height == height_) return;
+    width_ = width, height_ = height;
     // The black of a surface without a screen follows its size; the screen keeps its own.
     if (!screen_) {
         for (Slot& s : slots_) s.buffer.reset();
     }
     pending_.assign(screen_ ? screen_->bounds() : Rect{0, 0, width_, height_});
-    needsCommit_ = true;
 }
 
 void WaylandSurface::show(const Framebuffer& screen, const Region& damaged) {
@@ -45,11 +44,10 @@ void WaylandSurface::show(const Framebuffer& screen, const Region& damaged) {
     } else {
         for (const Rect& r : damaged.rects()) pending_.add(r);
     }
-    needsCommit_ = true;
 }
 
 void WaylandSurface::flush() {
-    if (!needsCommit_ || frame_ || !configured()) return;
+    if (pending_.empty() || frame_ || !configured()) return;
     Slot* slot = freeSlot();
     if (!slot) return;  // both held: the next release comes as an event, and flush runs again
     draw(*slot, pending_);
@@ -65,16 +63,12 @@ void WaylandSurface::flush() {
     } else {
         wl_surface_set_buffer_scale(surface_, std::max(1, bufferWidth / std::max(1, width_)));
     }
-    for (const Rect& r : pending_.rects()) {
-        wl_surface_damage_buffer(surface_, r.left, r.top, r.width(), r.height());
-        bytesDamaged_ += std::uint64_t(r.width()) * std::uint64_t(r.height()) * 4;
-    }
+    for (const Rect& r : pending_.rects()) wl_surface_damage_buffer(surface_, r.left, r.top, r.width(), r.height());
     static const wl_callback_listener listener = {frameDone};
     frame_ = wl_surface_frame(surface_);
     wl_callback_add_listener(frame_, &listener, this);
     wl_surface_commit(surface_);
     pending_.clear();
-    needsCommit_ = false;
 }
 
 WaylandSurface::Slot* WaylandSurface::freeSlot() {

@@ -25,8 +25,8 @@ public:
 
     wl_surface* id() const { return surface_; }
 
-    // The compositor's size for the surface in logical pixels, on an output of `scale`.
-    void configure(int width, int height, int scale);
+    // The compositor's size for the surface in logical pixels.
+    void configure(int width, int height);
     bool configured() const { return width_ > 0; }
     int width() const { return width_; }
     int height() const { return height_; }
@@ -36,8 +36,6 @@ public:
     void show(const Framebuffer& screen, const Region& damaged);
     // Commits what is pending once the compositor is ready for another frame.
     void flush();
-    // How many bytes of pixels the commits so far told the compositor to take anew.
-    std::uint64_t bytesDamaged() const { return bytesDamaged_; }
 
 private:
     struct Slot {
@@ -51,13 +49,11 @@ private:
     const WaylandGlobals& globals_;
     wl_surface* surface_;
     wp_viewport* viewport_ = nullptr;
-    int width_ = 0, height_ = 0, scale_ = 1;
+    int width_ = 0, height_ = 0;
     const Framebuffer* screen_ = nullptr;
     std::array<Slot, 2> slots_;
-    Region pending_;       // changed since the last commit
-    bool needsCommit_ = false;
+    Region pending_;  // changed since the last commit
     wl_callback* frame_ = nullptr;  // the frame in flight
-    std::uint64_t bytesDamaged_ = 0;
 };
 
 }  // namespace win16
