@@ -25,9 +25,11 @@ X11HostWindow::X11HostWindow(X11Connection& connection, ::Window window, int scr
 }
 
 X11HostWindow::~X11HostWindow() {
-    if (!connection_.lost() && !gone_) {
-        XSelectInput(connection_.display(), window_, NoEventMask);
-        XSync(connection_.display(), False);  // its errors are still expected until here
+    if (!connection_.lost()) {
+        if (!gone_) XSelectInput(connection_.display(), window_, NoEventMask);
+        // Its errors are still expected until here, also those of requests that were on their
+        // way when it went: they come after the news of its end.
+        XSync(connection_.display(), False);
     }
     X11Connection::drawInForeignWindow(None);
 }
