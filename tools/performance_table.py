@@ -71,7 +71,6 @@ def beside_table(runs):
         print("| step beside its floor | width | step (min / median / max) | floor | ratio | goal |")
         print("|---|---:|---:|---:|---:|---|")
         print("\n".join(rows))
-        print()
 
 
 def duration(us):
@@ -127,6 +126,7 @@ def main(paths):
     # A run of only some benchmarks (--benchmark_filter) gives the tables it has.
     if all("BM_FrameMemmove/1920" in best for best, _ in runs):
         memmove_table(paths, runs)
+        print()
     beside_table(runs)
 
 
