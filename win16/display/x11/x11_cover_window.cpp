@@ -83,8 +83,7 @@ void X11CoverWindow::show(X11Image& image, GC gc, const Framebuffer& screen, con
         image.put(id(), gc, screen, area, {monitor_.left + area.left, monitor_.top + area.top});
         return;
     }
-    image.put(scaled_->pixmap(), gc, screen, area, {area.left, area.top});
-    scaled_->enlarge(id(), area);
+    scaled_->show(image, gc, screen, area, id(), {monitor_.left + area.left * scale_, monitor_.top + area.top * scale_});
 }
 
 void X11CoverWindow::setCursorVisible(bool visible) {

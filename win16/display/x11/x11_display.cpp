@@ -57,18 +57,6 @@ std::optional<Rect> hostWindowArea(X11Connection& connection, ::Window window, c
     return Rect{0, 0, a.width, a.height};
 }
 
-// The window's pixels each `n` times in both directions, as the window shows them enlarged.
-Framebuffer enlarged(const Framebuffer& screen, const Rect& area, int n) {
-    Framebuffer big(area.width() * n, area.height() * n);
-    for (int y = 0; y < area.height(); ++y) {
-        std::uint32_t* out = big.row(y * n);
-        const std::uint32_t* in = screen.row(area.top + y) + area.left;
-        for (int x = 0; x < area.width(); ++x) std::fill_n(out + x * n, n, in[x]);
-        for (int copy = 1; copy < n; ++copy) std::copy_n(out, big.width(), big.row(y * n + copy));
-    }
-    return big;
-}
-
 bool isInput(int eventType) {
     return eventType == KeyPress || eventType == KeyRelease || eventType == ButtonPress ||
            eventType == ButtonRelease || eventType == MotionNotify;
@@ -191,11 +179,10 @@ void X11Display::showOnServer(const Framebuffer& screen, const Region& area) {
                 Rect part = r.intersect(place);
                 if (part.empty()) continue;
                 const Point at{(part.left - place.left) * n, (part.top - place.top) * n};
-                if (n == 1) {
-                    image_.put(window->id(), gc_, screen, part, at);
+                if (scaled_) {
+                    scaled_->show(image_, gc_, screen, part, window->id(), at);
                 } else {
-                    Framebuffer big = enlarged(screen, part, n);
-                    image_.put(window->id(), gc_, big, big.bounds(), at);
+                    image_.put(window->id(), gc_, screen, part, at);
                 }
             }
         }

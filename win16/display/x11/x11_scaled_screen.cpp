@@ -67,20 +67,21 @@ void X11ScaledScreen::reduce() {
     XRenderFreePicture(d, root);
 }
 
-void X11ScaledScreen::enlarge(::Window window, const Rect& area) {
+void X11ScaledScreen::show(X11Image& image, GC gc, const Framebuffer& screen, const Rect& area, ::Window window,
+                           Point at) {
+    image.put(pixmap_, gc, screen, area, {area.left, area.top});
     ::Display* d = connection_.display();
     if (window != targetWindow_) {
-        // The cover is made anew when another client destroys it; its picture may be gone
-        // with it, so errors about it are none of ours.
+        // The server frees a window's pictures with it, and the cover is made anew when
+        // another client destroys it: errors about a picture gone so are none of ours.
         if (target_ != None) XRenderFreePicture(d, target_);
         target_ = XRenderCreatePicture(d, window, formatOf(connection_), 0, nullptr);
         X11Connection::mayBeDestroyed(target_);
         targetWindow_ = window;
     }
     const int n = scale_;
-    XRenderComposite(d, PictOpSrc, source_, None, target_, area.left * n, area.top * n, 0, 0,
-                     monitor_.x + area.left * n, monitor_.y + area.top * n, unsigned(area.width() * n),
-                     unsigned(area.height() * n));
+    XRenderComposite(d, PictOpSrc, source_, None, target_, area.left * n, area.top * n, 0, 0, at.x, at.y,
+                     unsigned(area.width() * n), unsigned(area.height() * n));
 }
 
 }  // namespace win16

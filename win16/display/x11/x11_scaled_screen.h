@@ -1,11 +1,12 @@
 // The platform's screen at a fraction of the monitor (a high-resolution screen): a pixmap of
-// the screen's size on the server, which the pixels go into and RENDER enlarges onto the cover
-// window in whole pixels, and into which it reduces the desktop at the capture.
+// the screen's size on the server, which the pixels go into and RENDER enlarges onto the
+// program's windows in whole pixels, and into which it reduces the desktop at the capture.
 #pragma once
 
 #include <X11/Xlib.h>
 
 #include "win16/display/x11/x11_connection.h"
+#include "win16/display/x11/x11_image.h"
 #include "win16/runtime/geometry.h"
 
 namespace win16 {
@@ -27,9 +28,9 @@ public:
     ::Pixmap pixmap() const { return pixmap_; }
     // The monitor's picture into the pixmap, each n by n block as its top-left pixel.
     void reduce();
-    // `area` of the pixmap onto `window`, which covers the root window from its corner, each
-    // pixel an n by n block.
-    void enlarge(::Window window, const Rect& area);
+    // `area` of the screen through `image` into the pixmap, and from there onto `window` from
+    // `at` on, each pixel an n by n block.
+    void show(X11Image& image, GC gc, const Framebuffer& screen, const Rect& area, ::Window window, Point at);
 
 private:
     X11Connection& connection_;
