@@ -137,6 +137,16 @@ protected:
     SleepLock sleepLock;
 };
 
+// What a saver at `scale` shows of the desktop: each n by n block as its top-left pixel, black
+// past the last whole block.
+Framebuffer reducedAndEnlarged(const Framebuffer& desktop, int n) {
+    Framebuffer shown(desktop.width(), desktop.height(), 0x000000);
+    const int right = desktop.width() / n * n, bottom = desktop.height() / n * n;
+    for (int y = 0; y < bottom; ++y)
+        for (int x = 0; x < right; ++x) shown.at(x, y) = desktop.at(x / n * n, y / n * n);
+    return shown;
+}
+
 std::size_t differingPixels(const Framebuffer& a, const Framebuffer& b) {
     std::size_t n = 0;
     for (int y = 0; y < std::min(a.height(), b.height()); ++y)
@@ -235,6 +245,7 @@ struct CoverAttack {
     const char* name;
     std::vector<std::string> xdotool;  // the window's id goes last; empty: XDestroyWindow
     bool onOverlay = false;
+    int scale = 1;  // WIN16_SCALE: the saver's picture enlarged onto the cover made anew
     friend void PrintTo(const CoverAttack& a, std::ostream* os) { *os << a.name; }
 };
 
@@ -243,8 +254,9 @@ class X11SaverUnderAttackTest : public X11BinaryTest, public ::testing::WithPara
 TEST_P(X11SaverUnderAttackTest, TheDesktopNeverShowsAndTheCoverComesBack) {
     const CoverAttack& attack = GetParam();
     const Framebuffer desktop = testPattern(kWidth, kHeight, 5), later = testPattern(kWidth, kHeight, 99);
+    const Framebuffer shown = reducedAndEnlarged(desktop, attack.scale);
     client->paintRoot(desktop);
-    auto saver = start("/s", true);
+    auto saver = start("/s", true, {{"WIN16_SCALE", std::to_string(attack.scale)}});
     ASSERT_TRUE(coveredWithin(10s)) << saver->errors();
     client->paintRoot(later);
     const ::Window target = attack.onOverlay ? client->overlayWindow() : client->coverWindow();
@@ -262,7 +274,7 @@ TEST_P(X11SaverUnderAttackTest, TheDesktopNeverShowsAndTheCoverComesBack) {
     EXPECT_TRUE(XClient::waitUntil([&] {
         const ::Window cover = client->coverWindow();
         return cover != None && client->geometry(cover) == Rect{0, 0, kWidth, kHeight} &&
-               differingPixels(desktop, client->screen()) == 0;
+               differingPixels(shown, client->screen()) == 0;
     }, 5s)) << "the cover came back with the saver's picture";
     EXPECT_EQ(XGrabKeyboard(client->display(), client->root(), False, GrabModeAsync, GrabModeAsync, CurrentTime),
               AlreadyGrabbed);
@@ -275,7 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
     XdotoolAndXlib, X11SaverUnderAttackTest,
     ::testing::Values(CoverAttack{"Unmap", {"windowunmap"}}, CoverAttack{"Move", {"windowmove", "50", "40"}},
                       CoverAttack{"Resize", {"windowsize", "100", "80"}}, CoverAttack{"Destroy", {}},
-                      CoverAttack{"UnmapOverlay", {"windowunmap"}, true}, CoverAttack{"DestroyOverlay", {}, true}),
+                      CoverAttack{"UnmapOverlay", {"windowunmap"}, true}, CoverAttack{"DestroyOverlay", {}, true},
+                      CoverAttack{"DestroyScaledTwice", {}, false, 2}, CoverAttack{"DestroyOverlayScaledTwice", {}, true, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(X11BinaryTest, AWindowAnotherClientRaisesAgainAndAgainNeverShowsOverTheSaver) {
@@ -701,13 +714,8 @@ TEST_P(X11ReducedDesktopTest, TheDesktopPictureIsTheRealOneReducedAndEnlargedBac
     client->paintRoot(desktop);
     auto saver = start("/s", true, {{"WIN16_SCALE", c.scale}});
     ASSERT_TRUE(coveredWithin(10s)) << saver->errors();
-    const int n = c.scale[0] - '0';
-    const int right = c.width / n * n, bottom = c.height / n * n;
-    EXPECT_TRUE(screenMatches(client->screen(),
-                              [&](int x, int y) {
-                                  return x < right && y < bottom ? desktop.at(x / n * n, y / n * n) : 0u;
-                              },
-                              "desktop"));
+    const Framebuffer shown = reducedAndEnlarged(desktop, c.scale[0] - '0');
+    EXPECT_TRUE(screenMatches(client->screen(), [&](int x, int y) { return shown.at(x, y); }, "desktop"));
     ASSERT_EQ(xdotool({"key", "a"}), 0);
     EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
 }
