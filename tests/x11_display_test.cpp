@@ -546,6 +546,19 @@ TEST_F(X11DisplayTest, TheSaverWindowShowsTheScreenEnlargedAndMapsThePointerBack
     EXPECT_EQ(d->pointerPosition(), (Point{10, 20}));
 }
 
+// The server enlarges the screen; one that cannot shows it 1:1, in both modes.
+TEST_F(X11DisplayTest, WithoutRenderTheScreenIsTheMonitorAtAnyScale) {
+    client.reset();
+    server = std::make_unique<Xvfb>(kWidth, kHeight, true, false);
+    ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
+    X11Display::Options options;
+    options.scale = 2;
+    auto d = open(options);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->width(), kWidth);
+    EXPECT_EQ(d->height(), kHeight);
+}
+
 TEST_F(X11DisplayTest, ClosingAWindowFromOutsideAsksTheProgramToCloseIt) {
     auto d = open();
     ASSERT_TRUE(d);
