@@ -131,6 +131,15 @@ protected:
         return runToEnd(args, {{"DISPLAY", server->name()}});
     }
 
+    // After a pointer move: the saver ends at once when the move `wakes` it, else only at a key.
+    void expectWokenOnlyIf(bool wakes, ChildProcess& saver, const char* otherwise) {
+        if (!wakes) {
+            EXPECT_FALSE(saver.waitFor(500ms)) << otherwise;
+            ASSERT_EQ(xdotool({"key", "a"}), 0);
+        }
+        EXPECT_EQ(saver.waitFor(10s), 0) << saver.errors();
+    }
+
     TempFolder folder;
     std::unique_ptr<Xvfb> server;
     std::unique_ptr<XClient> client;
@@ -538,13 +547,7 @@ TEST_P(X11OtherMonitorTest, AMoveOnTheOtherMonitorWakesTheSaverAsOnItsOwn) {
     ASSERT_TRUE(coveredWithin(10s)) << saver->errors();
     const OtherMonitorMove& move = GetParam();
     ASSERT_EQ(xdotool({"mousemove_relative", "--", std::to_string(move.dx), std::to_string(move.dy)}), 0);
-    if (move.wakes) {
-        EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
-    } else {
-        EXPECT_FALSE(saver->waitFor(500ms)) << "a move of 3 pixels does not wake";
-        ASSERT_EQ(xdotool({"key", "a"}), 0);
-        EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
-    }
+    expectWokenOnlyIf(move.wakes, *saver, "a move of 3 pixels does not wake");
 }
 
 INSTANTIATE_TEST_SUITE_P(LeftOfTheSaver, X11OtherMonitorTest,
@@ -742,13 +745,7 @@ TEST_P(X11ScaledWakeTest, TheWakeDistanceIsCountedInThePlatformsPixels) {
     auto saver = start("/s", true, {{"WIN16_SCALE", move.scale}});
     ASSERT_TRUE(coveredWithin(10s)) << saver->errors();
     ASSERT_EQ(xdotool({"mousemove_relative", std::to_string(move.dx), "0"}), 0);
-    if (move.wakes) {
-        EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
-    } else {
-        EXPECT_FALSE(saver->waitFor(500ms)) << "a move of 2 of the platform's pixels does not wake";
-        ASSERT_EQ(xdotool({"key", "a"}), 0);
-        EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
-    }
+    expectWokenOnlyIf(move.wakes, *saver, "a move of 2 of the platform's pixels does not wake");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, X11ScaledWakeTest,
