@@ -88,8 +88,8 @@ void X11Connection::beginTrap() {
 void X11Connection::drawInForeignWindow(::Window window) { foreignWindow = window; }
 
 // Xlib hands out ids in rising order: the smallest is the oldest.
-void X11Connection::mayBeDestroyed(XID window) {
-    destructibleWindows.insert(window);
+void X11Connection::mayBeDestroyed(XID id) {
+    destructibleWindows.insert(id);
     if (destructibleWindows.size() > kDestructibleKept) destructibleWindows.erase(destructibleWindows.begin());
 }
 

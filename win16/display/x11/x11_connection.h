@@ -44,7 +44,7 @@ public:
     static void drawInForeignWindow(::Window window);
     // A window of ours that another client may destroy at any moment (the saver's cover), or
     // a picture drawn into one: its requests failing for that is no fault either.
-    static void mayBeDestroyed(XID window);
+    static void mayBeDestroyed(XID id);
     // RENDER's first error code, so that a picture gone with its window is known as such.
     static void pictureErrorsFrom(int renderErrorBase);
 
