@@ -529,10 +529,11 @@ INSTANTIATE_TEST_SUITE_P(TwoMonitors, X11MonitorTest,
                          [](const auto& info) { return std::string(*info.param.wanted ? info.param.wanted : "first"); });
 
 // The pointer on the monitor that the saver does not use: every move there counts as on the
-// saver's own, so more than 3 pixels wake it and 3 do not.
+// saver's own, so more than 3 pixels wake it and 3 do not; at scale 2, 3 of the platform's.
 struct OtherMonitorMove {
     int dx, dy;
     bool wakes;
+    int scale = 1;
     friend void PrintTo(const OtherMonitorMove& m, std::ostream* os) { *os << m.dx << "," << m.dy; }
 };
 
@@ -543,9 +544,9 @@ TEST_P(X11OtherMonitorTest, AMoveOnTheOtherMonitorWakesTheSaverAsOnItsOwn) {
     useTwoMonitors();
     if (HasFatalFailure()) return;
     ASSERT_EQ(xdotool({"mousemove", "320", "240"}), 0);  // on LEFT
-    auto saver = start("/s", true);
-    ASSERT_TRUE(coveredWithin(10s)) << saver->errors();
     const OtherMonitorMove& move = GetParam();
+    auto saver = start("/s", true, {{"WIN16_SCALE", std::to_string(move.scale)}});
+    ASSERT_TRUE(coveredWithin(10s)) << saver->errors();
     ASSERT_EQ(xdotool({"mousemove_relative", "--", std::to_string(move.dx), std::to_string(move.dy)}), 0);
     expectWokenOnlyIf(move.wakes, *saver, "a move of 3 pixels does not wake");
 }
@@ -553,11 +554,12 @@ TEST_P(X11OtherMonitorTest, AMoveOnTheOtherMonitorWakesTheSaverAsOnItsOwn) {
 INSTANTIATE_TEST_SUITE_P(LeftOfTheSaver, X11OtherMonitorTest,
                          ::testing::Values(OtherMonitorMove{10, 0, true}, OtherMonitorMove{-10, 0, true},
                                            OtherMonitorMove{300, 0, true}, OtherMonitorMove{0, 10, true},
-                                           OtherMonitorMove{3, 0, false}),
+                                           OtherMonitorMove{3, 0, false}, OtherMonitorMove{6, 0, false, 2},
+                                           OtherMonitorMove{8, 0, true, 2}),
                          [](const auto& info) {
                              const auto& m = info.param;
                              return (m.dx < 0 ? "Left" : "Right") + std::to_string(std::abs(m.dx)) + "Down" +
-                                    std::to_string(m.dy);
+                                    std::to_string(m.dy) + (m.scale > 1 ? "ScaledTwice" : "");
                          });
 
 TEST_F(X11BinaryTest, AMonitorTheServerDoesNotHaveStopsTheRunWithOneLine) {
