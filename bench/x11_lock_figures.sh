@@ -110,7 +110,7 @@ for i in $(seq "$rounds"); do
   # The floors: the 300-pixel clock's text box with the default face here, in a new colour
   # every tick.
   for way in fill shm; do
-    "$work/measure_run" window "$seconds" -- "$work/box_fill_client" "$way" 864 349 >"$work/run" &&
+    "$work/measure_run" window "$seconds" -- "$work/box_fill_client" "$way" 865 349 >"$work/run" &&
       awk '$1 == "cpu_ms_per_s" { c = $2 } $1 == "server_cpu_ms_per_s" { s = $2 } END { print c + s, c, s }' "$work/run" >>"$work/cpu.$way"
   done
 done
@@ -118,7 +118,7 @@ stop_server
 fastest() { sort -g "$1" | head -n1 | awk '{ printf "%.3f ms (program %.3f + server %.3f)", $1, $2, $3 }'; }
 echo "| CPU per update, 300-pixel clock at 1 s, 1920x1080, fastest round | $(fastest "$work/cpu.saver") | xclock -digital -update 1: $(fastest "$work/cpu.xclock") | at most twice xclock's |"
 echo "| the same, program + server, all rounds | $(cut -d' ' -f1 "$work/cpu.saver" | spread) ms | xclock: $(cut -d' ' -f1 "$work/cpu.xclock" | spread) ms | |"
-echo "| floor: an 864x349 box filled by the server once a second, fastest round / all rounds | $(fastest "$work/cpu.fill") | $(cut -d' ' -f1 "$work/cpu.fill" | spread) ms | |"
+echo "| floor: an 865x349 box filled by the server once a second, fastest round / all rounds | $(fastest "$work/cpu.fill") | $(cut -d' ' -f1 "$work/cpu.fill" | spread) ms | |"
 echo "| floor: the same box painted in shared memory and put once a second | $(fastest "$work/cpu.shm") | $(cut -d' ' -f1 "$work/cpu.shm" | spread) ms | |"
 
 # Bytes per intro step without shared memory (a forwarded display) and with it: one step every
