@@ -204,22 +204,20 @@ void X11Display::waitForInput(std::optional<std::uint64_t> deadline, std::vector
         if (connection_->lost()) throw RunStopped{2, "lost the connection to the X display " + connection_->name()};
         if (poller_.signalled()) throw RunStopped{0, ""};
         // Otherwise the first question sends what is buffered and reads what has come.
-        bool handled = false;
+        // Handling made requests only if the serial moves: a put's completion event makes
+        // none, and the sleep follows at once.
+        const unsigned long asked = NextRequest(d);
         for (int n = XEventsQueued(d, quiet ? QueuedAlready : QueuedAfterFlush); n > 0;
              n = XEventsQueued(d, QueuedAlready)) {
             XEvent event;
             XNextEvent(d, &event);
             handle(event, events);
-            handled = true;
         }
         followFocus(events);
-        if (!exposed_.empty() && screen_) {
-            showOnServer(*screen_, std::exchange(exposed_, Region{}));
-            handled = true;
-        }
+        if (!exposed_.empty() && screen_) showOnServer(*screen_, std::exchange(exposed_, Region{}));
         if (!events.empty()) return;
         quiet = false;
-        if (handled) continue;  // what handling them sent goes out before the sleep
+        if (NextRequest(d) != asked) continue;  // what handling them asked goes out before the sleep
         std::optional<int> timeout;
         if (deadline) {
             const std::uint64_t t = now();
