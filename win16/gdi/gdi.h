@@ -71,6 +71,9 @@ public:
     // The same for what a fill of `pattern` under `rop` through `clip` painted: where all of it
     // took one colour, the display may send it as a fill.
     void damageFill(const Rect& painted, const Region& clip, RasterOp rop, std::uint32_t pattern);
+    // The same for what a transfer under `rop` through `clip` changed, each pixel combined with
+    // the one `by` away: where it copied them as they were, the display may have them moved.
+    void damageTransfer(const Rect& changed, Point by, const Region& clip, RasterOp rop);
     SpanPainter& painter() { return *painter_; }
     BlockTransfer& blocks() { return *blocks_; }
     StretchTransfer& stretches() { return *stretches_; }
