@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <fstream>
 #include <future>
 #include <thread>
 
@@ -23,6 +22,7 @@
 
 using tivoran::test::runToEnd;
 using tivoran::test::testPattern;
+using tivoran::test::writtenBytes;
 using tivoran::test::XClient;
 using tivoran::test::Xvfb;
 using win16::Framebuffer;
@@ -150,16 +150,6 @@ TEST_P(X11PresentTest, OnlyTheDamagedRectanglesReachTheScreen) {
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x) expected.at(x, y) = second.at(x, y);
     EXPECT_EQ(describe(differences(expected, shown, expected.bounds())), "nothing");
-}
-
-// Bytes this process has written through system calls: to the server's socket, here.
-double writtenBytes() {
-    std::ifstream in("/proc/self/io");
-    std::string key;
-    double value = 0;
-    while (in >> key >> value)
-        if (key == "wchar:") return value;
-    return 0;
 }
 
 TEST_P(X11PresentTest, FillsAndMovesGoAsRequestsInTheOrderTheyWereDrawn) {

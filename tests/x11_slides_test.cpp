@@ -3,8 +3,6 @@
 // fill the band, and what the cover window shows stays the platform's screen, step after step.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "clock/intro.h"
 #include "resources/resource_files.h"
 #include "shell/procedures.h"
@@ -16,6 +14,7 @@
 #include "win16/runtime/platform.h"
 
 using tivoran::test::testPattern;
+using tivoran::test::writtenBytes;
 using tivoran::test::XClient;
 using tivoran::test::Xvfb;
 using win16::Framebuffer;
@@ -50,16 +49,6 @@ std::size_t differingPixels(const Framebuffer& a, const Framebuffer& b) {
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) n += a.at(x, y) != b.at(x, y);
     return n;
-}
-
-// Bytes this process has written through system calls: to the server's socket, here.
-double writtenBytes() {
-    std::ifstream in("/proc/self/io");
-    std::string key;
-    double value = 0;
-    while (in >> key >> value)
-        if (key == "wchar:") return value;
-    return 0;
 }
 
 struct Slide {
