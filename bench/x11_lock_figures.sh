@@ -73,6 +73,8 @@ down_dir=$(profile down introType=3 "[Screen Saver.Tivoran Rav3]" Speed=500)
 up_dir=$(profile up introType=4 "[Screen Saver.Tivoran Rav3]" Speed=500)
 right_dir=$(profile right introType=5 "[Screen Saver.Tivoran Rav3]" Speed=500)
 left_dir=$(profile left introType=6 "[Screen Saver.Tivoran Rav3]" Speed=500)
+shuffle_dir=$(profile shuffle introType=7 "[Screen Saver.Tivoran Rav3]" Speed=500)
+melt_dir=$(profile melt introType=12 "[Screen Saver.Tivoran Rav3]" Speed=500)
 
 echo "Xvfb, $(nproc) CPUs (load $(cut -d' ' -f1 /proc/loadavg)), $rounds rounds; min / median / max"
 echo
@@ -124,24 +126,26 @@ fi
 for shm in no-shm shm; do
   for size in 1920x1080 3840x2160; do
     if [ "$shm" = no-shm ]; then start_server "$size" -extension MIT-SHM; else start_server "$size"; fi
-    for intro in grid shrink down up right left; do
+    for intro in grid shrink down up right left shuffle melt; do
       : >"$work/bytes.$intro"
       for i in $(seq 3); do
         dir_var="${intro}_dir"
         "$work/measure_run" lock 3 -- env WIN16_DISPLAY=x11 WIN16_DIR="${!dir_var}" "$binary" /s >"$work/run" &&
-          awk '$1 == "written_bytes_per_s" { printf "%.0f\n", $2 / 2 / 1024 }' "$work/run" >>"$work/bytes.$intro"
+          awk '$1 == "written_bytes_per_s" { printf "%.0f\n", $2 / 2 }' "$work/run" >>"$work/bytes.$intro"
       done
-      cell[bytes.$intro.$size.$shm]="$(spread <"$work/bytes.$intro") KiB"
+      cell[bytes.$intro.$size.$shm]="$(spread <"$work/bytes.$intro") B"
     done
     stop_server
   done
 done
 declare -A intro_name=([grid]="FrameGrid (introType=1)" [shrink]="Shrink (introType=11)" [down]="SlideDown (introType=3)"
-                       [up]="SlideUp (introType=4)" [right]="SlideRight (introType=5)" [left]="SlideLeft (introType=6)")
+                       [up]="SlideUp (introType=4)" [right]="SlideRight (introType=5)" [left]="SlideLeft (introType=6)"
+                       [shuffle]="ShuffleCopy (introType=7)" [melt]="Melt (introType=12)")
 declare -A intro_goal=([grid]="fills, not images" [shrink]="the band as fills" [down]="a copy and a fill"
-                       [up]="a copy and a fill" [right]="a copy and a fill" [left]="a copy and a fill")
+                       [up]="a copy and a fill" [right]="a copy and a fill" [left]="a copy and a fill"
+                       [shuffle]="a copy" [melt]="a copy and a fill")
 for shm in no-shm shm; do
-  for intro in grid shrink down up right left; do
+  for intro in grid shrink down up right left shuffle melt; do
     if [ "$shm" = no-shm ]; then label="no MIT-SHM" goal=${intro_goal[$intro]}; else label="MIT-SHM" goal=""; fi
     echo "| bytes per step, ${intro_name[$intro]}, $label | ${cell[bytes.$intro.1920x1080.$shm]} | ${cell[bytes.$intro.3840x2160.$shm]} | $goal |"
   done

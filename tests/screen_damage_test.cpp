@@ -97,6 +97,13 @@ const Drawing kDrawings[] = {
          pixel(t, {4, 4});
      },
      ""},
+    {"a fill drawn over goes as pixels also where it lay over an earlier fill",
+     [](TestScreen& t) {
+         fill(t, {2, 2, 8, 8}, RGB(255, 0, 0));
+         fill(t, {5, 5, 12, 12}, RGB(0, 0, 255));
+         pixel(t, {10, 10});
+     },
+     "f"},
     {"a pixel set inside an area damaged before takes the fill there off",
      [](TestScreen& t) {
          t.gdi.blits().patBlt(t.dc(), {0, 0, kSize, kSize}, DSTINVERT);
@@ -224,6 +231,13 @@ const Drawing kDrawings[] = {
      ""},
     {"a block copied partly off the screen moves what lies on it",
      [](TestScreen& t) { blit(t, {-4, -4, 12, 12}, {4, 4}); }, "m"},
+    {"pixels in more pieces than the most are all of the damage, a fill's area included",
+     [](TestScreen& t) {
+         fill(t, {0, 0, 8, 4}, RGB(255, 0, 0));
+         for (int i = 0; i <= int(ScreenDamage::kMostPixelPieces); ++i) pixel(t, {2 * (i % 8), 6 + 2 * (i / 8)});
+         blit(t, {8, 12, 16, 16}, {0, 0});
+     },
+     "f"},
     {"beyond the most steps the earlier ones go as pixels, and a move out of them too",
      [](TestScreen& t) {
          for (std::size_t i = 0; i < ScreenDamage::kMostSteps; ++i)

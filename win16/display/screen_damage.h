@@ -41,7 +41,7 @@ public:
     const Region& all() const { return all_; }
     const std::vector<ServerStep>& steps() const { return steps_; }
     // The damage that must go as pixels, after the steps.
-    const Region& pixels() const { return steps_.empty() ? all_ : pixels_; }
+    const Region& pixels() const;
     bool hasMoves() const { return movesEnd_ != 0; }
     bool empty() const { return all_.empty(); }
     void clear();
@@ -56,13 +56,23 @@ public:
 
     // Beyond this many steps the earlier ones go as pixels: a present sends a request for each.
     static constexpr std::size_t kMostSteps = 512;
+    // Past this many rectangles the pixels left are all of the damage: more than all of it is
+    // never wrong, and a region cut that fine would cost every later step a walk through it.
+    static constexpr std::size_t kMostPixelPieces = 16;
 
 private:
     void startSteps();
+    // Takes the fills not yet taken out of pixels_ out of it.
+    void settle() const;
+    void keepPixelsCoarse() const;
 
     Region all_;
     std::vector<ServerStep> steps_;
-    Region pixels_;            // kept while there are steps; without any, all_ goes as pixels
+    // Kept while there are steps (without any, all_ goes as pixels), less the fills before
+    // settled_. The later ones touch nothing drawn after them (a fill drawn over is settled and
+    // taken off first), so they may be taken out later: a fill costs no work on the region.
+    mutable Region pixels_;
+    mutable std::size_t settled_ = 0;
     std::size_t movesEnd_ = 0;  // the steps up to the last move, which may copy from any of them
 };
 
