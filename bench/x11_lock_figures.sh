@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The saver as a locker, beside the programs a user would pick instead, on Xvfb at 1920x1080
 # and 3840x2160: exec to the keyboard grabbed (beside i3lock), the peak resident memory in
-# saver mode against its budget, the CPU of a 300-pixel clock at one update a second with the
-# X server's share (beside xclock), and the bytes an intro step sends to a server without
-# shared memory and with it. Rounds alternate the programs; min, median and max of the rounds are shown.
+# saver mode against its budget (also at 3840x2160 with WIN16_SCALE=2), the CPU of a 300-pixel
+# clock at one update a second with the X server's share (beside xclock, and beside the floors:
+# a box of the clock's size shown in a new colour once a second), and the bytes an intro step
+# sends to a server without shared memory and with it. Rounds alternate the programs; min,
+# median and max of the rounds are shown.
 #
 #   bench/x11_lock_figures.sh [BUILD_FOLDER] [ROUNDS] [SECONDS] [MEASURES]
 #
@@ -38,6 +40,7 @@ cleanup() {
 }
 trap cleanup EXIT
 c++ -O2 -std=c++20 "$here/x11_figures/measure_run.cpp" -o "$work/measure_run" -lX11
+c++ -O2 -std=c++20 "$here/x11_figures/box_fill_client.cpp" -o "$work/box_fill_client" -lX11 -lXext
 
 # Xvfb SIZE [ARGS]: a server of its own; it names its display on the descriptor once it
 # accepts clients.
@@ -106,19 +109,41 @@ done
 echo "| exec to keyboard grabbed (saver, beside i3lock -n) | ${cell[grab.1920x1080]} | ${cell[grab.3840x2160]} | <= 30 ms, no later than i3lock |"
 echo "| peak resident (VmHWM), clock shown | ${cell[hwm.1920x1080]} | ${cell[hwm.3840x2160]} | frame + 16 MiB: ${cell[budget.1920x1080]} / ${cell[budget.3840x2160]} |"
 
+# Scaled twice, the screen is a quarter of the monitor: the frame's budget is the 1920x1080 one.
+start_server 3840x2160
+: >"$work/grab.scaled" ; : >"$work/hwm.scaled"
+for i in $(seq "$rounds"); do
+  "$work/measure_run" grab 0 -- env WIN16_DISPLAY=x11 WIN16_SCALE=2 WIN16_DIR="$clock_dir" "$binary" /s >"$work/run" && value first_frame_ms "$work/run" >>"$work/grab.scaled"
+  "$work/measure_run" lock "$seconds" -- env WIN16_DISPLAY=x11 WIN16_SCALE=2 WIN16_DIR="$clock_dir" "$binary" /s >"$work/run" && value peak_rss_kb "$work/run" >>"$work/hwm.scaled"
+done
+stop_server
+peak=$(sort -n "$work/hwm.scaled" | tail -n1)
+budget_kb=$((1920 * 1080 * 4 / 1024 + 16 * 1024))
+if [ "$peak" -le "$budget_kb" ]; then verdict="met"; else verdict="MISSED"; fi
+echo "| WIN16_SCALE=2 at 3840x2160: exec to keyboard grabbed | | $(spread <"$work/grab.scaled") ms | <= 30 ms |"
+echo "| WIN16_SCALE=2 at 3840x2160: VmHWM, clock shown | | $(for kb in $(cat "$work/hwm.scaled"); do mib "$kb"; echo; done | spread) MiB | $(mib "$budget_kb") MiB ($verdict: $(mib "$peak") MiB at most) |"
+
 # The clock: each program alone on a server, so that the server's CPU is its own.
 start_server 1920x1080
-: >"$work/cpu.saver" ; : >"$work/cpu.xclock"
+: >"$work/cpu.saver" ; : >"$work/cpu.xclock" ; : >"$work/cpu.fill" ; : >"$work/cpu.shm"
 for i in $(seq "$rounds"); do
   "$work/measure_run" lock "$seconds" -- env WIN16_DISPLAY=x11 WIN16_DIR="$second_dir" "$binary" /s >"$work/run" &&
     awk '$1 == "cpu_ms_per_s" { c = $2 } $1 == "server_cpu_ms_per_s" { s = $2 } END { print c + s, c, s }' "$work/run" >>"$work/cpu.saver"
   "$work/measure_run" window "$seconds" -- xclock -digital -update 1 >"$work/run" &&
     awk '$1 == "cpu_ms_per_s" { c = $2 } $1 == "server_cpu_ms_per_s" { s = $2 } END { print c + s, c, s }' "$work/run" >>"$work/cpu.xclock"
+  # The floors: the 300-pixel clock's text box with the default face here, in a new colour
+  # every tick.
+  for way in fill shm; do
+    "$work/measure_run" window "$seconds" -- "$work/box_fill_client" "$way" 865 349 >"$work/run" &&
+      awk '$1 == "cpu_ms_per_s" { c = $2 } $1 == "server_cpu_ms_per_s" { s = $2 } END { print c + s, c, s }' "$work/run" >>"$work/cpu.$way"
+  done
 done
 stop_server
 fastest() { sort -g "$1" | head -n1 | awk '{ printf "%.3f ms (program %.3f + server %.3f)", $1, $2, $3 }'; }
 echo "| CPU per update, 300-pixel clock at 1 s, 1920x1080, fastest round | $(fastest "$work/cpu.saver") | xclock -digital -update 1: $(fastest "$work/cpu.xclock") | at most twice xclock's |"
 echo "| the same, program + server, all rounds | $(cut -d' ' -f1 "$work/cpu.saver" | spread) ms | xclock: $(cut -d' ' -f1 "$work/cpu.xclock" | spread) ms | |"
+echo "| floor: an 865x349 box filled by the server once a second, fastest round / all rounds | $(fastest "$work/cpu.fill") | $(cut -d' ' -f1 "$work/cpu.fill" | spread) ms | |"
+echo "| floor: the same box painted in shared memory and put once a second | $(fastest "$work/cpu.shm") | $(cut -d' ' -f1 "$work/cpu.shm" | spread) ms | |"
 fi
 
 # Bytes per intro step without shared memory (a forwarded display) and with it: one step every

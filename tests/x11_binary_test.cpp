@@ -1,12 +1,14 @@
 // The executable end to end on an X server (Xvfb) driven by xdotool, as a user's desktop runs
 // it: the saver over the desktop with the keyboard to itself, the configuration dialog as a
 // window, and the ways a run ends from outside.
+#include <X11/Xatom.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
 #include <fstream>
 
+#include "support/case_name.h"
 #include "support/child_process.h"
 #include "support/screen_check.h"
 #include "support/sleep_lock.h"
@@ -16,8 +18,10 @@
 #include "support/xvfb.h"
 
 using tivoran::test::ChildProcess;
+using tivoran::test::areaNotOf;
 using tivoran::test::countPixels;
 using tivoran::test::runToEnd;
+using tivoran::test::screenMatches;
 using tivoran::test::SleepLock;
 using tivoran::test::TempFolder;
 using tivoran::test::pixelsShowingThrough;
@@ -25,6 +29,7 @@ using tivoran::test::testPattern;
 using tivoran::test::XClient;
 using tivoran::test::Xvfb;
 using win16::Framebuffer;
+using win16::Point;
 using win16::Rect;
 
 namespace {
@@ -94,18 +99,31 @@ protected:
         return at(upper) != bottomFirst.end() && at(lower) != bottomFirst.end() && at(upper) > at(lower);
     }
 
+    // A server of its own at another size than the others'.
+    void useServer(int width, int height) {
+        client.reset();
+        server = std::make_unique<Xvfb>(width, height);
+        ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
+        client = std::make_unique<XClient>(server->name());
+    }
+
+    // The root's RESOURCE_MANAGER, as xrdb sets it; a program reads it when it connects.
+    void setResources(const std::string& text) {
+        XChangeProperty(client->display(), client->root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
+        XSync(client->display(), False);
+    }
+
     // A server of its own, 1280 x 480, with two monitors side by side: RIGHT (listed first, so
     // the saver's by default) and LEFT.
     void useTwoMonitors() {
-        client.reset();
-        server = std::make_unique<Xvfb>(1280, 480);
-        ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
+        useServer(1280, 480);
+        if (HasFatalFailure()) return;
         for (std::vector<std::string> monitor : {std::vector<std::string>{"RIGHT", "640/169x480/127+640+0", "screen"},
                                                  std::vector<std::string>{"LEFT", "640/169x480/127+0+0", "none"}}) {
             monitor.insert(monitor.begin(), {"xrandr", "--setmonitor"});
             ASSERT_EQ(runToEnd(monitor, {{"DISPLAY", server->name()}}), 0) << monitor[2];
         }
-        client = std::make_unique<XClient>(server->name());
     }
 
     int xdotool(std::vector<std::string> args) {
@@ -113,11 +131,30 @@ protected:
         return runToEnd(args, {{"DISPLAY", server->name()}});
     }
 
+    // After a pointer move: the saver ends at once when the move `wakes` it, else only at a key.
+    void expectWokenOnlyIf(bool wakes, ChildProcess& saver, const char* otherwise) {
+        if (!wakes) {
+            EXPECT_FALSE(saver.waitFor(500ms)) << otherwise;
+            ASSERT_EQ(xdotool({"key", "a"}), 0);
+        }
+        EXPECT_EQ(saver.waitFor(10s), 0) << saver.errors();
+    }
+
     TempFolder folder;
     std::unique_ptr<Xvfb> server;
     std::unique_ptr<XClient> client;
     SleepLock sleepLock;
 };
+
+// What a saver at `scale` shows of the desktop: each n by n block as its top-left pixel, black
+// past the last whole block.
+Framebuffer reducedAndEnlarged(const Framebuffer& desktop, int n) {
+    Framebuffer shown(desktop.width(), desktop.height(), 0x000000);
+    const int right = desktop.width() / n * n, bottom = desktop.height() / n * n;
+    for (int y = 0; y < bottom; ++y)
+        for (int x = 0; x < right; ++x) shown.at(x, y) = desktop.at(x / n * n, y / n * n);
+    return shown;
+}
 
 std::size_t differingPixels(const Framebuffer& a, const Framebuffer& b) {
     std::size_t n = 0;
@@ -217,6 +254,7 @@ struct CoverAttack {
     const char* name;
     std::vector<std::string> xdotool;  // the window's id goes last; empty: XDestroyWindow
     bool onOverlay = false;
+    int scale = 1;  // WIN16_SCALE: the saver's picture enlarged onto the cover made anew
     friend void PrintTo(const CoverAttack& a, std::ostream* os) { *os << a.name; }
 };
 
@@ -225,8 +263,9 @@ class X11SaverUnderAttackTest : public X11BinaryTest, public ::testing::WithPara
 TEST_P(X11SaverUnderAttackTest, TheDesktopNeverShowsAndTheCoverComesBack) {
     const CoverAttack& attack = GetParam();
     const Framebuffer desktop = testPattern(kWidth, kHeight, 5), later = testPattern(kWidth, kHeight, 99);
+    const Framebuffer shown = reducedAndEnlarged(desktop, attack.scale);
     client->paintRoot(desktop);
-    auto saver = start("/s", true);
+    auto saver = start("/s", true, {{"WIN16_SCALE", std::to_string(attack.scale)}});
     ASSERT_TRUE(coveredWithin(10s)) << saver->errors();
     client->paintRoot(later);
     const ::Window target = attack.onOverlay ? client->overlayWindow() : client->coverWindow();
@@ -244,7 +283,7 @@ TEST_P(X11SaverUnderAttackTest, TheDesktopNeverShowsAndTheCoverComesBack) {
     EXPECT_TRUE(XClient::waitUntil([&] {
         const ::Window cover = client->coverWindow();
         return cover != None && client->geometry(cover) == Rect{0, 0, kWidth, kHeight} &&
-               differingPixels(desktop, client->screen()) == 0;
+               differingPixels(shown, client->screen()) == 0;
     }, 5s)) << "the cover came back with the saver's picture";
     EXPECT_EQ(XGrabKeyboard(client->display(), client->root(), False, GrabModeAsync, GrabModeAsync, CurrentTime),
               AlreadyGrabbed);
@@ -257,7 +296,8 @@ INSTANTIATE_TEST_SUITE_P(
     XdotoolAndXlib, X11SaverUnderAttackTest,
     ::testing::Values(CoverAttack{"Unmap", {"windowunmap"}}, CoverAttack{"Move", {"windowmove", "50", "40"}},
                       CoverAttack{"Resize", {"windowsize", "100", "80"}}, CoverAttack{"Destroy", {}},
-                      CoverAttack{"UnmapOverlay", {"windowunmap"}, true}, CoverAttack{"DestroyOverlay", {}, true}),
+                      CoverAttack{"UnmapOverlay", {"windowunmap"}, true}, CoverAttack{"DestroyOverlay", {}, true},
+                      CoverAttack{"DestroyScaledTwice", {}, false, 2}, CoverAttack{"DestroyOverlayScaledTwice", {}, true, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(X11BinaryTest, AWindowAnotherClientRaisesAgainAndAgainNeverShowsOverTheSaver) {
@@ -418,10 +458,8 @@ INSTANTIATE_TEST_SUITE_P(Table, X11ActivationReturnTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(X11BinaryTest, ScaledTwiceTheDialogIsTwiceItsSizeAndAClickAtTwiceAButtonsPlaceHitsIt) {
-    client.reset();  // a larger screen than the others': the dialog fits twice its size
-    server = std::make_unique<Xvfb>(1600, 1200);
-    ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
-    client = std::make_unique<XClient>(server->name());
+    useServer(1600, 1200);  // a larger screen than the others': the dialog fits twice its size
+    if (HasFatalFailure()) return;
     auto dialog = start("/c", false, {{"WIN16_SCALE", "2"}});
     ::Window w = None;
     ASSERT_TRUE(XClient::waitUntil([&] { return (w = client->windowNamed("Tivoran: Rav 3")) != None; }))
@@ -491,10 +529,11 @@ INSTANTIATE_TEST_SUITE_P(TwoMonitors, X11MonitorTest,
                          [](const auto& info) { return std::string(*info.param.wanted ? info.param.wanted : "first"); });
 
 // The pointer on the monitor that the saver does not use: every move there counts as on the
-// saver's own, so more than 3 pixels wake it and 3 do not.
+// saver's own, so more than 3 pixels wake it and 3 do not; at scale 2, 3 of the platform's.
 struct OtherMonitorMove {
     int dx, dy;
     bool wakes;
+    int scale = 1;
     friend void PrintTo(const OtherMonitorMove& m, std::ostream* os) { *os << m.dx << "," << m.dy; }
 };
 
@@ -505,27 +544,22 @@ TEST_P(X11OtherMonitorTest, AMoveOnTheOtherMonitorWakesTheSaverAsOnItsOwn) {
     useTwoMonitors();
     if (HasFatalFailure()) return;
     ASSERT_EQ(xdotool({"mousemove", "320", "240"}), 0);  // on LEFT
-    auto saver = start("/s", true);
-    ASSERT_TRUE(coveredWithin(10s)) << saver->errors();
     const OtherMonitorMove& move = GetParam();
+    auto saver = start("/s", true, {{"WIN16_SCALE", std::to_string(move.scale)}});
+    ASSERT_TRUE(coveredWithin(10s)) << saver->errors();
     ASSERT_EQ(xdotool({"mousemove_relative", "--", std::to_string(move.dx), std::to_string(move.dy)}), 0);
-    if (move.wakes) {
-        EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
-    } else {
-        EXPECT_FALSE(saver->waitFor(500ms)) << "a move of 3 pixels does not wake";
-        ASSERT_EQ(xdotool({"key", "a"}), 0);
-        EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
-    }
+    expectWokenOnlyIf(move.wakes, *saver, "a move of 3 pixels does not wake");
 }
 
 INSTANTIATE_TEST_SUITE_P(LeftOfTheSaver, X11OtherMonitorTest,
                          ::testing::Values(OtherMonitorMove{10, 0, true}, OtherMonitorMove{-10, 0, true},
                                            OtherMonitorMove{300, 0, true}, OtherMonitorMove{0, 10, true},
-                                           OtherMonitorMove{3, 0, false}),
+                                           OtherMonitorMove{3, 0, false}, OtherMonitorMove{6, 0, false, 2},
+                                           OtherMonitorMove{8, 0, true, 2}),
                          [](const auto& info) {
                              const auto& m = info.param;
                              return (m.dx < 0 ? "Left" : "Right") + std::to_string(std::abs(m.dx)) + "Down" +
-                                    std::to_string(m.dy);
+                                    std::to_string(m.dy) + (m.scale > 1 ? "ScaledTwice" : "");
                          });
 
 TEST_F(X11BinaryTest, AMonitorTheServerDoesNotHaveStopsTheRunWithOneLine) {
@@ -608,5 +642,116 @@ TEST_F(X11BinaryTest, AProtectedSaverAsksCentredOnTheCoverAndOnlyTheRightPasswor
     EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
     EXPECT_EQ(client->coverWindow(), ::Window(None));
 }
+
+}  // namespace
+
+namespace {
+
+// A 3840x2160 monitor at 192 dpi: the saver's screen is the monitor divided by the scale, each
+// of its pixels shown as a block of scale by scale.
+constexpr int kHighWidth = 3840, kHighHeight = 2160;
+
+struct ScaleCase {
+    const char* name;
+    const char* scale;      // WIN16_SCALE, empty for none
+    const char* resources;  // the root's RESOURCE_MANAGER, empty for none
+    Rect prompt;            // where the password prompt shows inside its black outline, in X pixels
+    Point ok;               // the middle of its OK button
+    friend void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class X11ScaledSaverTest : public X11BinaryTest, public ::testing::WithParamInterface<ScaleCase> {
+protected:
+    std::unique_ptr<ChildProcess> startScaled(const ScaleCase& c) {
+        if (*c.resources) setResources(c.resources);
+        std::map<std::string, std::string> env;
+        if (*c.scale) env["WIN16_SCALE"] = c.scale;
+        return start("/s", true, env);
+    }
+};
+
+// The prompt is 328x155 in a one-pixel black outline, its OK button 70x21 at 89,123 in it, as
+// the headless display's window tree shows them on a screen of 1920x1080 and of 3840x2160.
+TEST_P(X11ScaledSaverTest, ThePromptIsItsDialogSizeTimesTheScaleAndAClickOnItsOkActs) {
+    const ScaleCase& c = GetParam();
+    useServer(kHighWidth, kHighHeight);
+    if (HasFatalFailure()) return;
+    std::ofstream(folder / "control.ini") << "[Screen Saver.Tivoran Rav3]\nSpeed=60000\nPWProtected=1\n"
+                                             "[Screen Saver.Tivoran]\nintroType=-3\n[ScreenSaver]\nPassword="
+                                          << tivoran::test::storedForm("Geheim") << "\n";
+    client->paintRoot(Framebuffer(kHighWidth, kHighHeight, 0x000000));
+    auto saver = startScaled(c);
+    ASSERT_TRUE(coveredWithin(10s)) << saver->errors();
+    ASSERT_EQ(xdotool({"key", "a"}), 0);
+    Rect shown;
+    XClient::waitUntil([&] { return (shown = areaNotOf(client->screen(), 0x000000)) == c.prompt; });
+    EXPECT_EQ(shown, c.prompt) << shown.left << "," << shown.top << " " << shown.width() << "x" << shown.height();
+
+    ASSERT_EQ(xdotool({"type", "geheim"}), 0);
+    ASSERT_EQ(xdotool({"mousemove", std::to_string(c.ok.x), std::to_string(c.ok.y), "click", "1"}), 0);
+    EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
+    EXPECT_EQ(saver->errors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, X11ScaledSaverTest,
+    ::testing::Values(ScaleCase{"TwiceFromXftDpi192", "", "Xft.dpi:\t192\n", Rect::ofSize(1594, 928, 652, 306), {1840, 1192}},
+                      ScaleCase{"TwiceFromWin16Scale", "2", "", Rect::ofSize(1594, 928, 652, 306), {1840, 1192}},
+                      ScaleCase{"OnceWhateverXftDpiSays", "1", "Xft.dpi:\t192\n", Rect::ofSize(1757, 1004, 326, 153),
+                                {1880, 1136}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ReducedDesktop {
+    int width, height;  // the monitor's
+    const char* scale;
+    friend void PrintTo(const ReducedDesktop& c, std::ostream* os) { *os << c.width << "x" << c.height << "By" << c.scale; }
+};
+
+class X11ReducedDesktopTest : public X11BinaryTest, public ::testing::WithParamInterface<ReducedDesktop> {};
+
+// Each block's top-left pixel stands for the block; the pixels past the last whole block are
+// black.
+TEST_P(X11ReducedDesktopTest, TheDesktopPictureIsTheRealOneReducedAndEnlargedBack) {
+    const ReducedDesktop& c = GetParam();
+    useServer(c.width, c.height);
+    if (HasFatalFailure()) return;
+    const Framebuffer desktop = testPattern(c.width, c.height, 11);
+    client->paintRoot(desktop);
+    auto saver = start("/s", true, {{"WIN16_SCALE", c.scale}});
+    ASSERT_TRUE(coveredWithin(10s)) << saver->errors();
+    const Framebuffer shown = reducedAndEnlarged(desktop, c.scale[0] - '0');
+    EXPECT_TRUE(screenMatches(client->screen(), [&](int x, int y) { return shown.at(x, y); }, "desktop"));
+    ASSERT_EQ(xdotool({"key", "a"}), 0);
+    EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, X11ReducedDesktopTest,
+                         ::testing::Values(ReducedDesktop{kHighWidth, kHighHeight, "2"}, ReducedDesktop{1283, 724, "3"}),
+                         tivoran::test::PrintedName());
+
+struct ScaledMove {
+    const char* scale;
+    int dx;  // X pixels
+    bool wakes;
+    friend void PrintTo(const ScaledMove& m, std::ostream* os) { *os << "By" << m.scale << "Right" << m.dx; }
+};
+
+class X11ScaledWakeTest : public X11BinaryTest, public ::testing::WithParamInterface<ScaledMove> {};
+
+// More than 3 of the platform's pixels wake the saver: at scale 2 that is more than 6 X pixels.
+TEST_P(X11ScaledWakeTest, TheWakeDistanceIsCountedInThePlatformsPixels) {
+    const ScaledMove& move = GetParam();
+    useServer(kHighWidth, kHighHeight);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(xdotool({"mousemove", "1000", "1000"}), 0);
+    auto saver = start("/s", true, {{"WIN16_SCALE", move.scale}});
+    ASSERT_TRUE(coveredWithin(10s)) << saver->errors();
+    ASSERT_EQ(xdotool({"mousemove_relative", std::to_string(move.dx), "0"}), 0);
+    expectWokenOnlyIf(move.wakes, *saver, "a move of 2 of the platform's pixels does not wake");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, X11ScaledWakeTest,
+                         ::testing::Values(ScaledMove{"2", 4, false}, ScaledMove{"2", 8, true}, ScaledMove{"1", 4, true}),
+                         tivoran::test::PrintedName());
 
 }  // namespace

@@ -512,19 +512,62 @@ TEST_F(X11DisplayTest, AScaledWindowShowsEachPixelEnlargedAndMapsThePointerBack)
     EXPECT_EQ(down->pos, (Point{40, 55}));
 }
 
-TEST_F(X11DisplayTest, TheSaverWindowIsNeverScaled) {
+// At scale 3 the 320x240 monitor holds a screen of 106x80, each pixel a block of 3 by 3, fills
+// and moves included; the two columns past the last block are black.
+TEST_F(X11DisplayTest, TheSaverWindowShowsTheScreenEnlargedAndMapsThePointerBack) {
     X11Display::Options options;
     options.scale = 3;
     auto d = open(options);
     ASSERT_TRUE(d);
+    EXPECT_EQ(d->width(), 106);
+    EXPECT_EQ(d->height(), 80);
     ASSERT_TRUE(d->grabInput());
     d->topLevelsChanged({saverWindow()});
+    Framebuffer screen = testPattern(106, 80, 6);
+    const Rect filled{10, 20, 30, 25}, moved{60, 40, 100, 70};
+    ScreenDamage first;
+    first.drawn(screen.bounds());
+    first.filled(filled, 0x123456);
+    for (int y = filled.top; y < filled.bottom; ++y)
+        for (int x = filled.left; x < filled.right; ++x) screen.at(x, y) = 0x123456;
+    d->presentDamage(screen, first);
+    settle(*d);
+    ScreenDamage second;
+    second.moved(moved, {5, 15});
+    const Framebuffer was = screen;
+    for (int y = moved.top; y < moved.bottom; ++y)
+        for (int x = moved.left; x < moved.right; ++x) screen.at(x, y) = was.at(x - 55, y - 25);
+    d->presentDamage(screen, second);
+    settle(*d);
     d->sync();
     EXPECT_EQ(client->geometry(d->coverWindow()), (Rect{0, 0, kWidth, kHeight}));
-    ASSERT_EQ(xdotool({"mousemove", "120", "90"}), 0);
+    const Framebuffer shown = client->screen();
+    std::size_t wrong = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) wrong += shown.at(x, y) != (x < 318 ? screen.at(x / 3, y / 3) : 0u);
+    EXPECT_EQ(wrong, 0u) << "pixels not shown three times their size";
+
+    ASSERT_EQ(xdotool({"mousemove", "122", "92"}), 0);
     std::vector<InputEvent> events = collect(*d, [](const std::vector<InputEvent>& e) { return !e.empty(); });
     ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.back().pos, (Point{120, 90}));
+    EXPECT_EQ(events.back().pos, (Point{40, 30}));
+    EXPECT_EQ(d->pointerPosition(), (Point{40, 30}));
+    d->warpPointer({10, 20});
+    d->sync();
+    EXPECT_EQ(d->pointerPosition(), (Point{10, 20}));
+}
+
+// The server enlarges the screen; one that cannot shows it 1:1, in both modes.
+TEST_F(X11DisplayTest, WithoutRenderTheScreenIsTheMonitorAtAnyScale) {
+    client.reset();
+    server = std::make_unique<Xvfb>(kWidth, kHeight, true, false);
+    ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
+    X11Display::Options options;
+    options.scale = 2;
+    auto d = open(options);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->width(), kWidth);
+    EXPECT_EQ(d->height(), kHeight);
 }
 
 TEST_F(X11DisplayTest, ClosingAWindowFromOutsideAsksTheProgramToCloseIt) {

@@ -7,6 +7,9 @@
 Of each run the fastest repetition of each benchmark is taken and divided by the fastest
 BM_FrameMemmove of the same run and width; of the runs, the fastest and the slowest are shown.
 Each run's ratios of the steps with goals follow the table, to show which run missed what.
+Then, from BM_StepBesideFloor, each run's lowest ratio of FrameGrid and Shrink to their floors
+(the median over alternated pairs of calls, of its steadiest repetition), as min/median/max
+over the runs.
 """
 import collections
 import json
@@ -30,6 +33,8 @@ ROWS.append(("IntroStep 13 end fill", "BM_IntroStep/13", "<= 1.0", 1.0))
 ROWS.append(("ClockTick (200 px)", "BM_ClockTick", "<= 0.25", 0.25))
 FLOORS = {"BM_IntroStep/1": "BM_FloorGrid", "BM_IntroStep/11": "BM_FloorShrink"}
 SCALE = {"ns": 1e-3, "us": 1.0, "ms": 1e3}
+# (step, effect, goal of the ratio to the floor)
+BESIDE = [("FrameGrid", 1, 1.1), ("Shrink", 11, 1.3)]
 
 
 def fastest(path):
@@ -39,9 +44,33 @@ def fastest(path):
             continue
         name = b["run_name"]
         best[name] = min(best[name], b["real_time"] * SCALE[b["time_unit"]])
+        for counter in ("step_us", "floor_us", "ratio"):
+            if counter in b:
+                best[f"{name}:{counter}"] = min(best[f"{name}:{counter}"], b[counter])
         if "allocations" in b:
             allocations[name] = max(allocations.get(name, 0), b["allocations"])
     return best, allocations
+
+
+def spread(values, form):
+    values = sorted(values)
+    return " / ".join(form(v) for v in (values[0], values[len(values) // 2], values[-1]))
+
+
+def beside_table(runs):
+    rows = []
+    for step, effect, goal in BESIDE:
+        for w in WIDTHS:
+            key = f"BM_StepBesideFloor/{effect}/{w}"
+            if f"{key}:ratio" not in runs[0][0]:
+                continue
+            cells = [spread([best[f"{key}:{c}"] for best, _ in runs], form)
+                     for c, form in (("step_us", duration), ("floor_us", duration), ("ratio", ratio))]
+            rows.append(f"| {step} | {w} | {' | '.join(cells)} | <= {goal} |")
+    if rows:
+        print("| step beside its floor | width | step (min / median / max) | floor | ratio | goal |")
+        print("|---|---:|---:|---:|---:|---|")
+        print("\n".join(rows))
 
 
 def duration(us):
@@ -59,8 +88,7 @@ def ratio(r):
     return f"{r:#.3g}"
 
 
-def main(paths):
-    runs = [fastest(p) for p in paths]
+def memmove_table(paths, runs):
     print("| benchmark | 1920x1080 | ratio | 3840x2160 | ratio | goal |")
     print("|---|---:|---:|---:|---:|---|")
     for label, name, goal_text, _ in ROWS:
@@ -91,6 +119,15 @@ def main(paths):
                 if goal is not None and r > goal:
                     missed.append(f"{label} at {w}: {r:.3g}")
         print(f"{path}: " + ("every goal met" if not missed else "missed " + "; ".join(missed)))
+
+
+def main(paths):
+    runs = [fastest(p) for p in paths]
+    # A run of only some benchmarks (--benchmark_filter) gives the tables it has.
+    if all("BM_FrameMemmove/1920" in best for best, _ in runs):
+        memmove_table(paths, runs)
+        print()
+    beside_table(runs)
 
 
 if __name__ == "__main__":

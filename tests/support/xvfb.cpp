@@ -28,9 +28,10 @@ XServer::XServer(std::vector<std::string> command, std::map<std::string, std::st
 XServer::~XServer() { stop(); }
 
 // -noreset: the root window keeps what a test painted on it when the last client leaves.
-Xvfb::Xvfb(int width, int height, bool composite)
+Xvfb::Xvfb(int width, int height, bool composite, bool render)
     : XServer({"Xvfb", "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp",
-               "-noreset", composite ? "+extension" : "-extension", "Composite"}) {}
+               "-noreset", composite ? "+extension" : "-extension", "Composite", render ? "+extension" : "-extension",
+               "RENDER"}) {}
 
 void XServer::stop() {
     if (!server_) return;

@@ -30,8 +30,9 @@ private:
 class Xvfb : public XServer {
 public:
     static bool installed();
-    // `composite` false: a server without the Composite extension, as some remote ones are.
-    explicit Xvfb(int width = 640, int height = 480, bool composite = true);
+    // `composite` false: a server without the Composite extension, as some remote ones are;
+    // `render` false: one without RENDER.
+    explicit Xvfb(int width = 640, int height = 480, bool composite = true, bool render = true);
 };
 
 }  // namespace tivoran::test

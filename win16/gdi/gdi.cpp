@@ -108,14 +108,16 @@ void Gdi::damage(const Rect& changed) {
     screen_.damage(changed);
 }
 
-void Gdi::damageFill(const Rect& painted, const Region& clip, RasterOp rop, std::uint32_t pattern) {
-    if (painted.empty()) return;
+void Gdi::damageFill(std::span<const Rect> painted, const Region& clip, RasterOp rop, std::uint32_t pattern) {
     // Through a clip of several rectangles the bounds of what was painted may hold gaps.
     const std::optional<std::uint32_t> color = clip.rects().size() == 1 ? rop.solidColor(pattern) : std::nullopt;
-    if (color)
-        screen_.damageSolid(painted, *color);
-    else
-        screen_.damage(painted);
+    for (const Rect& r : painted) {
+        if (r.empty()) continue;
+        if (color)
+            screen_.damageSolid(r, *color);
+        else
+            screen_.damage(r);
+    }
 }
 
 void Gdi::damageTransfer(const Rect& changed, Point by, const Region& clip, RasterOp rop) {

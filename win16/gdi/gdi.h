@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 
 #include "win16/display/framebuffer.h"
 #include "win16/gdi/device_context.h"
@@ -68,9 +69,12 @@ public:
     Framebuffer& screen() { return screen_; }
     // Records a changed area for the display; an area already recorded costs nothing.
     void damage(const Rect& changed);
-    // The same for what a fill of `pattern` under `rop` through `clip` painted: where all of it
-    // took one colour, the display may send it as a fill.
-    void damageFill(const Rect& painted, const Region& clip, RasterOp rop, std::uint32_t pattern);
+    // The same for what a fill of `pattern` under `rop` through `clip` painted, in one rectangle
+    // or several (a frame's edges): where all of it took one colour, the display may send it as a fill.
+    void damageFill(std::span<const Rect> painted, const Region& clip, RasterOp rop, std::uint32_t pattern);
+    void damageFill(const Rect& painted, const Region& clip, RasterOp rop, std::uint32_t pattern) {
+        damageFill({&painted, 1}, clip, rop, pattern);
+    }
     // The same for what a transfer under `rop` through `clip` changed, each pixel combined with
     // the one `by` away: where it copied them as they were, the display may have them moved.
     void damageTransfer(const Rect& changed, Point by, const Region& clip, RasterOp rop);

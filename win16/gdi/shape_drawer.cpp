@@ -132,7 +132,7 @@ void ShapeDrawer::rectangle(DeviceContext& dc, const Rect& logical) {
             const RasterOp op = RasterOp::fromRop2(dc.rop2);
             const std::uint32_t ink = Framebuffer::fromColorref(pen.color);
             SpanPainter::FrameEdges painted = gdi_.painter().frame({top, bottom, left, right}, dc.clip, op, ink);
-            for (const Rect& edge : painted) gdi_.damageFill(edge, dc.clip, op, ink);
+            gdi_.damageFill(painted, dc.clip, op, ink);
         }
     }
     if (brush.style != BS_NULL) paint(dc, inside, brush.color);

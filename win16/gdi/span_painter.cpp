@@ -18,12 +18,21 @@ void storeColumn(std::uint32_t* pixel, int rows, std::size_t stride, std::uint32
     for (; rows > 0; --rows, pixel += stride) *pixel = value;
 }
 
-// Two columns `gap` pixels apart on the same rows: a frame's side edges.
+// Two columns `gap` pixels apart on the same rows: a frame's side edges. Each row lies in a page
+// of its own, where the hardware prefetchers do not follow, so the pair a few rows ahead is
+// asked for while this one is stored (a test for it in the loop cost more than it gained).
 void storeColumns(std::uint32_t* pixel, std::ptrdiff_t gap, int rows, std::size_t stride, std::uint32_t value) {
-    for (; rows > 0; --rows, pixel += stride) {
+    constexpr int kAhead = 8;
+    auto store = [&] {
         pixel[0] = value;
         pixel[gap] = value;
+    };
+    for (; rows > kAhead; --rows, pixel += stride) {
+        __builtin_prefetch(pixel + kAhead * stride, 1);
+        __builtin_prefetch(pixel + kAhead * stride + gap, 1);
+        store();
     }
+    for (; rows > 0; --rows, pixel += stride) store();
 }
 
 }  // namespace

@@ -123,14 +123,21 @@ template <int Rows, bool And>
     auto within = [&](const Segment* r) { return r->dest + ((r->count + kWide - 1) & -kWide) <= to; };
     const Segment* fastEnd = end;
     while (fastEnd != g && (fastEnd[-1].dest >= to || !within(fastEnd - 1))) --fastEnd;
-    if (overrun)
+    if (overrun && g != fastEnd) {
+        // The runs lie side by side in the dest, so each starts where the last one ended.
+        std::uint32_t* o = out + (g->dest - from);
         for (; g != fastEnd; ++g) {
             const Segment run = *g;  // a copy: the stores below cannot change it
-            std::uint32_t* o = out + (run.dest - from);
             int s = run.source - origin;
             for (int i = 0; i < run.count; i += kWide) src.copyWide(o + i, s + i);
-            if (run.extra) o[run.count - 1] = src.combined(s + run.count - 1, run.extra);
+            // In a shrink to more than half, each run ends in one pixel combined from two.
+            if (run.extra == 1) [[likely]]
+                o[run.count - 1] = src.combined(s + run.count - 1, 1);
+            else if (run.extra)
+                o[run.count - 1] = src.combined(s + run.count - 1, run.extra);
+            o += run.count;
         }
+    }
     for (; g != end && g->dest < to; ++g)
         copySegment(out + (g->dest - from), src, *g, origin, g->dest, std::min(to, g->dest + g->count));
 }

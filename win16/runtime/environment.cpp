@@ -167,7 +167,7 @@ std::optional<SessionOptions> readEnvironment(char** environment, std::string& e
     if (const char* scale = lookup(environment, "WIN16_SCALE")) {
         std::string v = scale;
         if (v.size() != 1 || v[0] < '1' || v[0] > '4') {
-            error = "WIN16_SCALE: expected 1, 2, 3 or 4 (how many times the windows of configuration mode are enlarged), got '" + v + "'";
+            error = "WIN16_SCALE: expected 1, 2, 3 or 4 (how many times the screen is enlarged), got '" + v + "'";
             return std::nullopt;
         }
         o.scale = v[0] - '0';

@@ -14,6 +14,17 @@ struct Point {
     friend bool operator==(Point, Point) = default;
 };
 
+// Divisions by a positive `n` that round down and up, also below zero: pixels of an enlarged
+// picture back to the pixels they show (a pointer left of a window, held in a drag).
+template <class T>
+constexpr T floorDiv(T a, T n) {
+    return a >= 0 ? a / n : -((-a + n - 1) / n);
+}
+template <class T>
+constexpr T ceilDiv(T a, T n) {
+    return -floorDiv(-a, n);
+}
+
 // Right and bottom are exclusive, as in RECT.
 struct Rect {
     int left = 0, top = 0, right = 0, bottom = 0;

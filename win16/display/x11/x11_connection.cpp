@@ -3,6 +3,7 @@
 // connection cannot be recovered: it ends the run with status 2.
 #include "win16/display/x11/x11_connection.h"
 
+#include <X11/extensions/render.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,7 +16,8 @@ namespace {
 bool trapping = false;
 bool trapped = false;
 ::Window foreignWindow = None;
-std::set<::Window> destructibleWindows;
+std::set<XID> destructibleWindows;  // and the pictures drawn into them
+int badPicture = -1;  // RENDER's error for a picture that is not there, once known
 constexpr std::size_t kDestructibleKept = 256;  // windows made anew for hours stay a small set
 std::set<std::pair<int, int>> loggedErrors;  // (error code, request code)
 
@@ -27,7 +29,8 @@ int onXError(::Display* display, XErrorEvent* event) {
     // Its owner, or another client, may destroy it while our requests are on their way.
     const bool gone = (foreignWindow != None && event->resourceid == foreignWindow) ||
                       destructibleWindows.count(event->resourceid);
-    if (gone && (event->error_code == BadWindow || event->error_code == BadDrawable)) return 0;
+    const int code = event->error_code;
+    if (gone && (code == BadWindow || code == BadDrawable || code == badPicture)) return 0;
     if (!loggedErrors.insert({event->error_code, event->request_code}).second) return 0;
     char text[160] = "";
     XGetErrorText(display, event->error_code, text, sizeof text);
@@ -85,10 +88,12 @@ void X11Connection::beginTrap() {
 void X11Connection::drawInForeignWindow(::Window window) { foreignWindow = window; }
 
 // Xlib hands out ids in rising order: the smallest is the oldest.
-void X11Connection::mayBeDestroyed(::Window window) {
-    destructibleWindows.insert(window);
+void X11Connection::mayBeDestroyed(XID id) {
+    destructibleWindows.insert(id);
     if (destructibleWindows.size() > kDestructibleKept) destructibleWindows.erase(destructibleWindows.begin());
 }
+
+void X11Connection::pictureErrorsFrom(int renderErrorBase) { badPicture = renderErrorBase + BadPicture; }
 
 bool X11Connection::endTrap() {
     trapping = false;

@@ -42,9 +42,11 @@ public:
     // A window of another program that we draw into (None: none any more): its going away
     // under our requests is no fault, so those errors are not logged.
     static void drawInForeignWindow(::Window window);
-    // A window of ours that another client may destroy at any moment (the saver's cover):
-    // its requests failing for that is no fault either.
-    static void mayBeDestroyed(::Window window);
+    // A window of ours that another client may destroy at any moment (the saver's cover), or
+    // a picture drawn into one: its requests failing for that is no fault either.
+    static void mayBeDestroyed(XID id);
+    // RENDER's first error code, so that a picture gone with its window is known as such.
+    static void pictureErrorsFrom(int renderErrorBase);
 
     // The server went away: from here on nothing may be sent, so tearing down sends nothing.
     void markLost() { lost_ = true; }

@@ -31,8 +31,8 @@ constexpr long kPictureEvents =
 }  // namespace
 
 X11CoverWindow::X11CoverWindow(X11Connection& connection, const X11BlankCursor& blank, bool cursorVisible,
-                               const Rect& monitor)
-    : connection_(connection), blank_(blank), monitor_(monitor) {
+                               const Rect& monitor, X11ScaledScreen* scaled)
+    : connection_(connection), blank_(blank), monitor_(monitor), scaled_(scaled), scale_(scaled ? scaled->scale() : 1) {
     ::Display* d = connection_.display();
     XWindowAttributes root{};
     XGetWindowAttributes(d, connection_.root(), &root);
@@ -64,6 +64,26 @@ void X11CoverWindow::takeOverlay() {
     overlay_ = XCompositeGetOverlayWindow(connection_.display(), connection_.root());
     X11Connection::mayBeDestroyed(overlay_);
     XSelectInput(connection_.display(), overlay_, StructureNotifyMask);
+}
+
+Rect X11CoverWindow::toWindow(const Rect& r) const {
+    const int n = scale_;
+    return {monitor_.left + r.left * n, monitor_.top + r.top * n, monitor_.left + r.right * n, monitor_.top + r.bottom * n};
+}
+
+// Every screen pixel that shows in any part of the window's rectangle.
+Rect X11CoverWindow::toScreen(const Rect& r) const {
+    const int n = scale_;
+    const Rect from = r.offset(-monitor_.left, -monitor_.top);
+    return {floorDiv(from.left, n), floorDiv(from.top, n), ceilDiv(from.right, n), ceilDiv(from.bottom, n)};
+}
+
+void X11CoverWindow::show(X11Image& image, GC gc, const Framebuffer& screen, const Rect& area) {
+    if (!scaled_) {
+        image.put(id(), gc, screen, area, {monitor_.left + area.left, monitor_.top + area.top});
+        return;
+    }
+    scaled_->show(image, gc, screen, area, id(), {monitor_.left + area.left * scale_, monitor_.top + area.top * scale_});
 }
 
 void X11CoverWindow::setCursorVisible(bool visible) {

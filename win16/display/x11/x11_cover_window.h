@@ -13,14 +13,17 @@
 #include "win16/display/x11/x11_connection.h"
 #include "win16/display/x11/x11_kept_window.h"
 #include "win16/display/x11/x11_saver_window.h"
+#include "win16/display/x11/x11_scaled_screen.h"
 
 namespace win16 {
 
 class X11CoverWindow : public X11SaverWindow {
 public:
     // Created, mapped and raised. Until the first picture arrives it shows what was on the
-    // screen (it has no background of its own). `monitor`: where the platform's screen lies.
-    X11CoverWindow(X11Connection& connection, const X11BlankCursor& blank, bool cursorVisible, const Rect& monitor);
+    // screen (it has no background of its own). `monitor`: where the platform's screen lies;
+    // `scaled`: what enlarges it there, null where it is shown 1:1.
+    X11CoverWindow(X11Connection& connection, const X11BlankCursor& blank, bool cursorVisible, const Rect& monitor,
+                   X11ScaledScreen* scaled);
     ~X11CoverWindow() override;
     X11CoverWindow(const X11CoverWindow&) = delete;
     X11CoverWindow& operator=(const X11CoverWindow&) = delete;
@@ -29,12 +32,10 @@ public:
     // The overlay window it lies in, None on a server without one.
     ::Window overlay() const { return overlay_; }
     void setCursorVisible(bool visible) override;
-    // The screen at the monitor's place in the root window, 1:1.
-    Rect toWindow(const Rect& screenArea) const override { return screenArea.offset(monitor_.left, monitor_.top); }
-    Rect toScreen(const Rect& windowArea) const override { return windowArea.offset(-monitor_.left, -monitor_.top); }
-    void show(X11Image& image, GC gc, const Framebuffer& screen, const Rect& area) override {
-        image.put(id(), gc, screen, area, {monitor_.left + area.left, monitor_.top + area.top});
-    }
+    // The screen at the monitor's place in the root window, each pixel n by n.
+    Rect toWindow(const Rect& screenArea) const override;
+    Rect toScreen(const Rect& windowArea) const override;
+    void show(X11Image& image, GC gc, const Framebuffer& screen, const Rect& area) override;
     // Keeps it on top, whole and as large as the root window; what it uncovers the server
     // exposes, a window made anew included.
     Outcome handle(const XEvent& event) override;
@@ -45,6 +46,8 @@ private:
     X11Connection& connection_;
     const X11BlankCursor& blank_;
     Rect monitor_;
+    X11ScaledScreen* scaled_;
+    int scale_;
     ::Window overlay_ = None;
     std::unique_ptr<X11KeptWindow> backstop_;  // under the overlay; only with one
     std::unique_ptr<X11KeptWindow> picture_;

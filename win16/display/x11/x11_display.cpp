@@ -57,21 +57,6 @@ std::optional<Rect> hostWindowArea(X11Connection& connection, ::Window window, c
     return Rect{0, 0, a.width, a.height};
 }
 
-// Division that rounds down, also for a pointer left of a window (a drag held beyond it).
-int floorDiv(int a, int n) { return a >= 0 ? a / n : -((-a + n - 1) / n); }
-
-// The window's pixels each `n` times in both directions, as the window shows them enlarged.
-Framebuffer enlarged(const Framebuffer& screen, const Rect& area, int n) {
-    Framebuffer big(area.width() * n, area.height() * n);
-    for (int y = 0; y < area.height(); ++y) {
-        std::uint32_t* out = big.row(y * n);
-        const std::uint32_t* in = screen.row(area.top + y) + area.left;
-        for (int x = 0; x < area.width(); ++x) std::fill_n(out + x * n, n, in[x]);
-        for (int copy = 1; copy < n; ++copy) std::copy_n(out, big.width(), big.row(y * n + copy));
-    }
-    return big;
-}
-
 bool isInput(int eventType) {
     return eventType == KeyPress || eventType == KeyRelease || eventType == ButtonPress ||
            eventType == ButtonRelease || eventType == MotionNotify;
@@ -104,19 +89,25 @@ std::unique_ptr<X11Display> X11Display::open(const std::string& name, const Opti
                                       : chooseMonitor(listMonitors(d, connection->root()), options.monitor, root, error);
     if (!monitor) return nullptr;
     placement.monitor = *monitor;
-    placement.scale = options.scale ? *options.scale : defaultScale(d);
+    // Another program's window shows the screen at any size already; without RENDER the
+    // server cannot enlarge it.
+    placement.scale = options.hostWindow != None ? 1 : options.scale ? *options.scale : defaultScale(d);
+    if (placement.scale > 1 && !X11ScaledScreen::available(d)) placement.scale = 1;
     return std::unique_ptr<X11Display>(new X11Display(std::move(connection), options, placement));
 }
 
 X11Display::X11Display(std::unique_ptr<X11Connection> connection, const Options& options, const X11Placement& placement)
     : connection_(std::move(connection)),
       placement_(placement),
-      width_(placement.monitor.width()),
-      height_(placement.monitor.height()),
+      width_(placement.monitor.width() / placement.scale),
+      height_(placement.monitor.height() / placement.scale),
       opened_(std::chrono::steady_clock::now()),
       poller_(*connection_, signals_),
       blank_(*connection_),
       image_(*connection_, width_, height_, options.sharedMemory),
+      scaled_(placement.scale > 1 ? std::make_unique<X11ScaledScreen>(*connection_, width_, height_, placement.scale,
+                                                                       Point{placement.monitor.left, placement.monitor.top})
+                                  : nullptr),
       gc_(XCreateGC(connection_->display(), connection_->root(), 0, nullptr)),
       grab_(*connection_),
       hostWindow_(options.hostWindow) {
@@ -135,6 +126,11 @@ X11Display::~X11Display() {
 
 void X11Display::captureDesktop(Framebuffer& screen) {
     if (connection_->lost()) return;
+    if (scaled_) {
+        scaled_->reduce();
+        image_.read(scaled_->pixmap(), {0, 0}, screen);
+        return;
+    }
     if (hostWindow_ == None) {
         image_.read(connection_->root(), {placement_.monitor.left, placement_.monitor.top}, screen);
         return;
@@ -197,11 +193,10 @@ void X11Display::showOnServer(const Framebuffer& screen, const Region& area) {
                 Rect part = r.intersect(place);
                 if (part.empty()) continue;
                 const Point at{(part.left - place.left) * n, (part.top - place.top) * n};
-                if (n == 1) {
-                    image_.put(window->id(), gc_, screen, part, at);
+                if (scaled_) {
+                    scaled_->show(image_, gc_, screen, part, window->id(), at);
                 } else {
-                    Framebuffer big = enlarged(screen, part, n);
-                    image_.put(window->id(), gc_, big, big.bounds(), at);
+                    image_.put(window->id(), gc_, screen, part, at);
                 }
             }
         }
@@ -223,24 +218,22 @@ void X11Display::waitForInput(std::optional<std::uint64_t> deadline, std::vector
         if (connection_->lost()) throw RunStopped{2, "lost the connection to the X display " + connection_->name()};
         if (poller_.signalled()) throw RunStopped{0, ""};
         // Otherwise the first question sends what is buffered and reads what has come.
-        bool handled = false;
+        // Handling made requests only if the serial moves: a put's completion event makes
+        // none, and the sleep follows at once.
+        const unsigned long asked = NextRequest(d);
         for (int n = XEventsQueued(d, quiet ? QueuedAlready : QueuedAfterFlush); n > 0;
              n = XEventsQueued(d, QueuedAlready)) {
             XEvent event;
             XNextEvent(d, &event);
             handle(event, events);
-            handled = true;
         }
         // Every event read so far is handled: a loss reported later comes after these requests.
         copies_.settled(LastKnownRequestProcessed(d));
         followFocus(events);
-        if (!exposed_.empty() && screen_) {
-            showOnServer(*screen_, std::exchange(exposed_, Region{}));
-            handled = true;
-        }
+        if (!exposed_.empty() && screen_) showOnServer(*screen_, std::exchange(exposed_, Region{}));
         if (!events.empty()) return;
         quiet = false;
-        if (handled) continue;  // what handling them sent goes out before the sleep
+        if (NextRequest(d) != asked) continue;  // what handling them asked goes out before the sleep
         std::optional<int> timeout;
         if (deadline) {
             const std::uint64_t t = now();
@@ -340,11 +333,14 @@ Point X11Display::screenPoint(::Window window, unsigned long serial, int x, int 
 
 // The other monitors show the screen again, side by side as they lie: a pointer there is at the
 // same place of the screen as on the monitor itself. Clamped to the nearest edge, a move there
-// would not move the platform's pointer, and a saver would not wake.
+// would not move the platform's pointer, and a saver would not wake. Each screen pixel spans
+// n by n of the monitor's; the few beyond the last whole block count as the last.
 Point X11Display::rootToScreen(int xRoot, int yRoot) const {
     const Rect& m = placement_.monitor;
-    const auto wrap = [](int a, int n) { return ((a % n) + n) % n; };
-    return {wrap(xRoot - m.left, m.width()), wrap(yRoot - m.top, m.height())};
+    const int n = placement_.scale;
+    const auto wrap = [](int a, int size) { return ((a % size) + size) % size; };
+    return {std::min(wrap(xRoot - m.left, m.width()) / n, width_ - 1),
+            std::min(wrap(yRoot - m.top, m.height()) / n, height_ - 1)};
 }
 
 void X11Display::exposed(const XExposeEvent& e) {
@@ -417,7 +413,8 @@ void X11Display::warpPointer(Point p) {
     // In another program's window the pointer is that program's.
     if (connection_->lost() || hostWindow_ != None) return;
     ::Display* d = connection_->display();
-    const Point to{placement_.monitor.left + p.x, placement_.monitor.top + p.y};
+    const int n = placement_.scale;
+    const Point to{placement_.monitor.left + p.x * n, placement_.monitor.top + p.y * n};
     warp_ = Warp{NextRequest(d), to};
     XWarpPointer(d, None, connection_->root(), 0, 0, 0, 0, to.x, to.y);
     XFlush(d);
@@ -456,7 +453,7 @@ void X11Display::coverScreen() {
         // Mapped long before, it sends no Expose of its own: the picture goes in whole now.
         exposeWholeSaverWindow();
     } else {
-        cover_ = std::make_unique<X11CoverWindow>(*connection_, blank_, cursorVisible_, placement_.monitor);
+        cover_ = std::make_unique<X11CoverWindow>(*connection_, blank_, cursorVisible_, placement_.monitor, scaled_.get());
     }
 }
 

@@ -24,6 +24,7 @@
 #include "win16/display/x11/x11_image.h"
 #include "win16/display/x11/x11_input_grab.h"
 #include "win16/display/x11/x11_poller.h"
+#include "win16/display/x11/x11_scaled_screen.h"
 #include "win16/display/x11/x11_top_level_window.h"
 
 namespace win16 {
@@ -37,7 +38,7 @@ public:
     struct Options {
         bool sharedMemory = true;  // false: plain XPutImage, as for a remote server
         std::string monitor;       // WIN16_MONITOR: a monitor's name, "all", empty for the primary one
-        std::optional<int> scale;  // WIN16_SCALE of configuration-mode windows; none: from Xft.dpi
+        std::optional<int> scale;  // WIN16_SCALE; none: from Xft.dpi
         // Another program's window to show the saver window in, without grabs: the screen
         // then has its size and shows what it showed. None: a cover window of our own.
         ::Window hostWindow = None;
@@ -99,12 +100,15 @@ private:
     // First made, last gone: SIGPIPE stays ignored until the connection is closed.
     TerminationSignals signals_;
     std::unique_ptr<X11Connection> connection_;
-    X11Placement placement_;  // configuration mode's; saver mode draws at 1:1
+    // The screen is the monitor divided by the scale, shown enlarged: in saver mode all of it,
+    // in configuration mode each window.
+    X11Placement placement_;
     int width_, height_;
     std::chrono::steady_clock::time_point opened_;
     X11Poller poller_;
     X11BlankCursor blank_;
     X11Image image_;
+    std::unique_ptr<X11ScaledScreen> scaled_;  // what enlarges the saver window, at a scale above 1
     GC gc_;
     X11InputGrab grab_;
     ::Window hostWindow_;

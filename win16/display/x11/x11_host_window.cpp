@@ -9,7 +9,7 @@
 namespace win16 {
 namespace {
 
-int ceilDiv(long long a, long long b) { return int((a + b - 1) / b); }
+int ceilOf(long long a, long long b) { return int(ceilDiv(a, b)); }
 
 }  // namespace
 
@@ -36,8 +36,8 @@ X11HostWindow::~X11HostWindow() {
 
 Rect X11HostWindow::toWindow(const Rect& r) const {
     if (!scaled() || r.empty()) return r;
-    return {ceilDiv(1LL * r.left * width_, screenWidth_), ceilDiv(1LL * r.top * height_, screenHeight_),
-            ceilDiv(1LL * r.right * width_, screenWidth_), ceilDiv(1LL * r.bottom * height_, screenHeight_)};
+    return {ceilOf(1LL * r.left * width_, screenWidth_), ceilOf(1LL * r.top * height_, screenHeight_),
+            ceilOf(1LL * r.right * width_, screenWidth_), ceilOf(1LL * r.bottom * height_, screenHeight_)};
 }
 
 Rect X11HostWindow::toScreen(const Rect& r) const {

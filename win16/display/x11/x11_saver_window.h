@@ -20,7 +20,8 @@ public:
     // rectangle of the window shows.
     virtual Rect toWindow(const Rect& screenArea) const = 0;
     virtual Rect toScreen(const Rect& windowArea) const = 0;
-    // Sends `area` of the screen to the window, through `image` where it is shown 1:1.
+    // Sends `area` of the screen to the window through `image` (into the scaled screen's
+    // pixmap where it is shown enlarged).
     virtual void show(X11Image& image, GC gc, const Framebuffer& screen, const Rect& area) = 0;
 
     enum class Outcome { NotMine, Handled, Resized, Gone };
