@@ -7,10 +7,11 @@
 # sends to a server without shared memory and with it. Rounds alternate the programs; min,
 # median and max of the rounds are shown.
 #
-#   bench/x11_lock_figures.sh [BUILD_FOLDER] [ROUNDS] [SECONDS]
+#   bench/x11_lock_figures.sh [BUILD_FOLDER] [ROUNDS] [SECONDS] [MEASURES]
 #
 # BUILD_FOLDER holds tivoran-rav3 (default: build); ROUNDS of each measure (default 7);
-# SECONDS measured in each round of the clock and memory runs (default 10). Needs Xvfb,
+# SECONDS measured in each round of the clock and memory runs (default 10); MEASURES "all"
+# (the default) or "bytes" for the bytes per intro step alone. Needs Xvfb,
 # xclock and i3lock (scripts/setup.sh installs them) and a C++ compiler.
 set -euo pipefail
 
@@ -18,6 +19,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build}" && pwd)
 rounds=${2:-7}
 seconds=${3:-10}
+measures=${4:-all}
 binary="$build/tivoran-rav3"
 [ -x "$binary" ] || { echo "x11_lock_figures: no $binary; build first" >&2; exit 2; }
 for tool in Xvfb xclock i3lock c++; do
@@ -70,12 +72,19 @@ black_dir=$(profile black introType=-2)
 second_dir=$(profile second introType=-3 "[Screen Saver.Tivoran Rav3]" Speed=1000 FontHeight=-300)
 grid_dir=$(profile grid introType=1 "[Screen Saver.Tivoran Rav3]" Speed=500)
 shrink_dir=$(profile shrink introType=11 "[Screen Saver.Tivoran Rav3]" Speed=500)
+down_dir=$(profile down introType=3 "[Screen Saver.Tivoran Rav3]" Speed=500)
+up_dir=$(profile up introType=4 "[Screen Saver.Tivoran Rav3]" Speed=500)
+right_dir=$(profile right introType=5 "[Screen Saver.Tivoran Rav3]" Speed=500)
+left_dir=$(profile left introType=6 "[Screen Saver.Tivoran Rav3]" Speed=500)
+shuffle_dir=$(profile shuffle introType=7 "[Screen Saver.Tivoran Rav3]" Speed=500)
+melt_dir=$(profile melt introType=12 "[Screen Saver.Tivoran Rav3]" Speed=500)
 
 echo "Xvfb, $(nproc) CPUs (load $(cut -d' ' -f1 /proc/loadavg)), $rounds rounds; min / median / max"
 echo
 echo "| measure | 1920x1080 | 3840x2160 | goal |"
 echo "|---|---|---|---|"
 declare -A cell
+if [ "$measures" = all ]; then
 for size in 1920x1080 3840x2160; do
   start_server "$size"
   : >"$work/grab.saver" ; : >"$work/grab.i3lock" ; : >"$work/hwm.clock" ; : >"$work/hwm.black"
@@ -135,25 +144,34 @@ echo "| CPU per update, 300-pixel clock at 1 s, 1920x1080, fastest round | $(fas
 echo "| the same, program + server, all rounds | $(cut -d' ' -f1 "$work/cpu.saver" | spread) ms | xclock: $(cut -d' ' -f1 "$work/cpu.xclock" | spread) ms | |"
 echo "| floor: an 865x349 box filled by the server once a second, fastest round / all rounds | $(fastest "$work/cpu.fill") | $(cut -d' ' -f1 "$work/cpu.fill" | spread) ms | |"
 echo "| floor: the same box painted in shared memory and put once a second | $(fastest "$work/cpu.shm") | $(cut -d' ' -f1 "$work/cpu.shm" | spread) ms | |"
+fi
 
 # Bytes per intro step without shared memory (a forwarded display) and with it: one step every
 # 500 ms.
 for shm in no-shm shm; do
   for size in 1920x1080 3840x2160; do
     if [ "$shm" = no-shm ]; then start_server "$size" -extension MIT-SHM; else start_server "$size"; fi
-    for intro in grid shrink; do
+    for intro in grid shrink down up right left shuffle melt; do
       : >"$work/bytes.$intro"
       for i in $(seq 3); do
         dir_var="${intro}_dir"
         "$work/measure_run" lock 3 -- env WIN16_DISPLAY=x11 WIN16_DIR="${!dir_var}" "$binary" /s >"$work/run" &&
-          awk '$1 == "written_bytes_per_s" { printf "%.0f\n", $2 / 2 / 1024 }' "$work/run" >>"$work/bytes.$intro"
+          awk '$1 == "written_bytes_per_s" { printf "%.0f\n", $2 / 2 }' "$work/run" >>"$work/bytes.$intro"
       done
-      cell[bytes.$intro.$size.$shm]="$(spread <"$work/bytes.$intro") KiB"
+      cell[bytes.$intro.$size.$shm]="$(spread <"$work/bytes.$intro") B"
     done
     stop_server
   done
 done
-echo "| bytes per step, FrameGrid (introType=1), no MIT-SHM | ${cell[bytes.grid.1920x1080.no-shm]} | ${cell[bytes.grid.3840x2160.no-shm]} | fills, not images |"
-echo "| bytes per step, Shrink (introType=11), no MIT-SHM | ${cell[bytes.shrink.1920x1080.no-shm]} | ${cell[bytes.shrink.3840x2160.no-shm]} | the band as fills |"
-echo "| bytes per step, FrameGrid (introType=1), MIT-SHM | ${cell[bytes.grid.1920x1080.shm]} | ${cell[bytes.grid.3840x2160.shm]} | |"
-echo "| bytes per step, Shrink (introType=11), MIT-SHM | ${cell[bytes.shrink.1920x1080.shm]} | ${cell[bytes.shrink.3840x2160.shm]} | |"
+declare -A intro_name=([grid]="FrameGrid (introType=1)" [shrink]="Shrink (introType=11)" [down]="SlideDown (introType=3)"
+                       [up]="SlideUp (introType=4)" [right]="SlideRight (introType=5)" [left]="SlideLeft (introType=6)"
+                       [shuffle]="ShuffleCopy (introType=7)" [melt]="Melt (introType=12)")
+declare -A intro_goal=([grid]="fills, not images" [shrink]="the band as fills" [down]="a copy and a fill"
+                       [up]="a copy and a fill" [right]="a copy and a fill" [left]="a copy and a fill"
+                       [shuffle]="a copy" [melt]="a copy and a fill")
+for shm in no-shm shm; do
+  for intro in grid shrink down up right left shuffle melt; do
+    if [ "$shm" = no-shm ]; then label="no MIT-SHM" goal=${intro_goal[$intro]}; else label="MIT-SHM" goal=""; fi
+    echo "| bytes per step, ${intro_name[$intro]}, $label | ${cell[bytes.$intro.1920x1080.$shm]} | ${cell[bytes.$intro.3840x2160.$shm]} | $goal |"
+  done
+done

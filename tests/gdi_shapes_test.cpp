@@ -291,8 +291,8 @@ TEST(Shapes, DrawingRecordsWhatItChanged) {
     TestScreen t(16, 16);
     DeviceContext& dc = t.dc();
     t.gdi.shapes().rectangle(dc, {2, 3, 7, 9});
-    EXPECT_EQ(t.screen.pendingDamage().bounds(), (Rect{2, 3, 7, 9}));
-    win16::Region presented;
+    EXPECT_EQ(t.screen.pendingDamage().all().bounds(), (Rect{2, 3, 7, 9}));
+    win16::ScreenDamage presented;
     t.screen.takeDamage(presented);
     t.gdi.shapes().moveTo(dc, {20, 20});
     t.gdi.shapes().lineTo(dc, {30, 20});
@@ -383,6 +383,6 @@ TEST(Shapes, RectanglesMatchTheGeneralLoops) {
             t->gdi.shapes().rectangle(dc, r);
         }
         ASSERT_TRUE(gdi_test::samePixels(fast.screen, general.screen)) << "round " << round;
-        ASSERT_EQ(fast.screen.pendingDamage().bounds(), general.screen.pendingDamage().bounds()) << "round " << round;
+        ASSERT_EQ(fast.screen.pendingDamage().all().bounds(), general.screen.pendingDamage().all().bounds()) << "round " << round;
     }
 }

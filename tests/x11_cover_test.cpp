@@ -163,6 +163,39 @@ TEST_F(X11CoverTest, WithoutTheOverlayAWindowRaisedOverTheCoverIsCoveredAgain) {
     EXPECT_TRUE(answersUntil([&] { return client->shownWindows().back() == display->coverWindow() && showsThePicture(); }));
 }
 
+// A block of the cover copied inside the server while another window lay over its source:
+// still there (the server cannot supply that part and says so), or gone just before (the
+// server has exposed it, but shows what that window left until the saver answers). Either way
+// the copy took pixels that are not the saver's, and its destination is shown again.
+struct CopyUnderWindow {
+    const char* name;
+    bool goneBeforeTheCopy;
+};
+
+void PrintTo(const CopyUnderWindow& c, std::ostream* os) { *os << c.name; }
+
+class X11CopyUnderWindowTest : public X11CoverTest, public ::testing::WithParamInterface<CopyUnderWindow> {};
+
+TEST_P(X11CopyUnderWindowTest, WhatTheCopyTookFromAnotherWindowIsShownAgain) {
+    start(false);
+    if (HasFatalFailure() || IsSkipped()) return;
+    ASSERT_TRUE(answersUntil([&] { return showsThePicture(); })) << "the cover's first exposure answered";
+    const Rect source = Rect::ofSize(10, 10, 60, 40), to = Rect::ofSize(200, 150, 60, 40);
+    const ::Window popup = client->showPopup(source, 0xFF00FF);
+    if (GetParam().goneBeforeTheCopy) XUnmapWindow(client->display(), popup);
+    XSync(client->display(), False);
+    for (int y = 0; y < to.height(); ++y)
+        for (int x = 0; x < to.width(); ++x) picture.at(to.left + x, to.top + y) = picture.at(source.left + x, source.top + y);
+    win16::ScreenDamage damage;
+    damage.moved(to, {source.left, source.top});
+    display->presentDamage(picture, damage);
+    EXPECT_TRUE(answersUntil([&] { return client->shownWindows().back() == display->coverWindow() && showsThePicture(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, X11CopyUnderWindowTest,
+                         ::testing::Values(CopyUnderWindow{"StillThere", false}, CopyUnderWindow{"GoneJustBefore", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Input events as another client makes them up and sends them to the cover.
 struct SentInput {
     const char* name;

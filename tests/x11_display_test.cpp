@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <fstream>
 #include <future>
 #include <thread>
 
@@ -23,6 +22,7 @@
 
 using tivoran::test::runToEnd;
 using tivoran::test::testPattern;
+using tivoran::test::writtenBytes;
 using tivoran::test::XClient;
 using tivoran::test::Xvfb;
 using win16::Framebuffer;
@@ -31,7 +31,7 @@ using win16::Point;
 using win16::Rect;
 using win16::Region;
 using win16::RunStopped;
-using win16::SolidFills;
+using win16::ScreenDamage;
 using win16::TopLevelInfo;
 using win16::X11Display;
 
@@ -152,17 +152,7 @@ TEST_P(X11PresentTest, OnlyTheDamagedRectanglesReachTheScreen) {
     EXPECT_EQ(describe(differences(expected, shown, expected.bounds())), "nothing");
 }
 
-// Bytes this process has written through system calls: to the server's socket, here.
-double writtenBytes() {
-    std::ifstream in("/proc/self/io");
-    std::string key;
-    double value = 0;
-    while (in >> key >> value)
-        if (key == "wchar:") return value;
-    return 0;
-}
-
-TEST_P(X11PresentTest, SolidFillsGoAsFillRequestsInTheOrderTheyWerePainted) {
+TEST_P(X11PresentTest, FillsAndMovesGoAsRequestsInTheOrderTheyWereDrawn) {
     X11Display::Options options;
     options.sharedMemory = GetParam();
     auto d = open(options);
@@ -172,20 +162,33 @@ TEST_P(X11PresentTest, SolidFillsGoAsFillRequestsInTheOrderTheyWerePainted) {
     d->present(first, Region(first.bounds()));
     d->sync();
 
-    // Black over most of the screen, red over part of the black, and a strip of pixels.
-    const Rect black{0, 0, kWidth, 200}, red{100, 50, 300, 150}, strip{0, 200, kWidth, kHeight};
-    Framebuffer second = testPattern(kWidth, kHeight, 2);
-    Region damaged;
-    SolidFills fills;
-    for (auto [area, color] : {std::pair{black, 0x000000u}, std::pair{red, 0xFF0000u}}) {
+    // The top half moved down by 8 rows over itself, black over most of the screen, red over
+    // part of the black, the left edge copied out of the red, and a strip of pixels.
+    const Rect moved{0, 8, kWidth, 128}, black{0, 0, kWidth, 200}, red{100, 50, 300, 150}, edge{0, 60, 20, 100},
+        strip{0, 200, kWidth, kHeight};
+    Framebuffer second = first;
+    ScreenDamage damage;
+    const auto move = [&](const Rect& to, Point from) {
+        const Framebuffer was = second;
+        for (int y = to.top; y < to.bottom; ++y)
+            for (int x = to.left; x < to.right; ++x) second.at(x, y) = was.at(from.x + x - to.left, from.y + y - to.top);
+        damage.moved(to, from);
+    };
+    const auto fill = [&](const Rect& area, std::uint32_t color) {
         for (int y = area.top; y < area.bottom; ++y)
             for (int x = area.left; x < area.right; ++x) second.at(x, y) = color;
-        damaged.add(area);
-        fills.painted(area, color);
-    }
-    damaged.add(strip);
+        damage.filled(area, color);
+    };
+    move(moved, {0, 0});
+    fill(black, 0x000000);
+    fill(red, 0xFF0000);
+    move(edge, {120, 70});
+    const Framebuffer pattern = testPattern(kWidth, kHeight, 2);
+    for (int y = strip.top; y < strip.bottom; ++y)
+        for (int x = strip.left; x < strip.right; ++x) second.at(x, y) = pattern.at(x, y);
+    damage.drawn(strip);
     const double before = writtenBytes();
-    d->presentWithFills(second, damaged, fills);
+    d->presentDamage(second, damage);
     d->sync();
     const double written = writtenBytes() - before;
     EXPECT_EQ(describe(differences(second, client->screen(), second.bounds())), "nothing");
@@ -510,7 +513,7 @@ TEST_F(X11DisplayTest, AScaledWindowShowsEachPixelEnlargedAndMapsThePointerBack)
 }
 
 // At scale 3 the 320x240 monitor holds a screen of 106x80, each pixel a block of 3 by 3, fills
-// included; the two columns past the last block are black.
+// and moves included; the two columns past the last block are black.
 TEST_F(X11DisplayTest, TheSaverWindowShowsTheScreenEnlargedAndMapsThePointerBack) {
     X11Display::Options options;
     options.scale = 3;
@@ -521,12 +524,20 @@ TEST_F(X11DisplayTest, TheSaverWindowShowsTheScreenEnlargedAndMapsThePointerBack
     ASSERT_TRUE(d->grabInput());
     d->topLevelsChanged({saverWindow()});
     Framebuffer screen = testPattern(106, 80, 6);
-    const Rect filled{10, 20, 30, 25};
-    SolidFills fills;
-    fills.painted(filled, 0x123456);
+    const Rect filled{10, 20, 30, 25}, moved{60, 40, 100, 70};
+    ScreenDamage first;
+    first.drawn(screen.bounds());
+    first.filled(filled, 0x123456);
     for (int y = filled.top; y < filled.bottom; ++y)
         for (int x = filled.left; x < filled.right; ++x) screen.at(x, y) = 0x123456;
-    d->presentWithFills(screen, Region(screen.bounds()), fills);
+    d->presentDamage(screen, first);
+    settle(*d);
+    ScreenDamage second;
+    second.moved(moved, {5, 15});
+    const Framebuffer was = screen;
+    for (int y = moved.top; y < moved.bottom; ++y)
+        for (int x = moved.left; x < moved.right; ++x) screen.at(x, y) = was.at(x - 55, y - 25);
+    d->presentDamage(screen, second);
     settle(*d);
     d->sync();
     EXPECT_EQ(client->geometry(d->coverWindow()), (Rect{0, 0, kWidth, kHeight}));

@@ -6,6 +6,7 @@
 #include <X11/extensions/Xcomposite.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "support/wait_until.h"
 
@@ -223,6 +224,15 @@ std::size_t pixelsShowingThrough(const win16::Framebuffer& shown, const win16::F
         for (int x = 0; x < std::min(shown.width(), behind.width()); ++x)
             n += shown.at(x, y) == behind.at(x, y) && shown.at(x, y) != front.at(x, y);
     return n;
+}
+
+double writtenBytes() {
+    std::ifstream in("/proc/self/io");
+    std::string key;
+    double value = 0;
+    while (in >> key >> value)
+        if (key == "wchar:") return value;
+    return 0;
 }
 
 }  // namespace tivoran::test

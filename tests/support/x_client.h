@@ -76,4 +76,8 @@ win16::Framebuffer testPattern(int width, int height, std::uint32_t seed);
 std::size_t pixelsShowingThrough(const win16::Framebuffer& shown, const win16::Framebuffer& behind,
                                  const win16::Framebuffer& front);
 
+// Bytes this process has written through system calls: to its X server's socket, in a test
+// whose display runs in the test itself.
+double writtenBytes();
+
 }  // namespace tivoran::test

@@ -107,11 +107,10 @@ public:
     virtual void repaintDesktop(Framebuffer& screen, const Rect& area) = 0;
     // Shows the damaged parts of the framebuffer.
     virtual void present(const Framebuffer& screen, const Region& damaged) = 0;
-    // The same, where `fills` are parts of `damaged` that show one colour each: a display that
-    // can have its server fill them sends no pixels there; the others show the damage.
-    virtual void presentWithFills(const Framebuffer& screen, const Region& damaged, const SolidFills& fills) {
-        (void)fills;
-        present(screen, damaged);
+    // The same with the steps its server may carry out itself (fills, moves): a display that
+    // has them done sends pixels for damage.pixels() alone; the others show damage.all().
+    virtual void presentDamage(const Framebuffer& screen, const ScreenDamage& damage) {
+        present(screen, damage.all());
     }
     // Waits for input until `deadline` (in now() milliseconds; none: no timer is pending) and
     // appends what arrived. May return with nothing at or after the deadline.

@@ -1,6 +1,6 @@
 // The screen: one 32-bit framebuffer (0x00RRGGBB per pixel) that every window draws into, and
-// the damage that drawing leaves for the display to present, with the parts of it known to be one
-// colour each. Rows lie stride() pixels apart:
+// the damage that drawing leaves for the display to present, with the parts of it that a server
+// can draw itself (fills of one colour, blocks moved). Rows lie stride() pixels apart:
 // whole cache lines, an odd number of them, so the pixels of a column fall into every set of the
 // caches. Rows of 1920 or 3840 pixels end to end put a column into one set in eight, where a
 // frame's vertical edges kept evicting themselves. The pixels are the framebuffer's own, or
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "win16/display/pixel_memory.h"
-#include "win16/display/solid_fills.h"
+#include "win16/display/screen_damage.h"
 #include "win16/runtime/geometry.h"
 
 namespace win16 {
@@ -37,8 +37,7 @@ public:
           stride_(other.stride_),
           owned_(other.pixels_, other.pixels_ + std::size_t(stride_) * height_),
           pixels_(owned_.data()),
-          damage_(other.damage_),
-          fills_(other.fills_) {}
+          damage_(other.damage_) {}
     Framebuffer& operator=(const Framebuffer& other) {
         Framebuffer copy(other);
         return *this = std::move(copy);
@@ -57,30 +56,18 @@ public:
     std::uint32_t at(int x, int y) const { return row(y)[x]; }
 
     // Drawing records what it changed; the display takes the damage when it presents.
-    void damage(const Rect& r) {
-        const Rect changed = r.intersect(bounds());
-        damage_.add(changed);
-        fills_.overdrawn(changed);
-    }
+    void damage(const Rect& r) { damage_.drawn(r.intersect(bounds())); }
     // The same for an area that now shows `color` alone.
-    void damageSolid(const Rect& r, std::uint32_t color) {
-        const Rect changed = r.intersect(bounds());
-        damage_.add(changed);
-        fills_.painted(changed, color);
-    }
-    // Hands the pending damage and its solid fills over and starts afresh, keeping the storage.
-    void takeDamage(Region& into, SolidFills& fills) {
-        fills.swap(fills_);
-        takeDamage(into);
-    }
-    // The damage alone: the fills' areas are in it.
-    void takeDamage(Region& into) {
+    void damageSolid(const Rect& r, std::uint32_t color) { damage_.filled(r.intersect(bounds()), color); }
+    // The same for an area that now shows the pixels at `from` as they were; both lie on the
+    // screen.
+    void damageMove(const Rect& to, Point from) { damage_.moved(to, from); }
+    // Hands the pending damage over and starts afresh, keeping the storage.
+    void takeDamage(ScreenDamage& into) {
         into.swap(damage_);
         damage_.clear();
-        fills_.clear();
     }
-    const Region& pendingDamage() const { return damage_; }
-    const SolidFills& pendingFills() const { return fills_; }
+    const ScreenDamage& pendingDamage() const { return damage_; }
 
     static std::uint32_t fromColorref(COLORREF c) {
         return (std::uint32_t(GetRValue(c)) << 16) | (std::uint32_t(GetGValue(c)) << 8) | GetBValue(c);
@@ -101,8 +88,7 @@ private:
     int width_, height_, stride_;
     PixelStorage owned_;  // empty on lent memory
     std::uint32_t* pixels_;
-    Region damage_;
-    SolidFills fills_;
+    ScreenDamage damage_;
 };
 
 }  // namespace win16

@@ -23,10 +23,12 @@ bool Blitter::stretchBlt(DeviceContext& dest, const Rect& to, DeviceContext* sou
     std::uint32_t pattern = Framebuffer::fromColorref(brush.color);
     Rect d = dest.toScreen(to), s = source->toScreen(from);
     if (d.empty() || s.empty()) return true;
-    Rect changed = d.width() == s.width() && d.height() == s.height()
-                       ? gdi_.blocks().transfer(d, {s.left, s.top}, dest.clip, op, pattern)
-                       : gdi_.stretches().transfer(d, s, dest.clip, op, pattern, dest.stretchMode);
-    gdi_.damage(changed);
+    if (d.width() == s.width() && d.height() == s.height()) {
+        const Rect changed = gdi_.blocks().transfer(d, {s.left, s.top}, dest.clip, op, pattern);
+        gdi_.damageTransfer(changed, {s.left - d.left, s.top - d.top}, dest.clip, op);
+    } else {
+        gdi_.damage(gdi_.stretches().transfer(d, s, dest.clip, op, pattern, dest.stretchMode));
+    }
     return true;
 }
 

@@ -120,6 +120,15 @@ void Gdi::damageFill(std::span<const Rect> painted, const Region& clip, RasterOp
     }
 }
 
+void Gdi::damageTransfer(const Rect& changed, Point by, const Region& clip, RasterOp rop) {
+    if (changed.empty()) return;
+    // Through a clip of several rectangles the bounds of what changed may hold gaps.
+    if (rop.code() == RasterOp::kSrcCopy && clip.rects().size() == 1)
+        screen_.damageMove(changed, {changed.left + by.x, changed.top + by.y});
+    else
+        screen_.damage(changed);
+}
+
 void Gdi::setFastPaths(bool on) {
     painter_->setFastPaths(on);
     blocks_->setFastPaths(on);

@@ -75,6 +75,9 @@ public:
     void damageFill(const Rect& painted, const Region& clip, RasterOp rop, std::uint32_t pattern) {
         damageFill({&painted, 1}, clip, rop, pattern);
     }
+    // The same for what a transfer under `rop` through `clip` changed, each pixel combined with
+    // the one `by` away: where it copied them as they were, the display may have them moved.
+    void damageTransfer(const Rect& changed, Point by, const Region& clip, RasterOp rop);
     SpanPainter& painter() { return *painter_; }
     BlockTransfer& blocks() { return *blocks_; }
     StretchTransfer& stretches() { return *stretches_; }

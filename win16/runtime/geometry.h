@@ -67,6 +67,9 @@ public:
         rects_.clear();
         if (!r.empty()) rects_.push_back(r);
     }
+    bool overlaps(const Rect& r) const {
+        return std::any_of(rects_.begin(), rects_.end(), [&](const Rect& mine) { return !mine.intersect(r).empty(); });
+    }
     Rect bounds() const {
         Rect b;
         for (const Rect& r : rects_) b = b.unite(r);

@@ -88,8 +88,8 @@ void Platform::captureDesktop() {
 
 void Platform::present() {
     captureDesktop();
-    screen_.takeDamage(presenting_, presentingFills_);
-    if (!presenting_.empty()) display_.presentWithFills(screen_, presenting_, presentingFills_);
+    screen_.takeDamage(presenting_);
+    if (!presenting_.empty()) display_.presentDamage(screen_, presenting_);
 }
 
 }  // namespace win16

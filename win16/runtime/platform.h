@@ -78,8 +78,7 @@ private:
     PlatformOptions options_;
     Framebuffer screen_;
     bool desktopCaptured_ = false;
-    Region presenting_;
-    SolidFills presentingFills_;
+    ScreenDamage presenting_;
     bool coverRefused_ = false;
     std::unique_ptr<Kernel> kernel_;
     std::unique_ptr<Resources> resources_;

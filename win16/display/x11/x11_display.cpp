@@ -140,25 +140,28 @@ void X11Display::captureDesktop(Framebuffer& screen) {
     connection_->succeeds([&] { image_.read(hostWindow_, {0, 0}, screen); });
 }
 
-void X11Display::present(const Framebuffer& screen, const Region& damaged) {
-    presentWithFills(screen, damaged, SolidFills{});
+void X11Display::present(const Framebuffer& screen, const Region& damaged) { show(screen, {}, damaged); }
+
+void X11Display::presentDamage(const Framebuffer& screen, const ScreenDamage& damage) {
+    // XScreenSaver's window may show the screen scaled to its size, where no copy is exact.
+    const bool steps = cover_ && (hostWindow_ == None || !damage.hasMoves());
+    if (steps)
+        show(screen, damage.steps(), damage.pixels());
+    else
+        show(screen, {}, damage.all());
 }
 
-void X11Display::presentWithFills(const Framebuffer& screen, const Region& damaged, const SolidFills& fills) {
+void X11Display::show(const Framebuffer& screen, std::span<const ServerStep> steps, const Region& pixels) {
     screen_ = &screen;
     if (connection_->lost()) return;
-    if (cover_ && !fills.empty()) {
-        // In the order they were painted, where a later fill may cover an earlier one; the
-        // pixels go for the rest alone, which no fill touches.
-        unfilled_ = damaged;
-        for (const SolidFill& f : fills.fills()) {
-            image_.fill(cover_->id(), gc_, cover_->toWindow(f.area), f.color);
-            unfilled_.subtract(f.area);
-        }
-        showOnServer(screen, unfilled_);
-    } else {
-        showOnServer(screen, damaged);
+    // In the order they were drawn, where a later step may cover an earlier one or copy it.
+    for (const ServerStep& s : steps) {
+        if (s.kind == ServerStep::Kind::Fill)
+            image_.fill(cover_->id(), gc_, cover_->toWindow(s.area), s.color);
+        else
+            copy(s);
     }
+    showOnServer(screen, pixels);
     if (cover_ && !covered_) {
         // The launcher may suspend the machine as soon as it is told: the picture must be on
         // the screen by then, not in a buffer.
@@ -166,6 +169,17 @@ void X11Display::presentWithFills(const Framebuffer& screen, const Region& damag
         coverSignal_.covered();
         covered_ = true;
     }
+}
+
+// Where the server cannot supply part of the source (off the window, under another window) it
+// says so with a GraphicsExpose (the GC asks for them); NoExpose says it could.
+void X11Display::copy(const ServerStep& move) {
+    const Rect source = Rect::ofSize(move.from.x, move.from.y, move.area.width(), move.area.height());
+    const Rect from = cover_->toWindow(source), to = cover_->toWindow(move.area);
+    ::Display* d = connection_->display();
+    copies_.sent(NextRequest(d), source, move.area);
+    XCopyArea(d, cover_->id(), cover_->id(), gc_, from.left, from.top, unsigned(to.width()), unsigned(to.height()),
+              to.left, to.top);
 }
 
 void X11Display::showOnServer(const Framebuffer& screen, const Region& area) {
@@ -213,6 +227,8 @@ void X11Display::waitForInput(std::optional<std::uint64_t> deadline, std::vector
             XNextEvent(d, &event);
             handle(event, events);
         }
+        // Every event read so far is handled: a loss reported later comes after these requests.
+        copies_.settled(LastKnownRequestProcessed(d));
         followFocus(events);
         if (!exposed_.empty() && screen_) showOnServer(*screen_, std::exchange(exposed_, Region{}));
         if (!events.empty()) return;
@@ -255,6 +271,8 @@ void X11Display::handle(XEvent& event, std::vector<InputEvent>& events) {
     case ButtonPress:
     case ButtonRelease: pointerEvent(event, events); break;
     case Expose: exposed(event.xexpose); break;
+    case GraphicsExpose: lostInCopy(event.xgraphicsexpose); break;
+    case NoExpose: break;
     case FocusIn:
     case FocusOut: focusEventsCame_ = focusEventsCame_ || topLevelOf(event.xfocus.window); break;
     case MappingNotify: XRefreshKeyboardMapping(&event.xmapping); break;  // a layout switched
@@ -337,12 +355,18 @@ void X11Display::exposed(const XExposeEvent& e) {
         for (const Rect& r : outside.rects())
             XFillRectangle(connection_->display(), cover_->id(), gc_, r.left, r.top, unsigned(r.width()),
                            unsigned(r.height()));
-        exposed_.add(cover_->toScreen(area.intersect(placed)));
+        exposed_.add(copies_.spoiled(cover_->toScreen(area.intersect(placed)), e.serial));
     } else if (const X11TopLevelWindow* w = topLevelOf(e.window)) {
         const int n = w->scale();
         const Rect shown{area.left / n, area.top / n, (area.right + n - 1) / n, (area.bottom + n - 1) / n};
         exposed_.add(shown.offset(w->rect().left, w->rect().top));
     }
+}
+
+void X11Display::lostInCopy(const XGraphicsExposeEvent& e) {
+    if (!cover_ || e.drawable != cover_->id()) return;
+    const Rect area = Rect::ofSize(e.x, e.y, e.width, e.height);
+    exposed_.add(copies_.spoiled(cover_->toScreen(area).intersect({0, 0, width_, height_}), e.serial));
 }
 
 // A focus event alone does not tell whether the focus went to another program: passing it

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "win16/display/cover_signal.h"
@@ -17,6 +18,7 @@
 #include "win16/display/termination_signals.h"
 #include "win16/display/x11/x11_blank_cursor.h"
 #include "win16/display/x11/x11_connection.h"
+#include "win16/display/x11/x11_copies_in_flight.h"
 #include "win16/display/x11/x11_cover_window.h"
 #include "win16/display/x11/x11_host_window.h"
 #include "win16/display/x11/x11_image.h"
@@ -54,8 +56,9 @@ public:
     // Keeps `screen` to repaint what the server asks for again (Expose): it must be the
     // platform's screen, which outlives every wait.
     void present(const Framebuffer& screen, const Region& damaged) override;
-    // The saver window's fills go as fill requests; the configuration-mode windows take pixels.
-    void presentWithFills(const Framebuffer& screen, const Region& damaged, const SolidFills& fills) override;
+    // The saver window's fills go as fill requests and, in a cover of our own, its moves as
+    // copies inside the server; the configuration-mode windows take pixels.
+    void presentDamage(const Framebuffer& screen, const ScreenDamage& damage) override;
     // Throws RunStopped: 0 after SIGTERM or SIGINT, 2 when the server went away. Returns once
     // the server has read what was presented from the screen's memory.
     void wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) override;
@@ -82,7 +85,11 @@ private:
     Point screenPoint(::Window window, unsigned long serial, int x, int y, int xRoot, int yRoot) const;
     Point rootToScreen(int xRoot, int yRoot) const;
     void exposed(const XExposeEvent& event);
+    void lostInCopy(const XGraphicsExposeEvent& event);
+    void copy(const ServerStep& move);
     void followFocus(std::vector<InputEvent>& events);
+    // The steps in their order on the saver window, then the pixels.
+    void show(const Framebuffer& screen, std::span<const ServerStep> steps, const Region& pixels);
     void showOnServer(const Framebuffer& screen, const Region& area);
     void showTopLevels(const std::vector<TopLevelInfo>& topLevels);
     void restack(const std::vector<::Window>& topFirst);
@@ -110,7 +117,7 @@ private:
     std::vector<::Window> stacking_;  // the mapped top-level windows, top first, as last restacked
     const Framebuffer* screen_ = nullptr;
     Region exposed_;  // screen pixels the server asked for again
-    Region unfilled_;  // a present's damage less its fills
+    X11CopiesInFlight copies_;
     bool cursorVisible_ = true;
     CoverSignal coverSignal_;  // told once the saver window covers the screen
     bool covered_ = false;
