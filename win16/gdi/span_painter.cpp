@@ -97,9 +97,10 @@ SpanPainter::FrameEdges SpanPainter::frame(const FrameEdges& edges, const Region
         for (int i = 0; i < 4; ++i) painted[i] = fill(edges[i], clip, m);
         return painted;
     }
-    FrameEdges painted{fill(edges[0], clip, m), fill(edges[1], clip, m)};
+    Rect top = fill(edges[0], clip, m), bottom = fill(edges[1], clip, m);
     Rect screen = screen_.bounds();
     std::size_t stride = std::size_t(screen_.stride());
+    Rect leftPainted, rightPainted;
     for (const Rect& c : clip.rects()) {
         Rect a = left.intersect(screen).intersect(c), b = right.intersect(screen).intersect(c);
         // Both cut by the same rows of the clip and the screen: the same rows remain.
@@ -109,10 +110,10 @@ SpanPainter::FrameEdges SpanPainter::frame(const FrameEdges& edges, const Region
             fillClipped(a, m);
         else if (!b.empty())
             fillClipped(b, m);
-        painted[2] = painted[2].unite(a);
-        painted[3] = painted[3].unite(b);
+        leftPainted = leftPainted.unite(a);
+        rightPainted = rightPainted.unite(b);
     }
-    return painted;
+    return {top, bottom, leftPainted, rightPainted};
 }
 
 }  // namespace win16
