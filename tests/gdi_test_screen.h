@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "win16/display/framebuffer.h"
-#include "win16/display/png.h"
+#include "support/failure_pictures.h"
 #include "win16/gdi/gdi.h"
 
 namespace gdi_test {
@@ -60,18 +60,12 @@ inline bool samePixels(const Framebuffer& a, const Framebuffer& b) {
     return true;
 }
 
-// On a mismatch, writes <test>.actual.png and <test>.expected.png into the working folder.
+// On a mismatch, leaves the actual and expected pictures (support/failure_pictures.h).
 inline void expectPixels(const Framebuffer& actual, const Framebuffer& expected) {
     if (samePixels(actual, expected)) return;
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string stem = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : stem)
-        if (c == '/') c = '_';
-    std::string error;
-    win16::writePngFile(stem + ".actual.png", actual, error);
-    win16::writePngFile(stem + ".expected.png", expected, error);
-    ADD_FAILURE() << "pixels differ (" << stem << ".actual.png / .expected.png written)\nexpected:\n"
-                  << describe(expected) << "actual:\n" << describe(actual);
+    const std::string stem = tivoran::test::writeFailurePictures(actual, expected, "pixels");
+    ADD_FAILURE() << "pixels differ (" << stem << "-*.png written)\nexpected:\n" << describe(expected) << "actual:\n"
+                  << describe(actual);
 }
 
 inline void expectPicture(const Framebuffer& actual, const std::vector<std::string>& rows) {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "win16/display/png.h"
+#include "support/failure_pictures.h"
 
 namespace tivoran::test {
 
@@ -36,14 +36,7 @@ win16::Framebuffer screenOf(const win16::Picture& picture) {
         }
     }
     if (differing == 0) return ::testing::AssertionSuccess();
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string stem = std::string(test ? test->test_suite_name() : "screen") + "." +
-                       (test ? test->name() : "check") + "-" + label;
-    for (char& c : stem)
-        if (c == '/') c = '_';
-    std::string error;
-    win16::writePngFile(stem + "-actual.png", screen, error);
-    win16::writePngFile(stem + "-expected.png", wanted, error);
+    const std::string stem = writeFailurePictures(screen, wanted, label);
     char first[96];
     std::snprintf(first, sizeof first, "first at (%d, %d): 0x%06X, expected 0x%06X", firstX, firstY,
                   screen.at(firstX, firstY) & 0xFFFFFF, wanted.at(firstX, firstY));

@@ -21,8 +21,8 @@ win16::Framebuffer screenOf(const win16::Picture& picture);
 
 using ExpectedPixel = std::function<std::uint32_t(int x, int y)>;
 
-// Compares every pixel (0x00RRGGBB); on a difference names the first and how many, and writes
-// the actual and expected pictures as "<test>-<label>-actual.png" and "-expected.png".
+// Compares every pixel (0x00RRGGBB); on a difference names the first and how many, and leaves
+// the actual and expected pictures (support/failure_pictures.h).
 ::testing::AssertionResult screenMatches(const win16::Framebuffer& screen, const ExpectedPixel& expected,
                                          const char* label);
 

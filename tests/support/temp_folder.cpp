@@ -19,4 +19,14 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(path_, ignored);
 }
 
+const std::filesystem::path& keptFolder() {
+    static const std::filesystem::path made = [] {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("tivoran-test-kept-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    return made;
+}
+
 }  // namespace tivoran::test

@@ -1,4 +1,5 @@
-// A fresh folder under the system's temporary directory for one test, removed afterwards.
+// A fresh folder under the system's temporary directory for one test, removed afterwards; and
+// one per test process that stays, for what a failed test leaves to be looked at.
 #pragma once
 
 #include <filesystem>
@@ -19,5 +20,8 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Made on first use, kept after the run.
+const std::filesystem::path& keptFolder();
 
 }  // namespace tivoran::test
