@@ -19,6 +19,30 @@ TEST(CoordinateMapping, TextModeMovesByTheOriginsAndKeepsItsExtents) {
     EXPECT_EQ(m.toDevice(Point{6, 10}), (Point{101, 58}));
 }
 
+TEST(CoordinateMapping, TextModeMapsAsOneToOneExtentsDo) {
+    // The text mode's integer path against the scaled modes' rounding, out to the device limit.
+    struct Case {
+        Point logical, windowOrg, viewportOrg;
+    };
+    const int big = 0x7FFFFFFF;
+    const Case cases[] = {
+        {{0, 0}, {0, 0}, {0, 0}},
+        {{-7, 12}, {3, -4}, {100, 50}},
+        {{1 << 24, -(1 << 24)}, {0, 0}, {1, -1}},
+        {{big, -big - 1}, {-big - 1, big}, {big, -big - 1}},
+        {{big, big}, {big, big}, {-5, 5}},
+    };
+    for (const Case& c : cases) {
+        CoordinateMapping text, scaled;
+        ASSERT_TRUE(scaled.setMode(MM_ANISOTROPIC));
+        for (CoordinateMapping* m : {&text, &scaled}) {
+            m->setWindowOrg(c.windowOrg);
+            m->setViewportOrg(c.viewportOrg);
+        }
+        EXPECT_EQ(text.toDevice(c.logical), scaled.toDevice(c.logical)) << c.logical.x << ", " << c.logical.y;
+    }
+}
+
 TEST(CoordinateMapping, AnisotropicScalesEachAxisByItsExtents) {
     // The arrow control: 15 x 15 logical units over a client area of 30 x 45 at (10, 20).
     CoordinateMapping m;

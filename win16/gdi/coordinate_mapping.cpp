@@ -17,6 +17,9 @@ int clampDevice(double v) {
     return int(std::clamp<double>(std::floor(v + 0.5), -kDeviceLimit, kDeviceLimit));
 }
 
+// MM_TEXT only moves: the sum of three ints is exact in 64 bits, with nothing to round.
+int clampDevice(long long v) { return int(std::clamp(v, -kDeviceLimit, kDeviceLimit)); }
+
 int scaleLength(int length, int to, int from) {
     return clampDevice(std::abs(double(length) * to / from));
 }
@@ -61,8 +64,8 @@ void CoordinateMapping::keepAspect() {
 
 Point CoordinateMapping::toDevice(Point p) const {
     if (mode_ == MM_TEXT)
-        return {clampDevice(double(p.x) - windowOrg_.x + viewportOrg_.x),
-                clampDevice(double(p.y) - windowOrg_.y + viewportOrg_.y)};
+        return {clampDevice((long long)p.x - windowOrg_.x + viewportOrg_.x),
+                clampDevice((long long)p.y - windowOrg_.y + viewportOrg_.y)};
     return {clampDevice((double(p.x) - windowOrg_.x) * viewportExt_.x / windowExt_.x + viewportOrg_.x),
             clampDevice((double(p.y) - windowOrg_.y) * viewportExt_.y / windowExt_.y + viewportOrg_.y)};
 }

@@ -38,20 +38,23 @@ void storeColumns(std::uint32_t* pixel, std::ptrdiff_t gap, int rows, std::size_
 }  // namespace
 
 Rect SpanPainter::fill(const Rect& area, const Region& clip, RasterOp rop, std::uint32_t pattern) {
+    return fill(area, clip, rop.masks(pattern & kColorBits));
+}
+
+Rect SpanPainter::fill(const Rect& area, const Region& clip, const RopMasks& m) {
     Rect bounded = area.intersect(screen_.bounds());
     Rect painted;
     if (bounded.empty()) return painted;
     for (const Rect& c : clip.rects()) {
         Rect r = bounded.intersect(c);
         if (r.empty()) continue;
-        fillClipped(r, rop, pattern);
+        fillClipped(r, m);
         painted = painted.unite(r);
     }
     return painted;
 }
 
-void SpanPainter::fillClipped(const Rect& r, RasterOp rop, std::uint32_t pattern) {
-    RopMasks m = rop.masks(pattern & kColorBits);
+void SpanPainter::fillClipped(const Rect& r, const RopMasks& m) {
     int width = r.width();
     if (!fastPaths_) {
         for (int y = r.top; y < r.bottom; ++y) {
@@ -91,25 +94,26 @@ SpanPainter::FrameEdges SpanPainter::frame(const FrameEdges& edges, const Region
                   left.top == right.top && left.bottom == right.bottom && left.left < right.left;
     if (!paired) {
         FrameEdges painted;
-        for (int i = 0; i < 4; ++i) painted[i] = fill(edges[i], clip, rop, pattern);
+        for (int i = 0; i < 4; ++i) painted[i] = fill(edges[i], clip, m);
         return painted;
     }
-    FrameEdges painted{fill(edges[0], clip, rop, pattern), fill(edges[1], clip, rop, pattern)};
+    Rect top = fill(edges[0], clip, m), bottom = fill(edges[1], clip, m);
     Rect screen = screen_.bounds();
     std::size_t stride = std::size_t(screen_.stride());
+    Rect leftPainted, rightPainted;
     for (const Rect& c : clip.rects()) {
         Rect a = left.intersect(screen).intersect(c), b = right.intersect(screen).intersect(c);
         // Both cut by the same rows of the clip and the screen: the same rows remain.
         if (!a.empty() && !b.empty())
             storeColumns(screen_.row(a.top) + a.left, b.left - a.left, a.height(), stride, m.xorBase);
         else if (!a.empty())
-            fillClipped(a, rop, pattern);
+            fillClipped(a, m);
         else if (!b.empty())
-            fillClipped(b, rop, pattern);
-        painted[2] = painted[2].unite(a);
-        painted[3] = painted[3].unite(b);
+            fillClipped(b, m);
+        leftPainted = leftPainted.unite(a);
+        rightPainted = rightPainted.unite(b);
     }
-    return painted;
+    return {top, bottom, leftPainted, rightPainted};
 }
 
 }  // namespace win16

@@ -20,8 +20,6 @@ public:
     // Paints `area` (screen pixels) cut to `clip` and the screen; the source of `rop` reads 0.
     // Returns the bounds of what it painted.
     Rect fill(const Rect& area, const Region& clip, RasterOp rop, std::uint32_t pattern);
-    // The same for an area already inside the screen and the clip.
-    void fillClipped(const Rect& area, RasterOp rop, std::uint32_t pattern);
 
     // The four edges of a frame, top, bottom, left and right, which do not overlap: each is
     // painted as `fill` paints it, and the bounds of what each painted come back in that order.
@@ -30,6 +28,11 @@ public:
     FrameEdges frame(const FrameEdges& edges, const Region& clip, RasterOp rop, std::uint32_t pattern);
 
 private:
+    // The operation's masks are worked out once per call, whatever the number of fills.
+    Rect fill(const Rect& area, const Region& clip, const RopMasks& masks);
+    // For an area already inside the screen and the clip.
+    void fillClipped(const Rect& area, const RopMasks& masks);
+
     Framebuffer& screen_;
     bool fastPaths_ = true;
 };

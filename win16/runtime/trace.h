@@ -117,11 +117,11 @@ void setActiveTracer(Tracer* tracer);
 class ApiCall {
 public:
     template <class... Args>
-    ApiCall(const char* name, const Args&... args) : fromProgram_(tracer().depth == 0) {
-        ++tracer().depth;
+    ApiCall(const char* name, const Args&... args) : tracer_(tracer()), fromProgram_(tracer_.depth == 0) {
+        ++tracer_.depth;
         if (!fromProgram_) return;
-        failed_ = tracer().countCall(name);
-        if (tracer().enabled()) {
+        failed_ = tracer_.countCall(name);
+        if (tracer_.enabled()) {
             line_ = name;
             line_ += '(';
             bool first = true;
@@ -132,24 +132,26 @@ public:
     ApiCall(const ApiCall&) = delete;
     ApiCall& operator=(const ApiCall&) = delete;
     ~ApiCall() {
-        --tracer().depth;
-        if (fromProgram_ && tracer().enabled()) tracer().write(line_);
+        --tracer_.depth;
+        if (fromProgram_ && tracer_.enabled()) tracer_.write(line_);
     }
 
     bool failed() const { return failed_; }
 
     template <class T>
     T result(T value) {
-        if (fromProgram_ && tracer().enabled()) {
+        if (fromProgram_ && tracer_.enabled()) {
             line_ += " = ";
             formatTraceArg(line_, value);
-            tracer().write(line_);
+            tracer_.write(line_);
             fromProgram_ = false;
         }
         return value;
     }
 
 private:
+    // The tracer of the call's start: its depth is the one to put back.
+    Tracer& tracer_;
     bool fromProgram_;
     bool failed_ = false;
     std::string line_;
