@@ -100,9 +100,9 @@ protected:
     }
 
     // A server of its own at another size than the others'.
-    void useServer(int width, int height) {
+    void useServer(int width, int height, bool sharedMemory = true) {
         client.reset();
-        server = std::make_unique<Xvfb>(width, height);
+        server = std::make_unique<Xvfb>(width, height, true, true, sharedMemory);
         ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
         client = std::make_unique<XClient>(server->name());
     }
@@ -704,7 +704,10 @@ INSTANTIATE_TEST_SUITE_P(
 struct ReducedDesktop {
     int width, height;  // the monitor's
     const char* scale;
-    friend void PrintTo(const ReducedDesktop& c, std::ostream* os) { *os << c.width << "x" << c.height << "By" << c.scale; }
+    bool sharedMemory = true;  // false: the picture comes back through XGetImage of a pixmap
+    friend void PrintTo(const ReducedDesktop& c, std::ostream* os) {
+        *os << c.width << "x" << c.height << "By" << c.scale << (c.sharedMemory ? "" : "WithoutSharedMemory");
+    }
 };
 
 class X11ReducedDesktopTest : public X11BinaryTest, public ::testing::WithParamInterface<ReducedDesktop> {};
@@ -713,7 +716,7 @@ class X11ReducedDesktopTest : public X11BinaryTest, public ::testing::WithParamI
 // black.
 TEST_P(X11ReducedDesktopTest, TheDesktopPictureIsTheRealOneReducedAndEnlargedBack) {
     const ReducedDesktop& c = GetParam();
-    useServer(c.width, c.height);
+    useServer(c.width, c.height, c.sharedMemory);
     if (HasFatalFailure()) return;
     const Framebuffer desktop = testPattern(c.width, c.height, 11);
     client->paintRoot(desktop);
@@ -726,7 +729,8 @@ TEST_P(X11ReducedDesktopTest, TheDesktopPictureIsTheRealOneReducedAndEnlargedBac
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, X11ReducedDesktopTest,
-                         ::testing::Values(ReducedDesktop{kHighWidth, kHighHeight, "2"}, ReducedDesktop{1283, 724, "3"}),
+                         ::testing::Values(ReducedDesktop{kHighWidth, kHighHeight, "2"}, ReducedDesktop{1283, 724, "3"},
+                                           ReducedDesktop{1283, 724, "3", false}),
                          tivoran::test::PrintedName());
 
 struct ScaledMove {

@@ -28,10 +28,10 @@ XServer::XServer(std::vector<std::string> command, std::map<std::string, std::st
 XServer::~XServer() { stop(); }
 
 // -noreset: the root window keeps what a test painted on it when the last client leaves.
-Xvfb::Xvfb(int width, int height, bool composite, bool render)
+Xvfb::Xvfb(int width, int height, bool composite, bool render, bool sharedMemory)
     : XServer({"Xvfb", "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp",
                "-noreset", composite ? "+extension" : "-extension", "Composite", render ? "+extension" : "-extension",
-               "RENDER"}) {}
+               "RENDER", sharedMemory ? "+extension" : "-extension", "MIT-SHM"}) {}
 
 void XServer::stop() {
     if (!server_) return;

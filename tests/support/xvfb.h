@@ -31,8 +31,10 @@ class Xvfb : public XServer {
 public:
     static bool installed();
     // `composite` false: a server without the Composite extension, as some remote ones are;
-    // `render` false: one without RENDER.
-    explicit Xvfb(int width = 640, int height = 480, bool composite = true, bool render = true);
+    // `render` false: one without RENDER; `sharedMemory` false: one without MIT-SHM, as a
+    // forwarded display is.
+    explicit Xvfb(int width = 640, int height = 480, bool composite = true, bool render = true,
+                  bool sharedMemory = true);
 };
 
 }  // namespace tivoran::test

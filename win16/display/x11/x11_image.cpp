@@ -66,7 +66,9 @@ void X11Image::read(::Drawable drawable, Point from, Framebuffer& screen) {
     if (shared() && readShared(drawable, from, screen)) return;
     std::unique_ptr<XImage, void (*)(XImage*)> image(
         XGetImage(d, drawable, from.x, from.y, unsigned(screen.width()), unsigned(screen.height()), AllPlanes, ZPixmap), destroy);
-    if (image) X11PixelFormat(*image).load(*image, screen);
+    // Of a pixmap the server names no visual, and the image comes without its masks: its
+    // pixels are in the screen's layout, as ours are.
+    if (image && format_) format_->load(*image, screen);
 }
 
 // The server writes rows end to end, of the screen's width (no wider: the drawable may end
