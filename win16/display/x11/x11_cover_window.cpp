@@ -32,7 +32,7 @@ constexpr long kPictureEvents =
 
 X11CoverWindow::X11CoverWindow(X11Connection& connection, const X11BlankCursor& blank, bool cursorVisible,
                                const Rect& monitor, X11ScaledScreen* scaled)
-    : connection_(connection), blank_(blank), monitor_(monitor), scaled_(scaled), scale_(scaled ? scaled->scale() : 1) {
+    : connection_(connection), blank_(blank), monitor_(monitor), scaled_(scaled) {
     ::Display* d = connection_.display();
     XWindowAttributes root{};
     XGetWindowAttributes(d, connection_.root(), &root);
@@ -67,23 +67,24 @@ void X11CoverWindow::takeOverlay() {
 }
 
 Rect X11CoverWindow::toWindow(const Rect& r) const {
-    const int n = scale_;
+    const int n = scale();
     return {monitor_.left + r.left * n, monitor_.top + r.top * n, monitor_.left + r.right * n, monitor_.top + r.bottom * n};
 }
 
 // Every screen pixel that shows in any part of the window's rectangle.
 Rect X11CoverWindow::toScreen(const Rect& r) const {
-    const int n = scale_;
+    const int n = scale();
     const Rect from = r.offset(-monitor_.left, -monitor_.top);
     return {floorDiv(from.left, n), floorDiv(from.top, n), ceilDiv(from.right, n), ceilDiv(from.bottom, n)};
 }
 
 void X11CoverWindow::show(X11Image& image, GC gc, const Framebuffer& screen, const Rect& area) {
-    if (!scaled_) {
-        image.put(id(), gc, screen, area, {monitor_.left + area.left, monitor_.top + area.top});
-        return;
-    }
-    scaled_->show(image, gc, screen, area, id(), {monitor_.left + area.left * scale_, monitor_.top + area.top * scale_});
+    const Rect placed = toWindow(area);
+    const Point at{placed.left, placed.top};
+    if (scaled_)
+        scaled_->show(image, gc, screen, area, id(), at);
+    else
+        image.put(id(), gc, screen, area, at);
 }
 
 void X11CoverWindow::setCursorVisible(bool visible) {

@@ -36,6 +36,7 @@ public:
     Rect toWindow(const Rect& screenArea) const override;
     Rect toScreen(const Rect& windowArea) const override;
     void show(X11Image& image, GC gc, const Framebuffer& screen, const Rect& area) override;
+    int scale() const { return scaled_ ? scaled_->scale() : 1; }
     // Keeps it on top, whole and as large as the root window; what it uncovers the server
     // exposes, a window made anew included.
     Outcome handle(const XEvent& event) override;
@@ -47,7 +48,6 @@ private:
     const X11BlankCursor& blank_;
     Rect monitor_;
     X11ScaledScreen* scaled_;
-    int scale_;
     ::Window overlay_ = None;
     std::unique_ptr<X11KeptWindow> backstop_;  // under the overlay; only with one
     std::unique_ptr<X11KeptWindow> picture_;

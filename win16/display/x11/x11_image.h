@@ -1,6 +1,6 @@
 // The picture on its way to the X server: damaged rectangles of the framebuffer in the server's
-// pixel layout, or a fill request where one colour covers a rectangle; through shared memory (MIT-SHM) when the server can reach ours, else through
-// plain XPutImage (a remote display). Where the server's layout is the framebuffer's, the
+// pixel layout, or a fill request where one colour covers a rectangle; through shared memory
+// (MIT-SHM) when the server can reach ours, else through plain XPutImage (a remote display). Where the server's layout is the framebuffer's, the
 // shared segment is the framebuffer's memory itself, so nothing is copied on the way.
 #pragma once
 
