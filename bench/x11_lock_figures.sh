@@ -66,6 +66,12 @@ spread() {
                    printf "%s / %s / %s", v[1], m, v[NR] }'
 }
 mib() { awk -v kb="$1" 'BEGIN { printf "%.1f", kb / 1024 }'; }
+# min, median and max of the kB figures in FILE, in MiB
+mib_spread() { for kb in $(cat "$1"); do mib "$kb"; echo; done | spread; }
+# "met" or "MISSED": PEAK kB against BUDGET kB, with the peak
+verdict() { if [ "$1" -le "$2" ]; then printf met; else printf MISSED; fi; echo ": $(mib "$1") MiB at most"; }
+# program + server, program, server: the CPU milliseconds per second of a measure_run report
+cpu_of() { awk '$1 == "cpu_ms_per_s" { c = $2 } $1 == "server_cpu_ms_per_s" { s = $2 } END { print c + s, c, s }' "$1"; }
 
 clock_dir=$(profile clock introType=-3)
 black_dir=$(profile black introType=-2)
@@ -99,11 +105,9 @@ for size in 1920x1080 3840x2160; do
   w=${size%x*} h=${size#*x}
   frame_kb=$((w * h * 4 / 1024))
   cell[grab.$size]="$(spread <"$work/grab.saver") ms (i3lock $(spread <"$work/grab.i3lock") ms)"
-  cell[hwm.$size]="$(for kb in $(cat "$work/hwm.clock"); do mib "$kb"; echo; done | spread) MiB (introType=-2: $(for kb in $(cat "$work/hwm.black"); do mib "$kb"; echo; done | spread))"
-  cell[budget.$size]="$(mib $((frame_kb + 16 * 1024))) MiB"
+  cell[hwm.$size]="$(mib_spread "$work/hwm.clock") MiB (introType=-2: $(mib_spread "$work/hwm.black"))"
   peak=$(sort -n "$work/hwm.clock" "$work/hwm.black" | tail -n1)
-  if [ "$peak" -le $((frame_kb + 16 * 1024)) ]; then verdict="met"; else verdict="MISSED"; fi
-  cell[budget.$size]+=" ($verdict: $(mib "$peak") MiB at most)"
+  cell[budget.$size]="$(mib $((frame_kb + 16 * 1024))) MiB ($(verdict "$peak" $((frame_kb + 16 * 1024))))"
   stop_server
 done
 echo "| exec to keyboard grabbed (saver, beside i3lock -n) | ${cell[grab.1920x1080]} | ${cell[grab.3840x2160]} | <= 30 ms, no later than i3lock |"
@@ -119,23 +123,22 @@ done
 stop_server
 peak=$(sort -n "$work/hwm.scaled" | tail -n1)
 budget_kb=$((1920 * 1080 * 4 / 1024 + 16 * 1024))
-if [ "$peak" -le "$budget_kb" ]; then verdict="met"; else verdict="MISSED"; fi
 echo "| WIN16_SCALE=2 at 3840x2160: exec to keyboard grabbed | | $(spread <"$work/grab.scaled") ms | <= 30 ms |"
-echo "| WIN16_SCALE=2 at 3840x2160: VmHWM, clock shown | | $(for kb in $(cat "$work/hwm.scaled"); do mib "$kb"; echo; done | spread) MiB | $(mib "$budget_kb") MiB ($verdict: $(mib "$peak") MiB at most) |"
+echo "| WIN16_SCALE=2 at 3840x2160: VmHWM, clock shown | | $(mib_spread "$work/hwm.scaled") MiB | $(mib "$budget_kb") MiB ($(verdict "$peak" "$budget_kb")) |"
 
 # The clock: each program alone on a server, so that the server's CPU is its own.
 start_server 1920x1080
 : >"$work/cpu.saver" ; : >"$work/cpu.xclock" ; : >"$work/cpu.fill" ; : >"$work/cpu.shm"
 for i in $(seq "$rounds"); do
   "$work/measure_run" lock "$seconds" -- env WIN16_DISPLAY=x11 WIN16_DIR="$second_dir" "$binary" /s >"$work/run" &&
-    awk '$1 == "cpu_ms_per_s" { c = $2 } $1 == "server_cpu_ms_per_s" { s = $2 } END { print c + s, c, s }' "$work/run" >>"$work/cpu.saver"
+    cpu_of "$work/run" >>"$work/cpu.saver"
   "$work/measure_run" window "$seconds" -- xclock -digital -update 1 >"$work/run" &&
-    awk '$1 == "cpu_ms_per_s" { c = $2 } $1 == "server_cpu_ms_per_s" { s = $2 } END { print c + s, c, s }' "$work/run" >>"$work/cpu.xclock"
+    cpu_of "$work/run" >>"$work/cpu.xclock"
   # The floors: the 300-pixel clock's text box with the default face here, in a new colour
   # every tick.
   for way in fill shm; do
     "$work/measure_run" window "$seconds" -- "$work/box_fill_client" "$way" 865 349 >"$work/run" &&
-      awk '$1 == "cpu_ms_per_s" { c = $2 } $1 == "server_cpu_ms_per_s" { s = $2 } END { print c + s, c, s }' "$work/run" >>"$work/cpu.$way"
+      cpu_of "$work/run" >>"$work/cpu.$way"
   done
 done
 stop_server

@@ -108,7 +108,7 @@ private:
     X11Poller poller_;
     X11BlankCursor blank_;
     X11Image image_;
-    std::unique_ptr<X11ScaledScreen> scaled_;  // what enlarges the saver window, at a scale above 1
+    std::unique_ptr<X11ScaledScreen> scaled_;  // what enlarges the screen onto our windows, at a scale above 1
     GC gc_;
     X11InputGrab grab_;
     ::Window hostWindow_;
