@@ -64,6 +64,7 @@ void X11CoverWindow::takeOverlay() {
     overlay_ = XCompositeGetOverlayWindow(connection_.display(), connection_.root());
     X11Connection::mayBeDestroyed(overlay_);
     XSelectInput(connection_.display(), overlay_, StructureNotifyMask);
+    X11KeptWindow::watchShape(connection_.display(), overlay_);
 }
 
 Rect X11CoverWindow::toWindow(const Rect& r) const {
@@ -102,8 +103,10 @@ X11SaverWindow::Outcome X11CoverWindow::handle(const XEvent& event) {
         return Outcome::Handled;
     }
     if (overlay_ != None && event.xany.window == overlay_) {
-        // Another client may unmap or destroy it as any other window.
+        // Another client may unmap, shape, lower or destroy it as any other window.
+        if (X11KeptWindow::undoShape(d, overlay_, event)) return Outcome::Handled;
         if (event.type == UnmapNotify) XMapWindow(d, overlay_);
+        if (event.type == ConfigureNotify) XRaiseWindow(d, overlay_);
         if (event.type == DestroyNotify) {
             takeOverlay();
             picture_->remakeIn(overlay_);
