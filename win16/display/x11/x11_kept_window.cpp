@@ -18,8 +18,14 @@ int shapeEvents(::Display* d) {
 }  // namespace
 
 X11KeptWindow::X11KeptWindow(X11Connection& connection, ::Window parent, const Rect& place, bool black,
-                             long eventMask, Cursor cursor)
-    : connection_(connection), parent_(parent), place_(place), black_(black), eventMask_(eventMask), cursor_(cursor) {
+                             long eventMask, Cursor cursor, Pixmap picture)
+    : connection_(connection),
+      parent_(parent),
+      place_(place),
+      black_(black),
+      eventMask_(eventMask),
+      cursor_(cursor),
+      background_(picture) {
     make();
 }
 
@@ -62,7 +68,6 @@ void X11KeptWindow::setBackground(Pixmap picture) {
         XSetWindowBackground(d, window_, BlackPixel(d, connection_.screen()));
     else
         XSetWindowBackgroundPixmap(d, window_, None);
-    XClearWindow(d, window_);
 }
 
 void X11KeptWindow::moveTo(const Rect& place) {

@@ -14,9 +14,9 @@ class X11KeptWindow {
 public:
     // An override-redirect child of `parent` at `place`, mapped on top. `black`: the server
     // paints it black; otherwise it has no background and shows what we draw. `eventMask`:
-    // what it asks for besides what keeping it needs.
+    // what it asks for besides what keeping it needs. `picture`: a background shown first.
     X11KeptWindow(X11Connection& connection, ::Window parent, const Rect& place, bool black, long eventMask,
-                  Cursor cursor);
+                  Cursor cursor, Pixmap picture = None);
     ~X11KeptWindow();
     X11KeptWindow(const X11KeptWindow&) = delete;
     X11KeptWindow& operator=(const X11KeptWindow&) = delete;
@@ -25,8 +25,8 @@ public:
     // only once remakeIn() has made it again.
     ::Window id() const { return window_; }
     void setCursor(Cursor cursor);
-    // The server paints `picture` where the window shows nothing else (None: back to what it
-    // was made with), also in a window made anew.
+    // The server paints `picture` where the window is exposed from now on (None: back to what
+    // it was made with), also in a window made anew; what shows now stays.
     void setBackground(Pixmap picture);
     void moveTo(const Rect& place);
     // Back on top of its siblings, also when no VisibilityNotify told us it is not.
