@@ -13,8 +13,8 @@
 #include "win16/display/display.h"
 #include "win16/resources/resource_script.h"
 #include "win16/resources/resources.h"
-#include "win16/runtime/platform.h"
-#include "win16/runtime/task_image.h"
+#include "win16/task/platform.h"
+#include "win16/task/task_image.h"
 
 namespace {
 

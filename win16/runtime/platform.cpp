@@ -1,5 +1,5 @@
 // Building and tearing down a task's platform, in the order its services depend on each other.
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 
 #include <cassert>
 #include <utility>
