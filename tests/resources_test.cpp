@@ -10,7 +10,7 @@
 
 #include "resources/resource_files.h"
 #include "support/platform_run.h"
-#include "win16/display/display.h"
+#include "win16/base/run_stopped.h"
 #include "win16/resources/resource_script.h"
 #include "win16/resources/resources.h"
 #include "win16/task/platform.h"

@@ -1,4 +1,5 @@
-// Building and tearing down a task's platform, in the order its services depend on each other.
+// Building and tearing down a task's platform, in the order its services depend on each other:
+// start-up work, above every service it builds, while the header is the task's, below them.
 #include "win16/task/platform.h"
 
 #include <cassert>
