@@ -17,7 +17,7 @@
 #include <fstream>
 #include <string>
 
-#include "win16/guard/guard_protocol.h"
+#include "win16/display/guard_protocol.h"
 
 using namespace win16::guard;
 

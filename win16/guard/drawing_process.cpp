@@ -14,7 +14,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "win16/guard/guard_protocol.h"
+#include "win16/display/guard_protocol.h"
 
 extern char** environ;
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "win16/guard/guard_protocol.h"
+#include "win16/display/guard_protocol.h"
 
 namespace win16::guard {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "win16/guard/drawing_process.h"
-#include "win16/guard/guard_protocol.h"
+#include "win16/display/guard_protocol.h"
 #include "win16/guard/kept_settings.h"
 
 namespace win16::guard {
