@@ -50,10 +50,16 @@ bool onlyForTheGuard(const char* entry) {
 
 std::unique_ptr<DrawingProcess> DrawingProcess::start(int program, char* const* argv,
                                                       const std::vector<std::string>& extra, bool dieWithGuard,
-                                                      std::string& error) {
+                                                      std::span<const std::byte> first, std::string& error) {
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
         error = std::string("cannot make the drawing process's socket: ") + std::strerror(errno);
+        return nullptr;
+    }
+    if (!first.empty() && ::send(pair[0], first.data(), first.size(), MSG_NOSIGNAL) != ssize_t(first.size())) {
+        error = std::string("cannot hand the drawing process its settings: ") + std::strerror(errno);
+        ::close(pair[0]);
+        ::close(pair[1]);
         return nullptr;
     }
     const pid_t guard = ::getpid();

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,11 @@ public:
     // Runs `program` (a descriptor of the saver's file) with `argv` and the guard's environment
     // without the variables that only the first process may act on, plus `extra` ("NAME=value").
     // `dieWithGuard`: killed when the guard dies (on X11, where its window goes with the guard).
-    // Null, with one line in `error`, when it cannot be started.
+    // `first`: a record waiting on its socket before it exists. Null, with one line in
+    // `error`, when it cannot be started.
     static std::unique_ptr<DrawingProcess> start(int program, char* const* argv, const std::vector<std::string>& extra,
-                                                 bool dieWithGuard, std::string& error);
+                                                 bool dieWithGuard, std::span<const std::byte> first,
+                                                 std::string& error);
     ~DrawingProcess();  // kills it if it still runs
     DrawingProcess(const DrawingProcess&) = delete;
     DrawingProcess& operator=(const DrawingProcess&) = delete;

@@ -27,7 +27,9 @@ bool Supervisor::start() { return launch(); }
 
 bool Supervisor::launch() {
     std::string error;
-    process_ = DrawingProcess::start(program_, argv_, environment_(first_), dieWithGuard_, error);
+    // Before anything else, so that a crash and a rewritten profile cannot change what opens it.
+    const std::span<const std::byte> settings = settings_.kept() ? settings_.record() : std::span<const std::byte>{};
+    process_ = DrawingProcess::start(program_, argv_, environment_(first_), dieWithGuard_, settings, error);
     if (!process_) {
         std::fprintf(stderr, "tivoran-guard: %s\n", error.c_str());
         return false;
@@ -35,8 +37,6 @@ bool Supervisor::launch() {
     startedAt_ = Clock::now();
     covers_ = woken_ = false;
     restartAt_.reset();
-    // Before anything else, so that a crash and a rewritten profile cannot change what opens it.
-    if (settings_.kept()) process_->send(settings_.record().data(), settings_.record().size());
     if (terminating_) {
         const InputRecord ask{RecordKind::Terminate, 0, 0, 0, 0, 0};
         woken_ = process_->send(&ask, sizeof ask);
