@@ -9,7 +9,7 @@ packages=(
   fonts-dejavu-core fonts-liberation
   xvfb xdotool x11-apps x11-utils x11-xserver-utils openbox picom xserver-xephyr
   git python3 file man-db dpkg-dev desktop-file-utils lintian
-  xscreensaver xautolock i3lock
+  xscreensaver xautolock i3lock xsecurelock
   debootstrap
   clang libclang-rt-dev
 )
