@@ -166,13 +166,13 @@ TEST_F(WaylandBinaryTest, ProtectedOnlyTheRightPasswordUnlocks) {
     EXPECT_TRUE(showsDesktop(shotWhen(showsDesktop)));
 }
 
-// Killed or signalled, a protected saver leaves the session locked; unprotected, a signal ends it
-// and unlocks.
+// Killed, a protected saver leaves the session locked; signalled, it asks for its password,
+// which alone unlocks; unprotected, a signal ends it and unlocks.
 struct EndCase {
     const char* name;
     bool protectedByPassword;
     int signal;
-    std::optional<int> status;  // none: killed, no status of its own
+    std::optional<int> status;  // none: no end of its own (killed, or waiting for the password)
     bool staysLocked;
 };
 
@@ -189,24 +189,31 @@ TEST_P(WaylandEndTest, TheSessionStaysLockedOnlyWhenAPasswordIsWanted) {
     auto saver = startLocked();
     ASSERT_TRUE(noDesktop(shotWhen(noDesktop)));
     saver->signal(c.signal);
-    std::optional<int> status = saver->waitFor(10s);
-    ASSERT_TRUE(status) << "still running after the signal";
+    std::optional<int> status = saver->waitFor(c.status ? 10s : 1s);
     if (c.status) {
+        ASSERT_TRUE(status) << "still running after the signal";
         EXPECT_EQ(*status, *c.status) << saver->errors();
     }
     if (c.staysLocked) {
         std::this_thread::sleep_for(500ms);
-        EXPECT_TRUE(noDesktop(shot())) << "the desktop shows after the saver ended";
+        EXPECT_TRUE(noDesktop(shot())) << "the desktop shows after the signal";
     } else {
         EXPECT_TRUE(showsDesktop(shotWhen(showsDesktop))) << "still locked after the saver ended";
     }
+    if (c.signal == SIGKILL || !c.protectedByPassword) return;
+    // The signal opened the prompt: the password still opens the session.
+    EXPECT_FALSE(status) << "a signal ended a saver that waits for its password";
+    ASSERT_TRUE(sway->type("geheim"));
+    ASSERT_TRUE(sway->key("Return"));
+    EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
+    EXPECT_TRUE(showsDesktop(shotWhen(showsDesktop)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, WaylandEndTest,
                          ::testing::Values(EndCase{"UnprotectedTerm", false, SIGTERM, 0, false},
                                            EndCase{"UnprotectedHup", false, SIGHUP, 0, false},
-                                           EndCase{"ProtectedTerm", true, SIGTERM, 0, true},
-                                           EndCase{"ProtectedInt", true, SIGINT, 0, true},
+                                           EndCase{"ProtectedTerm", true, SIGTERM, std::nullopt, true},
+                                           EndCase{"ProtectedInt", true, SIGINT, std::nullopt, true},
                                            EndCase{"ProtectedKill", true, SIGKILL, std::nullopt, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -249,7 +249,8 @@ TEST_F(X11BinaryTest, AnotherProgramGetsNoKeysWhileTheSaverRuns) {
 
 // What another client does to the running saver's cover, with xdotool or plain Xlib: the
 // desktop (painted anew under the cover) never shows, the cover comes back, the keyboard stays
-// the saver's and no X error reaches stderr.
+// the saver's and no X error reaches stderr. A window destroyed is made anew by the guard, whose
+// new drawing process starts from black.
 struct CoverAttack {
     const char* name;
     std::vector<std::string> xdotool;  // the window's id goes last; empty: XDestroyWindow
@@ -280,10 +281,13 @@ TEST_P(X11SaverUnderAttackTest, TheDesktopNeverShowsAndTheCoverComesBack) {
     }
     EXPECT_EQ(pixelsShowingThrough(client->screen(), later, desktop), 0u)
         << "pixels of the desktop painted under the cover show";
+    const bool madeAnew = attack.xdotool.empty();
+    const Framebuffer black(kWidth, kHeight, 0);
     EXPECT_TRUE(XClient::waitUntil([&] {
         const ::Window cover = client->coverWindow();
-        return cover != None && client->geometry(cover) == Rect{0, 0, kWidth, kHeight} &&
-               differingPixels(shown, client->screen()) == 0;
+        const Framebuffer now = client->screen();
+        const bool picture = madeAnew ? pixelsShowingThrough(now, desktop, black) == 0 : differingPixels(shown, now) == 0;
+        return cover != None && client->geometry(cover) == Rect{0, 0, kWidth, kHeight} && picture;
     }, 5s)) << "the cover came back with the saver's picture";
     EXPECT_EQ(XGrabKeyboard(client->display(), client->root(), False, GrabModeAsync, GrabModeAsync, CurrentTime),
               AlreadyGrabbed);

@@ -14,14 +14,19 @@ public:
     CoverSignal(const CoverSignal&) = delete;
     CoverSignal& operator=(const CoverSignal&) = delete;
 
-    // The screen is covered now (the first time counts): the descriptor is closed, and with
-    // WIN16_DETACH the process that the launcher waits for exits with 0 while a copy of it,
-    // holding the same connection to the display, runs on.
+    // With WIN16_DETACH: the process goes on as a copy of itself, holding the same connection
+    // to the display, while the process that the launcher waits for waits until the copy has
+    // covered the screen, then exits with 0 (with the copy's status if it ends first). Done
+    // before the copy starts processes of its own (the lock's guard, its drawing process).
+    void detach();
+    // The screen is covered now (the first time counts): the descriptor is closed and a
+    // waiting launcher's process ends (detached now, if not yet).
     void covered();
 
 private:
     int sleepLockFd_ = -1;
     bool detach_ = false;
+    int waiting_ = -1;  // the pipe to the process the launcher waits for
     bool told_ = false;
 };
 

@@ -57,12 +57,14 @@ std::optional<SecretText> GuardLink::takeSettings() {
     return settings;
 }
 
-void GuardLink::covers(std::string_view settings) {
+void GuardLink::covers() {
     if (told_) return;
     told_ = true;
     const RecordKind covers = RecordKind::Covers, kind = RecordKind::Settings;
     ::send(fd_, &covers, sizeof covers, MSG_NOSIGNAL);
-    if (settings.size() > guard::kSettingsLimit) return;
+    const std::optional<SecretText> kept = settings_ ? settings_() : std::nullopt;
+    if (!kept || kept->size() > guard::kSettingsLimit) return;
+    const std::string_view settings = *kept;
     std::vector<char, SecretAllocator<char>> record(sizeof kind + settings.size());
     std::memcpy(record.data(), &kind, sizeof kind);
     std::memcpy(record.data() + sizeof kind, settings.data(), settings.size());

@@ -3,6 +3,7 @@
 // use, and reads the input of the guard's grabs.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,9 +28,11 @@ public:
     // In a process started again after a crash: the settings of the lock's first process,
     // which the guard sends before anything else. Taken once.
     std::optional<SecretText> takeSettings();
+    // Where the opaque settings that a restarted process is to take come from, when asked.
+    void settingsFrom(std::function<std::optional<SecretText>()> source) { settings_ = std::move(source); }
     // The saver window shows: from now on this process's death is a crash to the guard. Told
-    // once, with `settings`, the opaque settings that a restarted process is to take.
-    void covers(std::string_view settings);
+    // once, with the settings.
+    void covers();
     bool told() const { return told_; }
     // The records that have come (input, Terminate), appended; false once the guard is gone.
     bool receive(std::vector<guard::InputRecord>& records);
@@ -45,6 +48,7 @@ private:
     std::size_t size_ = 0;  // of the record read and not yet handed out, 0 for none
     bool gone_ = false;
     bool told_ = false;
+    std::function<std::optional<SecretText>()> settings_;
 };
 
 }  // namespace win16

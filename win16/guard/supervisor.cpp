@@ -20,8 +20,8 @@ std::string describe(int status) {
 
 }  // namespace
 
-Supervisor::Supervisor(int program, char* const* argv, bool dieWithGuard, Environment environment)
-    : program_(program), argv_(argv), dieWithGuard_(dieWithGuard), environment_(std::move(environment)) {}
+Supervisor::Supervisor(int program, char* const* argv, bool seesInput, Environment environment)
+    : program_(program), argv_(argv), seesInput_(seesInput), environment_(std::move(environment)) {}
 
 bool Supervisor::start() { return launch(); }
 
@@ -29,7 +29,8 @@ bool Supervisor::launch() {
     std::string error;
     // Before anything else, so that a crash and a rewritten profile cannot change what opens it.
     const std::span<const std::byte> settings = settings_.kept() ? settings_.record() : std::span<const std::byte>{};
-    process_ = DrawingProcess::start(program_, argv_, environment_(first_), dieWithGuard_, settings, error);
+    // On X11 its window goes with the guard; on Wayland it holds the session's lock itself.
+    process_ = DrawingProcess::start(program_, argv_, environment_(first_), seesInput_, settings, error);
     if (!process_) {
         std::fprintf(stderr, "tivoran-guard: %s\n", error.c_str());
         return false;
@@ -77,7 +78,7 @@ Supervisor::End Supervisor::reap() {
     const int status = process_->reap();
     const bool covered = covers_, woken = woken_, first = first_;
     process_.reset();
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && woken) return {After::Unlock, 0};
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && (woken || !seesInput_)) return {After::Unlock, 0};
     // A refusal at start (an unreadable profile, a screen it cannot use) is the launcher's to know.
     if (first && !covered && WIFEXITED(status) && WEXITSTATUS(status) != 0) return {After::End, WEXITSTATUS(status)};
     first_ = false;

@@ -24,7 +24,10 @@ public:
     // process the lock starts with.
     using Environment = std::function<std::vector<std::string>(bool first)>;
 
-    Supervisor(int program, char* const* argv, bool dieWithGuard, Environment environment);
+    // `seesInput`: the input goes through the guard (X11), so an end with 0 opens the lock only
+    // after a wake the guard handed on; otherwise (Wayland, where the drawing process unlocks
+    // the session itself before it ends with 0) every end with 0 does.
+    Supervisor(int program, char* const* argv, bool seesInput, Environment environment);
 
     // The first process; false, with one line on stderr, when it cannot be started.
     bool start();
@@ -64,7 +67,7 @@ private:
 
     int program_;
     char* const* argv_;
-    bool dieWithGuard_;
+    bool seesInput_;
     Environment environment_;
     KeptSettings settings_;
     std::unique_ptr<DrawingProcess> process_;

@@ -64,8 +64,12 @@ int guardX11(int program, char* const* argv) {
         return 2;
     }
     ::Display* d = connection->display();
-    auto cover = std::make_unique<GuardCover>(*connection);
+    // One try before the cover goes up, so that nothing typed from the moment it shows reaches
+    // another program; then the cover at once, whether the grabs were had or not.
     X11InputGrab grab(*connection);
+    grab.tryKeyboard();
+    grab.tryPointer();
+    auto cover = std::make_unique<GuardCover>(*connection);
     CoverSignal coverSignal;
     Supervisor supervisor(program, argv, true, [&](bool first) {
         std::vector<std::string> env{std::string(kWindowVariable) + "=" + std::to_string(cover->drawingWindow())};
@@ -78,10 +82,8 @@ int guardX11(int program, char* const* argv) {
     const Clock::time_point keyboardDeadline = Clock::now() + std::chrono::milliseconds(X11InputGrab::kDeadlineMs);
     bool running = false;  // the drawing process was started
     for (;;) {
-        if (!grab.active() && grab.tryKeyboard()) {
-            // The screen is locked now: a launcher waiting to suspend may go on.
-            coverSignal.covered();
-        }
+        // Locked now: a launcher that waits for the command may go on once the drawing shows.
+        if (grab.tryKeyboard() && !running) coverSignal.detach();
         if (!grab.active() && Clock::now() >= keyboardDeadline) {
             grab.keyboardRefused();
             return kScreenNotCovered;
@@ -130,7 +132,10 @@ int guardX11(int program, char* const* argv) {
         }
         if (fds[2].revents & POLLIN) {
             supervisor.readRecords();
-            if (supervisor.covered()) cover->dropDesktop();
+            if (supervisor.covered()) {
+                cover->dropDesktop();
+                coverSignal.covered();
+            }
         }
         if (fds[3].revents & POLLIN) {
             const Supervisor::End end = supervisor.reap();

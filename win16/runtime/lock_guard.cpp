@@ -36,7 +36,16 @@ int refuse(const std::string& message) {
 
 }  // namespace
 
-void keepOwnProgram() { ownProgram = ::open("/proc/self/exe", O_PATH | O_CLOEXEC); }
+// Above stderr, where a launcher that closed stdout (xautolock does) would otherwise put it.
+void keepOwnProgram() {
+    const int fd = ::open("/proc/self/exe", O_PATH | O_CLOEXEC);
+    if (fd < 0 || fd > 2) {
+        ownProgram = fd;
+        return;
+    }
+    ownProgram = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    ::close(fd);
+}
 
 int becomeGuard(GuardedDisplay display, int argc, char** argv) {
     if (ownProgram < 0) return refuse("cannot open the saver's own program for the lock's guard");

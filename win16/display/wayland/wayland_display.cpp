@@ -1,7 +1,9 @@
 // The Wayland display. A termination signal while the session is locked is handed to the saver
 // as a key: without protection it ends and unlocks; with protection it asks for the password,
 // which nobody can give a signal, so the run ends there and the session stays locked, as it does
-// when the saver is killed. Without a lock a signal ends the run at once, as on X11.
+// when the saver is killed. Without a lock a signal ends the run at once, as on X11. Under the
+// lock's guard, which starts a new saver when one dies, a signal only ever wakes: the prompt
+// stays for the password.
 #include "win16/display/wayland/wayland_display.h"
 
 #include <poll.h>
@@ -36,7 +38,7 @@ WaylandOutput* chooseOutput(const std::vector<WaylandOutput*>& outputs, const st
 }  // namespace
 
 std::unique_ptr<Display> openWaylandDisplay(const std::string& monitor, const std::optional<DesktopSource>& desktop,
-                                            std::string& error) {
+                                            GuardLink* guard, std::string& error) {
     std::unique_ptr<WaylandConnection> connection = WaylandConnection::open(error);
     if (!connection) return nullptr;
     const WaylandGlobals& g = connection->globals();
@@ -51,17 +53,18 @@ std::unique_ptr<Display> openWaylandDisplay(const std::string& monitor, const st
         error = "the Wayland compositor '" + connection->name() + "' gives the output '" + output->name() + "' no size";
         return nullptr;
     }
-    return std::unique_ptr<Display>(new WaylandDisplay(std::move(connection), *output, desktop));
+    return std::unique_ptr<Display>(new WaylandDisplay(std::move(connection), *output, desktop, guard));
 }
 
 WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection, WaylandOutput& screenOutput,
-                               std::optional<DesktopSource> desktop)
+                               std::optional<DesktopSource> desktop, GuardLink* guard)
     : connection_(std::move(connection)),
       screenOutput_(&screenOutput),
       desktop_(std::move(desktop)),
       width_(screenOutput.modeWidth()),
       height_(screenOutput.modeHeight()),
-      opened_(std::chrono::steady_clock::now()) {
+      opened_(std::chrono::steady_clock::now()),
+      guard_(guard) {
     seat_ = std::make_unique<WaylandSeat>(connection_->bindSeat(), connection_->globals(), [this](wl_surface* s, double x, double y) {
         return cover_ ? cover_->toScreen(s, x, y) : std::nullopt;
     });
@@ -91,6 +94,8 @@ void WaylandDisplay::endCover() {
 
 std::unique_ptr<Framebuffer> WaylandDisplay::takeDesktop() {
     auto picture = std::make_unique<Framebuffer>(width_, height_);
+    // Started again by the guard, the saver finds the session locked: it starts from black.
+    if (guard_ && !std::getenv(guard::kDesktopVariable)) return picture;
     if (!screenOutput_ || !copyOutput(*connection_, *screenOutput_, *picture))
         *picture = makeDesktop(width_, height_, desktop_ ? *desktop_ : DesktopColor{});
     return picture;
@@ -132,6 +137,7 @@ bool WaylandDisplay::grabInput() {
     // What a launcher waits for: every output is ours now.
     connection_->roundtrip();
     coverSignal_.covered();
+    if (guard_) guard_->covers();
     return true;
 }
 
@@ -146,6 +152,7 @@ void WaylandDisplay::wait(std::optional<std::uint64_t> deadline, std::vector<Inp
     for (;;) {
         if (connection_->lost()) lost();
         if (signals_.arrived()) stopOnSignal(events);
+        if (guard_ && guard_->told()) takeGuardRecords(events);
         wl_display_dispatch_pending(connection_->display());
         if (cover_ && cover_->state() == WaylandCover::State::Ended)
             throw RunStopped{0, "the Wayland compositor ended the session lock"};
@@ -161,6 +168,12 @@ void WaylandDisplay::wait(std::optional<std::uint64_t> deadline, std::vector<Inp
 
 void WaylandDisplay::stopOnSignal(std::vector<InputEvent>& events) {
     const bool locked = cover_ && cover_->locks() && cover_->state() == WaylandCover::State::Covered;
+    if (guard_ && locked) {
+        signals_.rearm();
+        events.push_back(InputEvent::key(InputEvent::Kind::KeyDown, VK_SHIFT, 0, false));
+        events.push_back(InputEvent::key(InputEvent::Kind::KeyUp, VK_SHIFT, 0, false));
+        return;
+    }
     if (!locked) throw RunStopped{0, ""};
     if (wokenBySignal_) {
         // The saver did not end on the key: it waits for a password.
@@ -172,14 +185,25 @@ void WaylandDisplay::stopOnSignal(std::vector<InputEvent>& events) {
     events.push_back(InputEvent::key(InputEvent::Kind::KeyUp, VK_SHIFT, 0, false));
 }
 
+void WaylandDisplay::takeGuardRecords(std::vector<InputEvent>& events) {
+    guardRecords_.clear();
+    // A guard that went away leaves the lock to this process and the compositor.
+    if (!guard_->receive(guardRecords_)) guard_ = nullptr;
+    for (const guard::InputRecord& r : guardRecords_)
+        if (r.kind == guard::RecordKind::Terminate) {
+            events.push_back(InputEvent::key(InputEvent::Kind::KeyDown, VK_SHIFT, 0, false));
+            events.push_back(InputEvent::key(InputEvent::Kind::KeyUp, VK_SHIFT, 0, false));
+        }
+}
+
 bool WaylandDisplay::sleep(std::optional<std::uint64_t> deadline) {
     wl_display* d = connection_->display();
     while (wl_display_prepare_read(d) != 0) wl_display_dispatch_pending(d);
     wl_display_flush(d);
     int timeout = -1;
     if (deadline) timeout = int(std::min<std::uint64_t>(*deadline > now() ? *deadline - now() : 0, 24u * 3600 * 1000));
-    pollfd fds[2] = {{wl_display_get_fd(d), POLLIN, 0}, {signals_.fd(), POLLIN, 0}};
-    const int n = ::poll(fds, signals_.fd() >= 0 ? 2 : 1, timeout);
+    pollfd fds[3] = {{wl_display_get_fd(d), POLLIN, 0}, {signals_.fd(), POLLIN, 0}, {guard_ && guard_->told() ? guard_->fd() : -1, POLLIN, 0}};
+    const int n = ::poll(fds, 3, timeout);
     if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
         if (wl_display_read_events(d) < 0) lost();
         wl_display_dispatch_pending(d);

@@ -11,6 +11,7 @@
 #include "win16/display/cover_signal.h"
 #include "win16/display/desktop_picture.h"
 #include "win16/display/display.h"
+#include "win16/display/guard_link.h"
 #include "win16/display/termination_signals.h"
 #include "win16/display/wayland/wayland_connection.h"
 #include "win16/display/wayland/wayland_cover.h"
@@ -20,10 +21,10 @@ namespace win16 {
 
 // Opens the compositor that WAYLAND_DISPLAY names; `monitor` (WIN16_MONITOR) names the output
 // that is the screen, empty for the first; `desktop` is what the intro starts from where the
-// compositor cannot copy its output (none: the desktop colour). Null and one line in `error`
-// when it cannot.
+// compositor cannot copy its output (none: the desktop colour); `guard`: the lock's guard, when
+// one runs this process. Null and one line in `error` when it cannot.
 std::unique_ptr<Display> openWaylandDisplay(const std::string& monitor, const std::optional<DesktopSource>& desktop,
-                                            std::string& error);
+                                            GuardLink* guard, std::string& error);
 
 class WaylandDisplay : public Display {
 public:
@@ -49,9 +50,11 @@ public:
 
 private:
     friend std::unique_ptr<Display> openWaylandDisplay(const std::string&, const std::optional<DesktopSource>&,
-                                                       std::string&);
+                                                       GuardLink*, std::string&);
     WaylandDisplay(std::unique_ptr<WaylandConnection> connection, WaylandOutput& screenOutput,
-                   std::optional<DesktopSource> desktop);
+                   std::optional<DesktopSource> desktop, GuardLink* guard);
+    // A Terminate from the guard is a signal handed on.
+    void takeGuardRecords(std::vector<InputEvent>& events);
     // Waits for the compositor's events until `deadline` (none: until one comes); false on a
     // termination signal.
     bool sleep(std::optional<std::uint64_t> deadline);
@@ -73,6 +76,9 @@ private:
     std::unique_ptr<Framebuffer> desktopPicture_;  // taken before the lock, until the platform has it
     bool wokenBySignal_ = false;  // a signal came and was handed to the saver as a key
     bool keepLocked_ = false;     // the run ends without the password: the session stays locked
+    // The guard that starts this process again should it die: a signal then only ever wakes.
+    GuardLink* guard_;
+    std::vector<guard::InputRecord> guardRecords_;
 };
 
 }  // namespace win16

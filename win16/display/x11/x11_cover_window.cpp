@@ -49,7 +49,17 @@ X11CoverWindow::X11CoverWindow(X11Connection& connection, const X11BlankCursor& 
     XSelectInput(d, connection_.root(), StructureNotifyMask | (overlay_ != None ? 0 : SubstructureNotifyMask));
 }
 
+X11CoverWindow::X11CoverWindow(X11Connection& connection, const X11BlankCursor& blank, bool cursorVisible,
+                               const Rect& monitor, X11ScaledScreen* scaled, ::Window guardWindow)
+    : connection_(connection), blank_(blank), monitor_(monitor), scaled_(scaled), guardWindow_(guardWindow) {
+    // Its input comes through the guard's grabs: only exposures and its end are ours to hear.
+    X11Connection::mayBeDestroyed(guardWindow_);
+    XSelectInput(connection_.display(), guardWindow_, ExposureMask | StructureNotifyMask);
+    setCursorVisible(cursorVisible);
+}
+
 X11CoverWindow::~X11CoverWindow() {
+    if (guardWindow_ != None) return;  // the guard's to take down
     picture_.reset();
     if (connection_.lost()) return;
     ::Display* d = connection_.display();
@@ -90,12 +100,21 @@ void X11CoverWindow::show(X11Image& image, GC gc, const Framebuffer& screen, con
 
 void X11CoverWindow::setCursorVisible(bool visible) {
     const Cursor cursor = visible ? None : blank_.id();
+    if (guardWindow_ != None) {
+        XDefineCursor(connection_.display(), guardWindow_, cursor);
+        return;
+    }
     picture_->setCursor(cursor);
     if (backstop_) backstop_->setCursor(cursor);
 }
 
 X11SaverWindow::Outcome X11CoverWindow::handle(const XEvent& event) {
     ::Display* d = connection_.display();
+    if (guardWindow_ != None) {
+        // The guard starts a drawing process anew for a window of another size or made anew.
+        if (event.xany.window != guardWindow_ || event.type == Expose) return Outcome::NotMine;
+        return event.type == DestroyNotify ? Outcome::Gone : Outcome::Handled;
+    }
     if (event.type == ConfigureNotify && event.xconfigure.window == connection_.root()) {
         const Rect whole{0, 0, event.xconfigure.width, event.xconfigure.height};
         picture_->moveTo(whole);

@@ -24,11 +24,15 @@ public:
     // `scaled`: what enlarges it there, null where it is shown 1:1.
     X11CoverWindow(X11Connection& connection, const X11BlankCursor& blank, bool cursorVisible, const Rect& monitor,
                    X11ScaledScreen* scaled);
+    // The window that the lock's guard made for us over the whole root, mapped and kept by it:
+    // drawn into and given a cursor, nothing more.
+    X11CoverWindow(X11Connection& connection, const X11BlankCursor& blank, bool cursorVisible, const Rect& monitor,
+                   X11ScaledScreen* scaled, ::Window guardWindow);
     ~X11CoverWindow() override;
     X11CoverWindow(const X11CoverWindow&) = delete;
     X11CoverWindow& operator=(const X11CoverWindow&) = delete;
 
-    ::Window id() const override { return picture_->id(); }
+    ::Window id() const override { return picture_ ? picture_->id() : guardWindow_; }
     // The overlay window it lies in, None on a server without one.
     ::Window overlay() const { return overlay_; }
     void setCursorVisible(bool visible) override;
@@ -50,7 +54,8 @@ private:
     X11ScaledScreen* scaled_;
     ::Window overlay_ = None;
     std::unique_ptr<X11KeptWindow> backstop_;  // under the overlay; only with one
-    std::unique_ptr<X11KeptWindow> picture_;
+    std::unique_ptr<X11KeptWindow> picture_;  // ours, or
+    ::Window guardWindow_ = None;             // the guard's
 };
 
 }  // namespace win16

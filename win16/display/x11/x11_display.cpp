@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "win16/base/secret_memory.h"
 #include "win16/base/visible_text.h"
 #include "win16/display/x11/x11_keyboard.h"
 #include "win16/display/x11/x11_screen_layout.h"
@@ -57,6 +58,19 @@ std::optional<Rect> hostWindowArea(X11Connection& connection, ::Window window, c
     return Rect{0, 0, a.width, a.height};
 }
 
+// A window or pixmap id that the guard put in `name`; None when the variable is not set.
+bool guardIdFromEnvironment(const char* name, XID& id, std::string& error) {
+    const char* text = std::getenv(name);
+    if (!text) return true;
+    const char* end = text + std::strlen(text);
+    auto [last, status] = std::from_chars(text, end, id);
+    if (status != std::errc{} || last != end || id == 0 || id > 0x1FFFFFFF) {
+        error = std::string(name) + ": expected an X id, got '" + visibleText(text) + "'";
+        return false;
+    }
+    return true;
+}
+
 bool isInput(int eventType) {
     return eventType == KeyPress || eventType == KeyRelease || eventType == ButtonPress ||
            eventType == ButtonRelease || eventType == MotionNotify;
@@ -64,10 +78,22 @@ bool isInput(int eventType) {
 
 }  // namespace
 
-std::unique_ptr<Display> openX11Display(const std::string& monitor, std::optional<int> scale, std::string& error) {
+std::unique_ptr<Display> openX11Display(const std::string& monitor, std::optional<int> scale, GuardLink* guard,
+                                        std::string& error) {
     const char* name = std::getenv("DISPLAY");
     X11Display::Options options;
-    if (!hostWindowFromEnvironment(options.hostWindow, error)) return nullptr;
+    if (guard) {
+        options.guard = guard;
+        if (!guardIdFromEnvironment(guard::kWindowVariable, options.guardWindow, error) ||
+            !guardIdFromEnvironment(guard::kDesktopVariable, options.guardDesktop, error))
+            return nullptr;
+        if (options.guardWindow == None) {
+            error = std::string(guard::kWindowVariable) + " is not set: the guard gave no window";
+            return nullptr;
+        }
+    } else if (!hostWindowFromEnvironment(options.hostWindow, error)) {
+        return nullptr;
+    }
     options.monitor = monitor;
     options.scale = scale;
     return X11Display::open(name ? name : "", options, error);
@@ -110,7 +136,10 @@ X11Display::X11Display(std::unique_ptr<X11Connection> connection, const Options&
                                   : nullptr),
       gc_(XCreateGC(connection_->display(), connection_->root(), 0, nullptr)),
       grab_(*connection_),
-      hostWindow_(options.hostWindow) {
+      hostWindow_(options.hostWindow),
+      guard_(options.guard),
+      guardWindow_(options.guardWindow),
+      guardDesktop_(options.guardDesktop) {
     // A held key repeats as presses alone, as the platform's keyboard sends them.
     XkbSetDetectableAutoRepeat(connection_->display(), True, nullptr);
 }
@@ -126,13 +155,19 @@ X11Display::~X11Display() {
 
 void X11Display::captureDesktop(Framebuffer& screen) {
     if (connection_->lost()) return;
+    // A drawing process started again after a crash finds the desktop gone: it starts from black.
+    if (guard_ && guardDesktop_ == None) {
+        for (int y = 0; y < screen.height(); ++y) std::fill_n(screen.row(y), screen.width(), 0u);
+        return;
+    }
+    const ::Drawable desktop = guard_ ? guardDesktop_ : connection_->root();
     if (scaled_) {
-        scaled_->reduce();
+        scaled_->reduce(desktop);
         image_.read(scaled_->pixmap(), {0, 0}, screen);
         return;
     }
     if (hostWindow_ == None) {
-        image_.read(connection_->root(), {placement_.monitor.left, placement_.monitor.top}, screen);
+        image_.read(desktop, {placement_.monitor.left, placement_.monitor.top}, screen);
         return;
     }
     // Of a window that is not viewable (all of it on the screen) the server shows nothing: the
@@ -167,6 +202,11 @@ void X11Display::show(const Framebuffer& screen, std::span<const ServerStep> ste
         // the screen by then, not in a buffer.
         XSync(connection_->display(), False);
         coverSignal_.covered();
+        if (guard_) {
+            // The input the guard took meanwhile waited on the socket for the saver window.
+            guard_->covers();
+            poller_.watch(guard_->fd());
+        }
         covered_ = true;
     }
 }
@@ -216,7 +256,8 @@ void X11Display::waitForInput(std::optional<std::uint64_t> deadline, std::vector
     bool quiet = false;
     for (;;) {
         if (connection_->lost()) throw RunStopped{2, "lost the connection to the X display " + connection_->name()};
-        if (poller_.signalled()) throw RunStopped{0, ""};
+        if (poller_.signalled()) signalled(events);
+        if (guard_ && covered_) takeGuardInput(events);
         // Otherwise the first question sends what is buffered and reads what has come.
         // Handling made requests only if the serial moves: a put's completion event makes
         // none, and the sleep follows at once.
@@ -241,7 +282,7 @@ void X11Display::waitForInput(std::optional<std::uint64_t> deadline, std::vector
             timeout = int(std::min<std::uint64_t>(*deadline - t, 24u * 3600 * 1000));
         }
         switch (poller_.sleep(timeout)) {
-        case X11Poller::Wake::Signal: throw RunStopped{0, ""};
+        case X11Poller::Wake::Signal: signalled(events); break;
         case X11Poller::Wake::Hangup: connection_->markLost(); break;
         case X11Poller::Wake::Readable: break;
         case X11Poller::Wake::Timeout: quiet = true; break;
@@ -256,7 +297,8 @@ void X11Display::handle(XEvent& event, std::vector<InputEvent>& events) {
         case X11SaverWindow::Outcome::NotMine: break;
         case X11SaverWindow::Outcome::Handled: return;
         case X11SaverWindow::Outcome::Resized: exposeWholeSaverWindow(); return;
-        case X11SaverWindow::Outcome::Gone: throw RunStopped{0, ""};
+        // The guard's window goes only with the guard, or for a new one with a new drawing process.
+        case X11SaverWindow::Outcome::Gone: throw RunStopped{guard_ ? 2 : 0, ""};
         }
         // Over a cover of our own the input comes from the devices alone: a key that another
         // client sends would otherwise type the password.
@@ -383,6 +425,53 @@ void X11Display::followFocus(std::vector<InputEvent>& events) {
     events.push_back(InputEvent::focus(here ? InputEvent::Kind::FocusReturned : InputEvent::Kind::FocusLeft));
 }
 
+void X11Display::signalled(std::vector<InputEvent>& events) {
+    if (!guard_) throw RunStopped{0, ""};
+    // The lock is the guard's: a signal here only wakes the saver, which asks for its password
+    // when it has one.
+    signals_.rearm();
+    events.push_back(InputEvent::key(InputEvent::Kind::KeyDown, VK_SHIFT, 0, false));
+    events.push_back(InputEvent::key(InputEvent::Kind::KeyUp, VK_SHIFT, 0, false));
+}
+
+void X11Display::takeGuardInput(std::vector<InputEvent>& events) {
+    guardRecords_.clear();
+    if (!guard_->receive(guardRecords_)) throw RunStopped{2, "the lock's guard went away"};
+    ::Display* d = connection_->display();
+    for (const guard::InputRecord& r : guardRecords_) {
+        using guard::RecordKind;
+        if (r.kind == RecordKind::Terminate) {
+            events.push_back(InputEvent::key(InputEvent::Kind::KeyDown, VK_SHIFT, 0, false));
+            events.push_back(InputEvent::key(InputEvent::Kind::KeyUp, VK_SHIFT, 0, false));
+            continue;
+        }
+        // Key, button and motion events share the fields a record carries.
+        XEvent e{};
+        XKeyEvent& k = e.xkey;
+        switch (r.kind) {
+        case RecordKind::KeyDown: e.type = KeyPress; break;
+        case RecordKind::KeyUp: e.type = KeyRelease; break;
+        case RecordKind::ButtonDown: e.type = ButtonPress; break;
+        case RecordKind::ButtonUp: e.type = ButtonRelease; break;
+        case RecordKind::PointerMove: e.type = MotionNotify; break;
+        default: continue;
+        }
+        k.serial = NextRequest(d);  // after every warp made so far
+        k.display = d;
+        k.window = k.root = connection_->root();
+        k.time = r.time;
+        k.x = k.x_root = r.xRoot;
+        k.y = k.y_root = r.yRoot;
+        k.state = r.state;
+        k.same_screen = True;
+        if (e.type == KeyPress || e.type == KeyRelease) k.keycode = r.code;
+        if (e.type == ButtonPress || e.type == ButtonRelease) e.xbutton.button = r.code;
+        handle(e, events);
+        clearSecret(&e, sizeof e);
+    }
+    clearSecret(guardRecords_.data(), guardRecords_.size() * sizeof(guard::InputRecord));
+}
+
 std::uint64_t X11Display::now() {
     return std::uint64_t(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - opened_).count());
@@ -421,7 +510,8 @@ void X11Display::warpPointer(Point p) {
 }
 
 bool X11Display::grabInput() {
-    if (grab_.active() || hostWindow_ != None) return true;  // a host holds the input itself
+    // A host holds the input itself, a guard hands it on.
+    if (grab_.active() || hostWindow_ != None || guard_) return true;
     if (connection_->lost()) return false;
     return grab_.acquire([this](int milliseconds) { return poller_.pause(milliseconds); });
 }
@@ -448,8 +538,12 @@ void X11Display::coverScreen() {
     windows_.clear();
     stacking_.clear();
     if (cover_) return;
-    if (hostWindow_ != None) {
-        cover_ = std::make_unique<X11HostWindow>(*connection_, hostWindow_, width_, height_);
+    if (hostWindow_ != None || guard_) {
+        if (guard_)
+            cover_ = std::make_unique<X11CoverWindow>(*connection_, blank_, cursorVisible_, placement_.monitor,
+                                                      scaled_.get(), guardWindow_);
+        else
+            cover_ = std::make_unique<X11HostWindow>(*connection_, hostWindow_, width_, height_);
         // Mapped long before, it sends no Expose of its own: the picture goes in whole now.
         exposeWholeSaverWindow();
     } else {

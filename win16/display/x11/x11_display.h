@@ -15,6 +15,7 @@
 
 #include "win16/display/cover_signal.h"
 #include "win16/display/display.h"
+#include "win16/display/guard_link.h"
 #include "win16/display/termination_signals.h"
 #include "win16/display/x11/x11_blank_cursor.h"
 #include "win16/display/x11/x11_connection.h"
@@ -30,8 +31,10 @@
 namespace win16 {
 
 // Opens the display that DISPLAY names, with the window of XSCREENSAVER_WINDOW as the saver's
-// when it names one; null and a message in `error` when it cannot.
-std::unique_ptr<Display> openX11Display(const std::string& monitor, std::optional<int> scale, std::string& error);
+// when it names one, or the window of the lock's guard when `guard` links this process to one;
+// null and a message in `error` when it cannot.
+std::unique_ptr<Display> openX11Display(const std::string& monitor, std::optional<int> scale, GuardLink* guard,
+                                        std::string& error);
 
 class X11Display : public Display {
 public:
@@ -42,6 +45,11 @@ public:
         // Another program's window to show the saver window in, without grabs: the screen
         // then has its size and shows what it showed. None: a cover window of our own.
         ::Window hostWindow = None;
+        // The guard that holds the lock, its window for the saver (WIN16_GUARD_WINDOW) and
+        // the desktop it captured (WIN16_GUARD_DESKTOP; None: the saver starts from black).
+        GuardLink* guard = nullptr;
+        ::Window guardWindow = None;
+        ::Pixmap guardDesktop = None;
     };
     static std::unique_ptr<X11Display> open(const std::string& name, const Options& options, std::string& error);
     ~X11Display() override;
@@ -88,6 +96,10 @@ private:
     void lostInCopy(const XGraphicsExposeEvent& event);
     void copy(const ServerStep& move);
     void followFocus(std::vector<InputEvent>& events);
+    // The guard's records as the X events they stand for; false once the guard is gone.
+    void takeGuardInput(std::vector<InputEvent>& events);
+    // A termination signal: the end of the run, or under a guard a key that wakes the saver.
+    void signalled(std::vector<InputEvent>& events);
     // The steps in their order on the saver window, then the pixels.
     void show(const Framebuffer& screen, std::span<const ServerStep> steps, const Region& pixels);
     void showOnServer(const Framebuffer& screen, const Region& area);
@@ -112,6 +124,10 @@ private:
     GC gc_;
     X11InputGrab grab_;
     ::Window hostWindow_;
+    GuardLink* guard_;
+    ::Window guardWindow_;
+    ::Pixmap guardDesktop_;
+    std::vector<guard::InputRecord> guardRecords_;  // read and not yet handled
     std::unique_ptr<X11SaverWindow> cover_;  // the saver window's X window while it is shown
     std::map<WORD, std::unique_ptr<X11TopLevelWindow>> windows_;
     std::vector<::Window> stacking_;  // the mapped top-level windows, top first, as last restacked

@@ -11,8 +11,8 @@ namespace win16 {
 
 X11Poller::Wake X11Poller::sleep(std::optional<int> milliseconds) {
     if (signals_.arrived()) return Wake::Signal;
-    pollfd fds[2] = {{connection_.fd(), POLLIN, 0}, {signals_.fd(), POLLIN, 0}};
-    const int n = ::poll(fds, signals_.fd() >= 0 ? 2 : 1, milliseconds ? std::max(*milliseconds, 0) : -1);
+    pollfd fds[3] = {{connection_.fd(), POLLIN, 0}, {signals_.fd(), POLLIN, 0}, {extra_, POLLIN, 0}};
+    const int n = ::poll(fds, 3, milliseconds ? std::max(*milliseconds, 0) : -1);
     if (n < 0) return errno == EINTR && signals_.arrived() ? Wake::Signal : Wake::Timeout;
     if (n == 0) return Wake::Timeout;
     if (fds[1].revents & POLLIN) return Wake::Signal;

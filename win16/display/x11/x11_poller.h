@@ -15,6 +15,8 @@ public:
 
     X11Poller(X11Connection& connection, const TerminationSignals& signals)
         : connection_(connection), signals_(signals) {}
+    // A descriptor more whose input wakes the sleep as the connection's does (the guard's).
+    void watch(int fd) { extra_ = fd; }
 
     // Sleeps for at most `milliseconds` (none: until something happens); the caller has sent
     // what Xlib buffered. A hangup means the server is gone.
@@ -27,6 +29,7 @@ public:
 private:
     X11Connection& connection_;
     const TerminationSignals& signals_;
+    int extra_ = -1;
 };
 
 }  // namespace win16
