@@ -13,11 +13,13 @@
 #include <thread>
 
 #include "support/child_process.h"
+#include "support/child_processes.h"
 #include "support/headless_sway.h"
 #include "support/screen_check.h"
 #include "support/sleep_lock.h"
 #include "support/stored_password.h"
 #include "support/sway_test.h"
+#include "support/wait_until.h"
 
 using tivoran::test::ChildProcess;
 using tivoran::test::countPixels;
@@ -215,6 +217,56 @@ INSTANTIATE_TEST_SUITE_P(Ends, WaylandEndTest,
                                            EndCase{"ProtectedTerm", true, SIGTERM, std::nullopt, true},
                                            EndCase{"ProtectedInt", true, SIGINT, std::nullopt, true},
                                            EndCase{"ProtectedKill", true, SIGKILL, std::nullopt, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The drawing process under its guard killed at the clock or with the prompt open: the session
+// stays locked, a new drawing process takes the lock over, and the password still opens it.
+struct DrawingCrash {
+    const char* name;
+    bool promptOpen;
+    int signal;
+    friend void PrintTo(const DrawingCrash& c, std::ostream* os) { *os << c.name; }
+};
+
+class WaylandDrawingCrashTest : public WaylandBinaryTest, public ::testing::WithParamInterface<DrawingCrash> {};
+
+TEST_P(WaylandDrawingCrashTest, TheSessionStaysLockedAndTheNewDrawingTakesThePassword) {
+    const DrawingCrash& c = GetParam();
+    writeSettings("PWProtected=1\n");
+    std::ofstream(folder / "control.ini", std::ios::app) << "[ScreenSaver]\nPassword=" << storedForm("geheim") << "\n";
+    auto saver = startLocked();
+    ASSERT_TRUE(noDesktop(shotWhen(noDesktop)));
+    auto prompting = [](const Framebuffer& f) { return countPixels(f, 0xC0C0C0) > 10000; };
+    if (c.promptOpen) {
+        ASSERT_TRUE(sway->key("space"));
+        ASSERT_TRUE(prompting(shotWhen(prompting)));
+        ASSERT_TRUE(sway->type("geh"));
+    }
+    const std::vector<pid_t> before = tivoran::test::childrenOf(saver->pid());
+    ASSERT_EQ(before.size(), 1u);
+    ASSERT_EQ(::kill(before.front(), c.signal), 0);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(noDesktop(shot())) << "the desktop shows after the crash";
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(tivoran::test::waitUntil([&] {
+        const std::vector<pid_t> now = tivoran::test::childrenOf(saver->pid());
+        return now.size() == 1 && now.front() != before.front();
+    }, 3s)) << saver->errors();
+    // The new one has the lock: a key asks, the password opens.
+    ASSERT_TRUE(tivoran::test::waitUntil([&] { return sway->key("space") && prompting(shotWhen(prompting)); }, 5s))
+        << saver->errors();
+    ASSERT_TRUE(sway->type("geheim"));
+    ASSERT_TRUE(sway->key("Return"));
+    EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
+    EXPECT_TRUE(showsDesktop(shotWhen(showsDesktop)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WaylandDrawingCrashTest,
+                         ::testing::Values(DrawingCrash{"SegvAtTheClock", false, SIGSEGV},
+                                           DrawingCrash{"KillAtTheClock", false, SIGKILL},
+                                           DrawingCrash{"AbortWithThePromptOpen", true, SIGABRT},
+                                           DrawingCrash{"KillHalfThroughThePassword", true, SIGKILL}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WaylandBinaryTest, TheClockGoesOnTheNamedOutputAndTheOthersAreBlack) {

@@ -87,6 +87,11 @@ void GuardCover::dropDesktop() {
     XFlush(connection_.display());
 }
 
+void GuardCover::clearDrawing() {
+    XClearWindow(connection_.display(), drawing_->id());
+    XFlush(connection_.display());
+}
+
 GuardCover::Outcome GuardCover::handle(const XEvent& event) {
     ::Display* d = connection_.display();
     if (event.type == ConfigureNotify && event.xconfigure.window == connection_.root()) {

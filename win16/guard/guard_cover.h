@@ -28,6 +28,8 @@ public:
     Pixmap desktop() const { return desktop_; }
     // Black from now on, where nothing is drawn.
     void dropDesktop();
+    // The drawing window shows its background again (what a dead drawing process left goes).
+    void clearDrawing();
 
     enum class Outcome { NotMine, Handled, DrawingWindowRemade, Resized };
     // Keeps every window of it, the overlay included, as it was made, and as large as the root

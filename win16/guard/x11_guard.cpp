@@ -141,6 +141,7 @@ int guardX11(int program, char* const* argv) {
             const Supervisor::End end = supervisor.reap();
             if (end.after == Supervisor::After::Unlock) return 0;
             if (end.after == Supervisor::After::End) return end.status;
+            cover->clearDrawing();
         }
     }
 }
