@@ -38,7 +38,7 @@ Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display
 pids+=($!)
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-sway_version=$(nsenter --target "$sway" --mount chroot "$root" sway --version | awk '{ print $NF }')
+sway_version=$(nsenter --target "$sway" --mount --root sway --version | awk '{ print $NF }')
 
 mkdir "$work/profile"
 printf '[Screen Saver.Tivoran]\nintroType=-3\n[Screen Saver.Tivoran Rav3]\nSpeed=1000\n' >"$work/profile/control.ini"

@@ -1,7 +1,7 @@
 // Sway runs chrooted in the root, in a mount namespace of its own that puts a tmpfs on the
 // root's /tmp and the runtime folder (a folder of the test) on /tmp/run, or, as the system's own
-// sway, in a namespace that mounts nothing; the tools join that namespace with nsenter, and host
-// clients reach the same sockets through the runtime folder.
+// sway, in a namespace that mounts nothing; the tools join that namespace and sway's root with
+// nsenter, and host clients reach the same sockets through the runtime folder.
 #include "support/headless_sway.h"
 
 #include <fcntl.h>
@@ -199,8 +199,8 @@ std::vector<std::string> HeadlessSway::inRoot(std::vector<std::string> command) 
                                   "--target",
                                   std::to_string(sway_->pid()),
                                   "--mount",
-                                  "chroot",
-                                  root_.string(),
+                                  // Sway's own root, whatever the root of the namespace is.
+                                  "--root",
                                   "env",
                                   "-i",
                                   kToolPath,

@@ -64,7 +64,7 @@ public:
     std::string runtimeInRoot() const;
 
 private:
-    // The command line that runs `command` chrooted in the root, in sway's mount namespace.
+    // The command line that runs `command` in sway's mount namespace and root.
     std::vector<std::string> inRoot(std::vector<std::string> command) const;
     // Kills every process left in sway's mount namespace, which ends the namespace and its mounts.
     void endNamespace();
