@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "win16/base/run_stopped.h"
 #include "win16/display/framebuffer.h"
 
 namespace win16 {
@@ -76,13 +78,9 @@ public:
     virtual ~ScriptHost() = default;
     virtual const Framebuffer& screen() = 0;
     virtual std::string windowTree() = 0;
-};
-
-// Thrown by a display to stop the run from outside the program (the script is done, the
-// connection is lost); the start-up code turns it into the process's exit status.
-struct RunStopped {
-    int status;
-    std::string message;
+    // Runs a script's own code (a test's check) as the program's: its calls are traced and
+    // failable as the program's calls are.
+    virtual void runAsProgram(const std::function<void(ScriptHost&)>& code) = 0;
 };
 
 class Display {

@@ -1,7 +1,7 @@
 // A change that could leave old characters behind builds the new text in new secret storage
 // and lets the old one go, cleared. The new storage is made at its final size, zeroed (the
 // terminator included), so that it is allocated once and never moved while it is filled.
-#include "win16/kernel/secret_text.h"
+#include "win16/base/secret_text.h"
 
 #include <algorithm>
 
