@@ -1,5 +1,5 @@
 // When the platform reads the desktop: not at start, but when something first needs the screen,
-// and for a saver window only once its grab is held, so that no key typed meanwhile gets past it.
+// and for a saver window only once the screen is covered, so that no key typed meanwhile gets past it.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -27,13 +27,13 @@ WORD noEntry(HINSTANCE, HINSTANCE, LPSTR, UINT) { return 0; }
 class RecordingDisplay : public HeadlessDisplay {
 public:
     RecordingDisplay()
-        : HeadlessDisplay(kWidth, kHeight, makeDesktop(kWidth, kHeight, DesktopColor{kDesktop}), 0, Script{}) {}
+        : HeadlessDisplay(kWidth, kHeight, makeDesktop(kWidth, kHeight, DesktopColor{kDesktop}), 0) {}
     void captureDesktop(Framebuffer& screen) override {
         calls.push_back("capture");
         HeadlessDisplay::captureDesktop(screen);
     }
-    bool grabInput() override {
-        calls.push_back("grab");
+    bool coverScreen() override {
+        calls.push_back("cover");
         return true;
     }
     std::vector<std::string> calls;
@@ -85,8 +85,8 @@ TEST_P(DesktopCaptureTest, TheDesktopIsReadOnceWhenFirstNeeded) {
 INSTANTIATE_TEST_SUITE_P(
     Table, DesktopCaptureTest,
     ::testing::Values(
-        FirstUse{"the saver window takes the grab first", [] { makeWindow(WS_EX_TOPMOST, kWidth, kHeight); },
-                 {"grab", "capture"}},
+        FirstUse{"the saver window covers the screen first", [] { makeWindow(WS_EX_TOPMOST, kWidth, kHeight); },
+                 {"cover", "capture"}},
         FirstUse{"a plain window", [] { makeWindow(0, 20, 10); }, {"capture"}},
         FirstUse{"drawing on the desktop keeps what it drew", drawOnTheDesktop, {"capture"}, 0xFF0000},
         FirstUse{"nothing but the first present", [] {}, {"capture"}}),

@@ -103,14 +103,14 @@ void WaylandDisplay::captureDesktop(Framebuffer& screen) {
     if (cover_) cover_->show(screen, Region(screen.bounds()));
 }
 
-void WaylandDisplay::present(const Framebuffer& screen, const Region& damaged) {
+void WaylandDisplay::presentDamage(const Framebuffer& screen, const ScreenDamage& damage) {
     if (!cover_) return;
-    cover_->show(screen, damaged);
+    cover_->show(screen, damage.all());
     cover_->flush();
     wl_display_flush(connection_->display());
 }
 
-bool WaylandDisplay::grabInput() {
+bool WaylandDisplay::coverScreen() {
     if (cover_) return cover_->state() == WaylandCover::State::Covered;
     // Until the saver draws, its output keeps showing the desktop it had.
     desktopPicture_ = takeDesktop();
@@ -135,11 +135,8 @@ bool WaylandDisplay::grabInput() {
     return true;
 }
 
-void WaylandDisplay::topLevelsChanged(const std::vector<TopLevelInfo>& topLevels) {
-    const bool saverExists = std::any_of(topLevels.begin(), topLevels.end(),
-                                         [](const TopLevelInfo& t) { return t.fullScreenTopmost; });
-    // The saver window goes after a wake, the password given: the session is the user's again.
-    if (!saverExists && !keepLocked_) endCover();
+void WaylandDisplay::uncoverScreen() {
+    if (!keepLocked_) endCover();
 }
 
 void WaylandDisplay::wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) {

@@ -1,6 +1,6 @@
 // The Wayland display: the saver over a Wayland session. The screen is one output, shown on
 // that output's cover surface; the saver's window takes the session lock (or, without one, an
-// overlay cover) where the X11 display grabs the keyboard. Configuration mode stays on X11.
+// overlay cover) to cover the screen. Configuration mode stays on X11.
 #pragma once
 
 #include <chrono>
@@ -35,7 +35,7 @@ public:
     void captureDesktop(Framebuffer& screen) override;
     // The saver covers every output: no desktop shows around its windows.
     void repaintDesktop(Framebuffer&, const Rect&) override {}
-    void present(const Framebuffer& screen, const Region& damaged) override;
+    void presentDamage(const Framebuffer& screen, const ScreenDamage& damage) override;
     // Throws RunStopped: 0 after a termination signal, 2 when the compositor went away.
     void wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) override;
     std::uint64_t now() override;
@@ -43,9 +43,10 @@ public:
     void setCursorVisible(bool visible) override { seat_->setCursorVisible(visible); }
     Point pointerPosition() override;
     bool pointerKnown() override { return seat_->pointer().has_value(); }
-    void topLevelsChanged(const std::vector<TopLevelInfo>& topLevels) override;
     // Locks the session (or covers every output); false when the compositor refused.
-    bool grabInput() override;
+    bool coverScreen() override;
+    // After a wake, the password given: the session is the user's again.
+    void uncoverScreen() override;
 
 private:
     friend std::unique_ptr<Display> openWaylandDisplay(const std::string&, const std::optional<DesktopSource>&,

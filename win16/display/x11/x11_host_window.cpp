@@ -13,8 +13,10 @@ int ceilOf(long long a, long long b) { return int(ceilDiv(a, b)); }
 
 }  // namespace
 
-X11HostWindow::X11HostWindow(X11Connection& connection, ::Window window, int screenWidth, int screenHeight)
+X11HostWindow::X11HostWindow(X11Connection& connection, X11ScreenTransfer& transfer, ::Window window,
+                             int screenWidth, int screenHeight)
     : connection_(connection),
+      transfer_(transfer),
       window_(window),
       screenWidth_(screenWidth),
       screenHeight_(screenHeight),
@@ -34,6 +36,22 @@ X11HostWindow::~X11HostWindow() {
     X11Connection::drawInForeignWindow(None);
 }
 
+// Of a window that is not viewable (all of it on the screen) the server shows nothing: the
+// intro then starts from black.
+void X11HostWindow::readDesktop(Framebuffer& screen) {
+    connection_.succeeds([&] { transfer_.image().read(window_, {0, 0}, screen); });
+}
+
+std::optional<Point> X11HostWindow::pointerPosition() {
+    ::Window root = None, child = None;
+    int x = 0, y = 0, windowX = 0, windowY = 0;
+    unsigned int buttons = 0;
+    if (connection_.lost() ||
+        !XQueryPointer(connection_.display(), window_, &root, &child, &x, &y, &windowX, &windowY, &buttons))
+        return std::nullopt;
+    return Point{windowX, windowY};
+}
+
 Rect X11HostWindow::toWindow(const Rect& r) const {
     if (!scaled() || r.empty()) return r;
     return {ceilOf(1LL * r.left * width_, screenWidth_), ceilOf(1LL * r.top * height_, screenHeight_),
@@ -46,9 +64,9 @@ Rect X11HostWindow::toScreen(const Rect& r) const {
             int(1LL * (r.right - 1) * screenWidth_ / width_) + 1, int(1LL * (r.bottom - 1) * screenHeight_ / height_) + 1};
 }
 
-void X11HostWindow::show(X11Image& image, GC gc, const Framebuffer& screen, const Rect& area) {
+void X11HostWindow::show(const Framebuffer& screen, const Rect& area) {
     if (!scaled()) {
-        image.put(window_, gc, screen, area, {area.left, area.top});
+        transfer_.put(screen, area, window_, {area.left, area.top});
         return;
     }
     const Rect target = toWindow(area.intersect(screen.bounds())).intersect(scaled_->bounds());
@@ -61,7 +79,7 @@ void X11HostWindow::show(X11Image& image, GC gc, const Framebuffer& screen, cons
         std::uint32_t* to = scaled_->row(y) + target.left;
         for (int i = 0; i < target.width(); ++i) to[i] = from[column[std::size_t(i)]];
     }
-    scaledImage_->put(window_, gc, *scaled_, target, {target.left, target.top});
+    scaledImage_->put(window_, transfer_.gc(), *scaled_, target, {target.left, target.top});
     scaledImage_->finish();
 }
 
@@ -81,7 +99,7 @@ X11SaverWindow::Outcome X11HostWindow::handle(const XEvent& event) {
         scaled_ = std::make_unique<Framebuffer>(width_, height_);
         scaledImage_ = std::make_unique<X11Image>(connection_, width_, height_, true);
     }
-    return Outcome::Resized;
+    return Outcome::Repaint;
 }
 
 }  // namespace win16

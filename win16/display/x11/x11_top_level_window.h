@@ -11,15 +11,9 @@
 
 #include "win16/display/display.h"
 #include "win16/display/x11/x11_connection.h"
+#include "win16/display/x11/x11_placement.h"
 
 namespace win16 {
-
-// Where the platform's screen lies on the X screen: its corner at the monitor's, and each
-// window shown `scale` times its size (a high-resolution screen), pixel for pixel.
-struct X11Placement {
-    Rect monitor;  // root-window pixels
-    int scale = 1;
-};
 
 class X11TopLevelWindow {
 public:
