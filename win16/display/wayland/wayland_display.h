@@ -3,7 +3,6 @@
 // overlay cover) to cover the screen. Configuration mode stays on X11.
 #pragma once
 
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,7 +10,7 @@
 #include "win16/display/cover_signal.h"
 #include "win16/display/desktop_picture.h"
 #include "win16/display/display.h"
-#include "win16/display/termination_signals.h"
+#include "win16/display/event_loop.h"
 #include "win16/display/wayland/wayland_connection.h"
 #include "win16/display/wayland/wayland_cover.h"
 #include "win16/display/wayland/wayland_seat.h"
@@ -38,8 +37,8 @@ public:
     void presentDamage(const Framebuffer& screen, const ScreenDamage& damage) override;
     // Throws RunStopped: 0 after a termination signal, 2 when the compositor went away.
     void wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) override;
-    std::uint64_t now() override;
-    std::time_t wallClock() override { return std::time(nullptr); }
+    std::uint64_t now() override { return loop_.now(); }
+    std::time_t wallClock() override { return EventLoop::wallClock(); }
     void setCursorVisible(bool visible) override { seat_->setCursorVisible(visible); }
     Point pointerPosition() override;
     bool pointerKnown() override { return seat_->pointer().has_value(); }
@@ -62,16 +61,16 @@ private:
     void endCover();
     [[noreturn]] void lost();
 
-    TerminationSignals signals_;
+    EventLoop loop_;  // first made, last gone
     std::unique_ptr<WaylandConnection> connection_;
     WaylandOutput* screenOutput_;
     std::optional<DesktopSource> desktop_;
     int width_, height_;
-    std::chrono::steady_clock::time_point opened_;
     std::unique_ptr<WaylandSeat> seat_;
     std::unique_ptr<WaylandCover> cover_;
     CoverSignal coverSignal_;
     std::unique_ptr<Framebuffer> desktopPicture_;  // taken before the lock, until the platform has it
+    bool eventsRead_ = false;     // the last sleep read the compositor's events
     bool wokenBySignal_ = false;  // a signal came and was handed to the saver as a key
     bool keepLocked_ = false;     // the run ends without the password: the session stays locked
 };

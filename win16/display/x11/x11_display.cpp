@@ -95,13 +95,14 @@ std::unique_ptr<X11Display> X11Display::open(const std::string& name, const Opti
 X11Display::X11Display(std::unique_ptr<X11Connection> connection, const Options& options, const X11Placement& placement)
     : connection_(std::move(connection)),
       placement_(placement),
-      opened_(std::chrono::steady_clock::now()),
-      poller_(*connection_, signals_),
       blank_(*connection_),
       transfer_(*connection_, placement_, options.sharedMemory),
       pointer_(*connection_, placement_),
       hostWindow_(options.hostWindow),
       windows_(*connection_, placement_, transfer_, pointer_, blank_, cursorVisible_) {
+    loop_.watch(connection_->fd(), [this](bool hungUp) {
+        if (hungUp) connection_->markLost();  // the server is gone
+    });
     // A held key repeats as presses alone, as the platform's keyboard sends them.
     XkbSetDetectableAutoRepeat(connection_->display(), True, nullptr);
 }
@@ -126,7 +127,7 @@ bool X11Display::coverScreen() {
     if (saver_) return true;
     auto saver = std::make_unique<X11SaverScreen>(*connection_, transfer_, makeSaverWindow(), width(), height(),
                                                   coverSignal_);
-    if (!saver->takeInput([this](int milliseconds) { return poller_.pause(milliseconds); })) return false;
+    if (!saver->takeInput([this](int milliseconds) { return loop_.pause(milliseconds); })) return false;
     windows_.topLevelsChanged({});
     saver_ = std::move(saver);
     if (connection_->lost()) return true;  // the next wait ends the run
@@ -153,7 +154,7 @@ void X11Display::waitForInput(std::optional<std::uint64_t> deadline, std::vector
     bool quiet = false;
     for (;;) {
         if (connection_->lost()) throw RunStopped{2, "lost the connection to the X display " + connection_->name()};
-        if (poller_.signalled()) throw RunStopped{0, ""};
+        if (loop_.signalled()) throw RunStopped{0, ""};
         // Otherwise the first question sends what is buffered and reads what has come.
         // Handling made requests only if the serial moves: a put's completion event makes
         // none, and the sleep follows at once.
@@ -169,17 +170,11 @@ void X11Display::waitForInput(std::optional<std::uint64_t> deadline, std::vector
         if (!events.empty()) return;
         quiet = false;
         if (NextRequest(d) != asked) continue;  // what handling them asked goes out before the sleep
-        std::optional<int> timeout;
-        if (deadline) {
-            const std::uint64_t t = now();
-            if (t >= *deadline) return;
-            timeout = int(std::min<std::uint64_t>(*deadline - t, 24u * 3600 * 1000));
-        }
-        switch (poller_.sleep(timeout)) {
-        case X11Poller::Wake::Signal: throw RunStopped{0, ""};
-        case X11Poller::Wake::Hangup: connection_->markLost(); break;
-        case X11Poller::Wake::Readable: break;
-        case X11Poller::Wake::Timeout: quiet = true; break;
+        if (deadline && now() >= *deadline) return;
+        switch (loop_.sleep(deadline)) {
+        case EventLoop::Wake::Signal: throw RunStopped{0, ""};
+        case EventLoop::Wake::Ready: break;
+        case EventLoop::Wake::Timeout: quiet = true; break;
         }
     }
 }
@@ -203,11 +198,6 @@ void X11Display::handle(XEvent& event, std::vector<InputEvent>& events) {
     case MappingNotify: XRefreshKeyboardMapping(&event.xmapping); break;  // a layout switched
     default: mode().handle(event, events); break;
     }
-}
-
-std::uint64_t X11Display::now() {
-    return std::uint64_t(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - opened_).count());
 }
 
 void X11Display::setCursorVisible(bool visible) {

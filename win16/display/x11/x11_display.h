@@ -7,20 +7,18 @@
 
 #include <X11/Xlib.h>
 
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "win16/display/cover_signal.h"
 #include "win16/display/display.h"
-#include "win16/display/termination_signals.h"
+#include "win16/display/event_loop.h"
 #include "win16/display/x11/x11_blank_cursor.h"
 #include "win16/display/x11/x11_configuration_windows.h"
 #include "win16/display/x11/x11_connection.h"
 #include "win16/display/x11/x11_placement.h"
 #include "win16/display/x11/x11_pointer.h"
-#include "win16/display/x11/x11_poller.h"
 #include "win16/display/x11/x11_saver_screen.h"
 #include "win16/display/x11/x11_saver_window.h"
 #include "win16/display/x11/x11_screen_transfer.h"
@@ -57,8 +55,8 @@ public:
     // Throws RunStopped: 0 after SIGTERM, SIGINT or SIGHUP, 2 when the server went away.
     // Returns once the server has read what was presented from the screen's memory.
     void wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) override;
-    std::uint64_t now() override;
-    std::time_t wallClock() override { return std::time(nullptr); }
+    std::uint64_t now() override { return loop_.now(); }
+    std::time_t wallClock() override { return EventLoop::wallClock(); }
     void setCursorVisible(bool visible) override;
     Point pointerPosition() override;
     void warpPointer(Point p) override;
@@ -83,14 +81,11 @@ private:
     // The saver screen while the screen is covered, else the configuration-mode windows.
     X11Mode& mode() { return saver_ ? static_cast<X11Mode&>(*saver_) : windows_; }
 
-    // First made, last gone: SIGPIPE stays ignored until the connection is closed.
-    TerminationSignals signals_;
+    EventLoop loop_;  // first made, last gone
     std::unique_ptr<X11Connection> connection_;
     // The screen is the monitor divided by the scale, shown enlarged: in saver mode all of it,
     // in configuration mode each window.
     X11Placement placement_;
-    std::chrono::steady_clock::time_point opened_;
-    X11Poller poller_;
     X11BlankCursor blank_;
     X11ScreenTransfer transfer_;
     X11Pointer pointer_;
