@@ -9,7 +9,7 @@
 #include "shell/procedures.h"
 #include "win16/display/desktop_picture.h"
 #include "win16/display/headless/headless_display.h"
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 
 namespace {
 

@@ -25,6 +25,7 @@ public:
     std::string tree = "0x0001 WindowsScreenSaverClass id=0 \"\" 0,0 64x48 visible topmost\n";
     const Framebuffer& screen() override { return picture; }
     std::string windowTree() override { return tree; }
+    void runAsProgram(const std::function<void(ScriptHost&)>& code) override { code(*this); }
 };
 
 Script parsed(const std::string& text) {

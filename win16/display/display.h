@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "win16/base/run_stopped.h"
 #include "win16/display/framebuffer.h"
 
 namespace win16 {
@@ -67,13 +69,6 @@ struct TopLevelInfo {
     bool visible = false;
     bool active = false;
     WORD owner = 0;
-};
-
-// Thrown by a display to stop the run from outside the program (the script is done, the
-// connection is lost); the start-up code turns it into the process's exit status.
-struct RunStopped {
-    int status;
-    std::string message;
 };
 
 class Display {

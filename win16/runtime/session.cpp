@@ -14,11 +14,11 @@
 #include <iostream>
 #include <memory>
 
+#include "win16/base/visible_text.h"
 #include "win16/display/headless/scripted_display.h"
 #include "win16/display/wayland/wayland_display.h"
 #include "win16/display/x11/x11_display.h"
-#include "win16/runtime/platform.h"
-#include "win16/runtime/visible_text.h"
+#include "win16/task/platform.h"
 #include "win16/user/window_tree.h"
 
 extern char** environ;
@@ -33,6 +33,10 @@ class PlatformScriptHost : public ScriptHost {
 public:
     const Framebuffer& screen() override { return Platform::current().screen(); }
     std::string windowTree() override { return formatWindowTree(Platform::current().windows()); }
+    void runAsProgram(const std::function<void(ScriptHost&)>& code) override {
+        ProgramCallback program;
+        code(*this);
+    }
 };
 
 std::unique_ptr<Display> openDisplay(const SessionOptions& o, ScriptHost& host, std::string& error) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "win16/kernel/secret_memory.h"
-#include "win16/runtime/platform.h"
+#include "win16/base/secret_memory.h"
+#include "win16/task/platform.h"
 #include "win16/user/dialog_manager.h"
 #include "win16/user/message_queue.h"
 #include "win16/user/window_manager.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "win16/kernel/ansi.h"
+#include "win16/base/ansi.h"
 #include "win16/user/message_queue.h"
 
 namespace win16 {

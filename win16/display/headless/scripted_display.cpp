@@ -8,7 +8,6 @@
 #include <fstream>
 
 #include "win16/display/png.h"
-#include "win16/runtime/trace.h"
 
 namespace win16 {
 namespace {
@@ -66,9 +65,7 @@ void ScriptedDisplay::carryOut(const ScriptCommand& command, std::vector<InputEv
                 throw RunStopped{3, where(command) + "the script ends at " + std::to_string(now()) +
                                         " ms but the program still runs"};
             } else {
-                // A test's own code runs here: its calls are the program's.
-                ProgramCallback program;
-                action.function(host_);
+                host_.runAsProgram(action.function);
             }
         },
         command.action);

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "win16/base/visible_text.h"
 #include "win16/display/wayland/wayland_screencopy.h"
-#include "win16/runtime/visible_text.h"
 
 namespace win16 {
 namespace {

@@ -13,11 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "win16/base/visible_text.h"
 #include "win16/display/x11/x11_cover_window.h"
 #include "win16/display/x11/x11_host_window.h"
 #include "win16/display/x11/x11_keyboard.h"
 #include "win16/display/x11/x11_screen_layout.h"
-#include "win16/runtime/visible_text.h"
 
 namespace win16 {
 namespace {

@@ -3,7 +3,7 @@
 // pixels and the root window's, for pictures, pointer positions and warps alike.
 #pragma once
 
-#include "win16/runtime/geometry.h"
+#include "win16/base/geometry.h"
 
 namespace win16 {
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "win16/kernel/ansi.h"
+#include "win16/base/ansi.h"
 
 namespace win16 {
 namespace {
