@@ -260,3 +260,24 @@ TEST(HeadlessDisplay, TheDesktopAndPresentedDamage) {
     run.display.presentDamage(screen, tivoran::test::drawnDamage(damaged));
     EXPECT_EQ(run.display.presentedRects(), 2u);
 }
+
+namespace {
+
+TEST(HeadlessDisplay, WithoutADriverTimeJumpsToEachDeadlineAndNoneEndsTheRun) {
+    HeadlessDisplay display(8, 8, Framebuffer(8, 8), 0);
+    std::vector<InputEvent> events;
+    display.wait(5000, events);
+    EXPECT_EQ(display.now(), 5000u);
+    display.wait(100, events);
+    EXPECT_EQ(display.now(), 5000u) << "never back";
+    EXPECT_TRUE(events.empty());
+    try {
+        display.wait(std::nullopt, events);
+        ADD_FAILURE() << "the run went on";
+    } catch (const RunStopped& stop) {
+        EXPECT_EQ(stop.status, 3);
+        EXPECT_EQ(stop.message, "the program waits at 5000 ms for input that never comes");
+    }
+}
+
+}  // namespace

@@ -614,8 +614,8 @@ TEST_F(X11DisplayTest, PointerEventsMadeBeforeAMoveBelongToTheOldPlace) {
     const unsigned long beforeTheMove = NextRequest(connection->display()) - 1;
     w.update(dialog(0x20, {200, 100, 300, 200}, "A"), None);
     const unsigned long afterTheMove = NextRequest(connection->display());
-    EXPECT_EQ(w.originAt(beforeTheMove), (Point{10, 20}));
-    EXPECT_EQ(w.originAt(afterTheMove), (Point{200, 100}));
+    EXPECT_EQ(w.toScreen(beforeTheMove, {0, 0}), (Point{10, 20}));
+    EXPECT_EQ(w.toScreen(afterTheMove, {0, 0}), (Point{200, 100}));
     EXPECT_EQ(w.rect(), (Rect{200, 100, 300, 200}));
 }
 

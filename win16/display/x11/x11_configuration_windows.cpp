@@ -77,10 +77,7 @@ void X11ConfigurationWindows::setCursorVisible(bool visible) {
 
 Point X11ConfigurationWindows::screenPoint(const XEvent& event) const {
     const X11Pointer::Place place = X11Pointer::placeOf(event);
-    if (const X11TopLevelWindow* w = topLevelOf(place.window)) {
-        const Point origin = w->originAt(place.serial);
-        return {origin.x + floorDiv(place.inWindow.x, w->scale()), origin.y + floorDiv(place.inWindow.y, w->scale())};
-    }
+    if (const X11TopLevelWindow* w = topLevelOf(place.window)) return w->toScreen(place.serial, place.inWindow);
     return placement_.toScreen(place.onRoot);
 }
 
@@ -89,9 +86,7 @@ void X11ConfigurationWindows::handle(const XEvent& event, std::vector<InputEvent
     case Expose:
         if (const X11TopLevelWindow* w = topLevelOf(event.xexpose.window)) {
             const XExposeEvent& e = event.xexpose;
-            const int n = w->scale();
-            const Rect shown{floorDiv(e.x, n), floorDiv(e.y, n), ceilDiv(e.x + e.width, n), ceilDiv(e.y + e.height, n)};
-            exposed_.add(shown.offset(w->rect().left, w->rect().top));
+            exposed_.add(w->toScreen(Rect::ofSize(e.x, e.y, e.width, e.height)));
         }
         break;
     case FocusIn:

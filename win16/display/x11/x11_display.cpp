@@ -7,63 +7,18 @@
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 
-#include <algorithm>
-#include <charconv>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
-#include "win16/base/visible_text.h"
 #include "win16/display/x11/x11_cover_window.h"
 #include "win16/display/x11/x11_host_window.h"
 #include "win16/display/x11/x11_keyboard.h"
 #include "win16/display/x11/x11_screen_layout.h"
 
 namespace win16 {
-namespace {
-
-// XSCREENSAVER_WINDOW: the window id that XScreenSaver gives its hacks, decimal or 0x hex.
-bool hostWindowFromEnvironment(::Window& window, std::string& error) {
-    const char* text = std::getenv("XSCREENSAVER_WINDOW");
-    if (!text || !*text) return true;
-    const bool hex = text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    const char* digits = hex ? text + 2 : text;
-    const char* end = text + std::strlen(text);
-    unsigned long id = 0;
-    auto [last, status] = std::from_chars(digits, end, id, hex ? 16 : 10);
-    if (status != std::errc{} || last != end || digits == end || id == 0 || id > 0x1FFFFFFF) {
-        error = std::string("XSCREENSAVER_WINDOW: expected a window id, got '") + text + "'";
-        return false;
-    }
-    window = ::Window(id);
-    return true;
-}
-
-// The size of the window that XSCREENSAVER_WINDOW names, which must be there and take our
-// pixels as they are; nothing, and one line in `error`, otherwise.
-std::optional<Rect> hostWindowArea(X11Connection& connection, ::Window window, const std::string& display,
-                                   std::string& error) {
-    XWindowAttributes a{};
-    Status found = 0;
-    char id[32];
-    std::snprintf(id, sizeof id, "0x%lx", window);
-    if (!connection.succeeds([&] { found = XGetWindowAttributes(connection.display(), window, &a); }) || !found) {
-        error = std::string("XSCREENSAVER_WINDOW: there is no window ") + id + " on the X display '" + display + "'";
-        return std::nullopt;
-    }
-    if (a.depth != connection.depth() || a.visual != connection.visual() || a.c_class != InputOutput) {
-        error = std::string("XSCREENSAVER_WINDOW: the window ") + id + " does not have the screen's default visual";
-        return std::nullopt;
-    }
-    return Rect{0, 0, a.width, a.height};
-}
-
-}  // namespace
-
 std::unique_ptr<Display> openX11Display(const std::string& monitor, std::optional<int> scale, std::string& error) {
     const char* name = std::getenv("DISPLAY");
     X11Display::Options options;
-    if (!hostWindowFromEnvironment(options.hostWindow, error)) return nullptr;
+    if (!X11HostWindow::fromEnvironment(options.hostWindow, error)) return nullptr;
     options.monitor = monitor;
     options.scale = scale;
     return X11Display::open(name ? name : "", options, error);
@@ -81,7 +36,7 @@ std::unique_ptr<X11Display> X11Display::open(const std::string& name, const Opti
     X11Placement placement;
     // In another program's window the screen is that window, whatever the monitors.
     std::optional<Rect> monitor = options.hostWindow != None
-                                      ? hostWindowArea(*connection, options.hostWindow, name, error)
+                                      ? X11HostWindow::areaOf(*connection, options.hostWindow, name, error)
                                       : chooseMonitor(listMonitors(d, connection->root()), options.monitor, root, error);
     if (!monitor) return nullptr;
     placement.monitor = *monitor;

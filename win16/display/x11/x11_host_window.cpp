@@ -1,9 +1,13 @@
-// Drawing into a window of another program: we ask for its exposures and its size changes
-// only; its input stays with its owner, who may hold grabs of its own. Window pixel x shows
+// Drawing into a window of another program, the one XSCREENSAVER_WINDOW names: we ask for its
+// exposures and its size changes only; its input stays with its owner, who may hold grabs of its own. Window pixel x shows
 // screen pixel x * screenWidth / width, so a screen rectangle covers the window pixels from
 // the first whose source lies in it to the first whose source lies beyond it.
 #include "win16/display/x11/x11_host_window.h"
 
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace win16 {
@@ -12,6 +16,39 @@ namespace {
 int ceilOf(long long a, long long b) { return int(ceilDiv(a, b)); }
 
 }  // namespace
+
+bool X11HostWindow::fromEnvironment(::Window& window, std::string& error) {
+    const char* text = std::getenv("XSCREENSAVER_WINDOW");
+    if (!text || !*text) return true;
+    const bool hex = text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const char* digits = hex ? text + 2 : text;
+    const char* end = text + std::strlen(text);
+    unsigned long id = 0;
+    auto [last, status] = std::from_chars(digits, end, id, hex ? 16 : 10);
+    if (status != std::errc{} || last != end || digits == end || id == 0 || id > 0x1FFFFFFF) {
+        error = std::string("XSCREENSAVER_WINDOW: expected a window id, got '") + text + "'";
+        return false;
+    }
+    window = ::Window(id);
+    return true;
+}
+
+std::optional<Rect> X11HostWindow::areaOf(X11Connection& connection, ::Window window, const std::string& display,
+                                          std::string& error) {
+    XWindowAttributes a{};
+    Status found = 0;
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", window);
+    if (!connection.succeeds([&] { found = XGetWindowAttributes(connection.display(), window, &a); }) || !found) {
+        error = std::string("XSCREENSAVER_WINDOW: there is no window ") + id + " on the X display '" + display + "'";
+        return std::nullopt;
+    }
+    if (a.depth != connection.depth() || a.visual != connection.visual() || a.c_class != InputOutput) {
+        error = std::string("XSCREENSAVER_WINDOW: the window ") + id + " does not have the screen's default visual";
+        return std::nullopt;
+    }
+    return Rect{0, 0, a.width, a.height};
+}
 
 X11HostWindow::X11HostWindow(X11Connection& connection, X11ScreenTransfer& transfer, ::Window window,
                              int screenWidth, int screenHeight)

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "win16/display/x11/x11_connection.h"
 #include "win16/display/x11/x11_saver_window.h"
@@ -13,6 +15,14 @@ namespace win16 {
 
 class X11HostWindow : public X11SaverWindow {
 public:
+    // XSCREENSAVER_WINDOW: the window id that XScreenSaver gives its hacks, decimal or 0x hex;
+    // `window` stays None without one. False and one line in `error` when it names none.
+    static bool fromEnvironment(::Window& window, std::string& error);
+    // The size of that window on the X display `display`, which must be there and take our
+    // pixels as they are; nothing, and one line in `error`, otherwise.
+    static std::optional<Rect> areaOf(X11Connection& connection, ::Window window, const std::string& display,
+                                      std::string& error);
+
     // `screenWidth` and `screenHeight`: the framebuffer's size, the window's when the run began.
     X11HostWindow(X11Connection& connection, X11ScreenTransfer& transfer, ::Window window, int screenWidth,
                   int screenHeight);

@@ -28,10 +28,12 @@ public:
     void update(const TopLevelInfo& info, ::Window owner);
     const Rect& rect() const { return places_.back().rect; }
     int scale() const { return placement_.scale; }
-    // Where the window was on the screen when the server sent an event with this serial: a
-    // pointer event made before our latest move reached the server still belongs to the old
-    // place, or a dragged window would run away from the pointer.
-    Point originAt(unsigned long serial) const;
+    // The screen pixels that a rectangle of the window shows.
+    Rect toScreen(const Rect& windowArea) const;
+    // Where a pointer at `inWindow` was on the screen when the server sent an event with this
+    // serial: a pointer event made before our latest move reached the server still belongs to
+    // the old place, or a dragged window would run away from the pointer.
+    Point toScreen(unsigned long serial, Point inWindow) const;
     // The window manager (or the server) has shown it: only now can it take the focus, which
     // it takes when it becomes the active window.
     void mapped();
