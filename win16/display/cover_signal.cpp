@@ -81,13 +81,15 @@ void CoverSignal::covered() {
         sleepLockFd_ = -1;
     }
     detach();
-    if (waiting_ < 0) return;
-    const char word = 1;
-    if (::write(waiting_, &word, 1) != 1) {
-        // The waiting process is gone already: nobody is left to tell.
+    if (waiting_ >= 0) {
+        const char word = 1;
+        if (::write(waiting_, &word, 1) != 1) {
+            // The waiting process is gone already: nobody is left to tell.
+        }
+        ::close(waiting_);
+        waiting_ = -1;
     }
-    ::close(waiting_);
-    waiting_ = -1;
+    if (then_) then_();
 }
 
 }  // namespace win16

@@ -4,6 +4,8 @@
 // for a launcher that waits for the command before it suspends).
 #pragma once
 
+#include <functional>
+
 namespace win16 {
 
 class CoverSignal {
@@ -22,12 +24,15 @@ public:
     // The screen is covered now (the first time counts): the descriptor is closed and a
     // waiting launcher's process ends (detached now, if not yet).
     void covered();
+    // `then` runs once the screen is covered, after the launcher was told.
+    void whenCovered(std::function<void()> then) { then_ = std::move(then); }
 
 private:
     int sleepLockFd_ = -1;
     bool detach_ = false;
     int waiting_ = -1;  // the pipe to the process the launcher waits for
     bool told_ = false;
+    std::function<void()> then_;
 };
 
 }  // namespace win16

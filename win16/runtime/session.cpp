@@ -16,7 +16,7 @@
 
 #include "win16/base/visible_text.h"
 #include "win16/display/guard_link.h"
-#include "win16/display/headless/headless_display.h"
+#include "win16/display/headless/scripted_display.h"
 #include "win16/display/wayland/wayland_display.h"
 #include "win16/display/x11/x11_display.h"
 #include "win16/runtime/lock_guard.h"
@@ -49,12 +49,13 @@ bool choosesWayland(const SessionOptions& o, const GuardLink* guard) {
     return o.wayland && (!o.x11Fallback || waylandCompositorAnswers());
 }
 
-std::unique_ptr<Display> openDisplay(const SessionOptions& o, GuardLink* guard, std::string& error) {
+std::unique_ptr<Display> openDisplay(const SessionOptions& o, GuardLink* guard, ScriptHost& host,
+                                     std::string& error) {
     if (choosesWayland(o, guard)) return openWaylandDisplay(o.monitor, o.desktop, guard, error);
     if (!o.headless) return openX11Display(o.monitor, o.scale, guard, error);
     std::time_t start = o.startTime ? *o.startTime : std::time(nullptr);
     Framebuffer desktop = makeDesktop(o.width, o.height, o.desktop ? *o.desktop : DesktopSource{});
-    return std::make_unique<HeadlessDisplay>(o.width, o.height, std::move(desktop), start, *o.script);
+    return std::make_unique<ScriptedDisplay>(o.width, o.height, std::move(desktop), start, *o.script, host);
 }
 
 void tell(const std::string& message) { std::fprintf(stderr, "win16: %s\n", visibleText(message).c_str()); }
@@ -77,10 +78,9 @@ int runSession(const SessionOptions& options, const TaskImage& image, const std:
     std::unique_ptr<GuardLink> guard =
         !options.headless && isSaverRun(commandLine) ? GuardLink::fromEnvironment(error) : nullptr;
     if (!error.empty()) return fail(error);
-    std::unique_ptr<Display> display = openDisplay(options, guard.get(), error);
-    if (!display) return fail(error);
     PlatformScriptHost host;
-    if (auto* headless = dynamic_cast<HeadlessDisplay*>(display.get())) headless->setHost(&host);
+    std::unique_ptr<Display> display = openDisplay(options, guard.get(), host, error);
+    if (!display) return fail(error);
 
     setActiveTracer(&tracer);
     int status;

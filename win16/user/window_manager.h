@@ -60,6 +60,7 @@ struct Window {
     bool erasePending = false;
     bool ncPaintPending = false;
     bool destroying = false;
+    bool coversScreen = false;  // the saver window: the display covers the screen while it lives
     bool systemMenuReverted = true;
     UINT systemMenuCloseFlags = MF_ENABLED;
 

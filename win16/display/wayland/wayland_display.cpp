@@ -6,11 +6,10 @@
 // stays for the password.
 #include "win16/display/wayland/wayland_display.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "win16/base/visible_text.h"
 #include "win16/display/wayland/wayland_screencopy.h"
@@ -63,8 +62,12 @@ WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection, Wa
       desktop_(std::move(desktop)),
       width_(screenOutput.modeWidth()),
       height_(screenOutput.modeHeight()),
-      opened_(std::chrono::steady_clock::now()),
       guard_(guard) {
+    loop_.watch(wl_display_get_fd(connection_->display()), [this](bool) {
+        eventsRead_ = true;
+        if (wl_display_read_events(connection_->display()) < 0) lost();
+        wl_display_dispatch_pending(connection_->display());
+    });
     seat_ = std::make_unique<WaylandSeat>(connection_->bindSeat(), connection_->globals(), [this](wl_surface* s, double x, double y) {
         return cover_ ? cover_->toScreen(s, x, y) : std::nullopt;
     });
@@ -77,6 +80,12 @@ WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection, Wa
         if (&o == screenOutput_) screenOutput_ = nullptr;
     };
     connection_->roundtrip();  // the seat's keyboard and pointer
+    if (guard_)
+        coverSignal_.whenCovered([this] {
+            guard_->covers();
+            guardRecords_ = true;
+            loop_.watch(guard_->fd(), [](bool) {});
+        });
 }
 
 WaylandDisplay::~WaylandDisplay() {
@@ -108,14 +117,14 @@ void WaylandDisplay::captureDesktop(Framebuffer& screen) {
     if (cover_) cover_->show(screen, Region(screen.bounds()));
 }
 
-void WaylandDisplay::present(const Framebuffer& screen, const Region& damaged) {
+void WaylandDisplay::presentDamage(const Framebuffer& screen, const ScreenDamage& damage) {
     if (!cover_) return;
-    cover_->show(screen, damaged);
+    cover_->show(screen, damage.all());
     cover_->flush();
     wl_display_flush(connection_->display());
 }
 
-bool WaylandDisplay::grabInput() {
+bool WaylandDisplay::coverScreen() {
     if (cover_) return cover_->state() == WaylandCover::State::Covered;
     // Until the saver draws, its output keeps showing the desktop it had.
     desktopPicture_ = takeDesktop();
@@ -137,22 +146,18 @@ bool WaylandDisplay::grabInput() {
     // What a launcher waits for: every output is ours now.
     connection_->roundtrip();
     coverSignal_.covered();
-    if (guard_) guard_->covers();
     return true;
 }
 
-void WaylandDisplay::topLevelsChanged(const std::vector<TopLevelInfo>& topLevels) {
-    const bool saverExists = std::any_of(topLevels.begin(), topLevels.end(),
-                                         [](const TopLevelInfo& t) { return t.fullScreenTopmost; });
-    // The saver window goes after a wake, the password given: the session is the user's again.
-    if (!saverExists && !keepLocked_) endCover();
+void WaylandDisplay::uncoverScreen() {
+    if (!keepLocked_) endCover();
 }
 
 void WaylandDisplay::wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) {
     for (;;) {
         if (connection_->lost()) lost();
-        if (signals_.arrived()) stopOnSignal(events);
-        if (guard_ && guard_->told()) takeGuardRecords(events);
+        if (loop_.signalled()) stopOnSignal(events);
+        if (guardRecords_) takeGuardRecords(events);
         wl_display_dispatch_pending(connection_->display());
         if (cover_ && cover_->state() == WaylandCover::State::Ended)
             throw RunStopped{0, "the Wayland compositor ended the session lock"};
@@ -169,9 +174,8 @@ void WaylandDisplay::wait(std::optional<std::uint64_t> deadline, std::vector<Inp
 void WaylandDisplay::stopOnSignal(std::vector<InputEvent>& events) {
     const bool locked = cover_ && cover_->locks() && cover_->state() == WaylandCover::State::Covered;
     if (guard_ && locked) {
-        signals_.rearm();
-        events.push_back(InputEvent::key(InputEvent::Kind::KeyDown, VK_SHIFT, 0, false));
-        events.push_back(InputEvent::key(InputEvent::Kind::KeyUp, VK_SHIFT, 0, false));
+        loop_.takeSignal();
+        wake(events);
         return;
     }
     if (!locked) throw RunStopped{0, ""};
@@ -181,47 +185,39 @@ void WaylandDisplay::stopOnSignal(std::vector<InputEvent>& events) {
         throw RunStopped{0, ""};
     }
     wokenBySignal_ = true;
+    wake(events);
+}
+
+void WaylandDisplay::wake(std::vector<InputEvent>& events) {
     events.push_back(InputEvent::key(InputEvent::Kind::KeyDown, VK_SHIFT, 0, false));
     events.push_back(InputEvent::key(InputEvent::Kind::KeyUp, VK_SHIFT, 0, false));
 }
 
 void WaylandDisplay::takeGuardRecords(std::vector<InputEvent>& events) {
-    guardRecords_.clear();
+    records_.clear();
     // A guard that went away leaves the lock to this process and the compositor.
-    if (!guard_->receive(guardRecords_)) guard_ = nullptr;
-    for (const guard::InputRecord& r : guardRecords_)
-        if (r.kind == guard::RecordKind::Terminate) {
-            events.push_back(InputEvent::key(InputEvent::Kind::KeyDown, VK_SHIFT, 0, false));
-            events.push_back(InputEvent::key(InputEvent::Kind::KeyUp, VK_SHIFT, 0, false));
-        }
+    if (!guard_->receive(records_)) {
+        guardRecords_ = false;
+        loop_.unwatch(guard_->fd());
+    }
+    for (const guard::InputRecord& r : records_)
+        if (r.kind == guard::RecordKind::Terminate) wake(events);
 }
 
 bool WaylandDisplay::sleep(std::optional<std::uint64_t> deadline) {
     wl_display* d = connection_->display();
     while (wl_display_prepare_read(d) != 0) wl_display_dispatch_pending(d);
     wl_display_flush(d);
-    int timeout = -1;
-    if (deadline) timeout = int(std::min<std::uint64_t>(*deadline > now() ? *deadline - now() : 0, 24u * 3600 * 1000));
-    pollfd fds[3] = {{wl_display_get_fd(d), POLLIN, 0}, {signals_.fd(), POLLIN, 0}, {guard_ && guard_->told() ? guard_->fd() : -1, POLLIN, 0}};
-    const int n = ::poll(fds, 3, timeout);
-    if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-        if (wl_display_read_events(d) < 0) lost();
-        wl_display_dispatch_pending(d);
-    } else {
-        wl_display_cancel_read(d);
-    }
-    return !signals_.arrived();
+    eventsRead_ = false;
+    loop_.sleep(deadline);
+    if (!eventsRead_) wl_display_cancel_read(d);
+    return !loop_.signalled();
 }
 
 void WaylandDisplay::lost() {
     // Nothing can be unlocked any more; the compositor decides what the session does.
     keepLocked_ = true;
     throw RunStopped{2, "lost the connection to the Wayland compositor '" + connection_->name() + "'"};
-}
-
-std::uint64_t WaylandDisplay::now() {
-    return std::uint64_t(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - opened_).count());
 }
 
 Point WaylandDisplay::pointerPosition() {

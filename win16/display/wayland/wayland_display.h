@@ -1,9 +1,8 @@
 // The Wayland display: the saver over a Wayland session. The screen is one output, shown on
 // that output's cover surface; the saver's window takes the session lock (or, without one, an
-// overlay cover) where the X11 display grabs the keyboard. Configuration mode stays on X11.
+// overlay cover) to cover the screen. Configuration mode stays on X11.
 #pragma once
 
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,8 +10,8 @@
 #include "win16/display/cover_signal.h"
 #include "win16/display/desktop_picture.h"
 #include "win16/display/display.h"
+#include "win16/display/event_loop.h"
 #include "win16/display/guard_link.h"
-#include "win16/display/termination_signals.h"
 #include "win16/display/wayland/wayland_connection.h"
 #include "win16/display/wayland/wayland_cover.h"
 #include "win16/display/wayland/wayland_seat.h"
@@ -21,8 +20,8 @@ namespace win16 {
 
 // Opens the compositor that WAYLAND_DISPLAY names; `monitor` (WIN16_MONITOR) names the output
 // that is the screen, empty for the first; `desktop` is what the intro starts from where the
-// compositor cannot copy its output (none: the desktop colour); `guard`: the lock's guard, when
-// one runs this process. Null and one line in `error` when it cannot.
+// compositor cannot copy its output (none: the desktop colour). Null and one line in `error`
+// when it cannot.
 std::unique_ptr<Display> openWaylandDisplay(const std::string& monitor, const std::optional<DesktopSource>& desktop,
                                             GuardLink* guard, std::string& error);
 
@@ -36,17 +35,18 @@ public:
     void captureDesktop(Framebuffer& screen) override;
     // The saver covers every output: no desktop shows around its windows.
     void repaintDesktop(Framebuffer&, const Rect&) override {}
-    void present(const Framebuffer& screen, const Region& damaged) override;
+    void presentDamage(const Framebuffer& screen, const ScreenDamage& damage) override;
     // Throws RunStopped: 0 after a termination signal, 2 when the compositor went away.
     void wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) override;
-    std::uint64_t now() override;
-    std::time_t wallClock() override { return std::time(nullptr); }
+    std::uint64_t now() override { return loop_.now(); }
+    std::time_t wallClock() override { return EventLoop::wallClock(); }
     void setCursorVisible(bool visible) override { seat_->setCursorVisible(visible); }
     Point pointerPosition() override;
     bool pointerKnown() override { return seat_->pointer().has_value(); }
-    void topLevelsChanged(const std::vector<TopLevelInfo>& topLevels) override;
     // Locks the session (or covers every output); false when the compositor refused.
-    bool grabInput() override;
+    bool coverScreen() override;
+    // After a wake, the password given: the session is the user's again.
+    void uncoverScreen() override;
 
 private:
     friend std::unique_ptr<Display> openWaylandDisplay(const std::string&, const std::optional<DesktopSource>&,
@@ -55,6 +55,7 @@ private:
                    std::optional<DesktopSource> desktop, GuardLink* guard);
     // A Terminate from the guard is a signal handed on.
     void takeGuardRecords(std::vector<InputEvent>& events);
+    void wake(std::vector<InputEvent>& events);
     // Waits for the compositor's events until `deadline` (none: until one comes); false on a
     // termination signal.
     bool sleep(std::optional<std::uint64_t> deadline);
@@ -64,21 +65,23 @@ private:
     void endCover();
     [[noreturn]] void lost();
 
-    TerminationSignals signals_;
+    EventLoop loop_;  // first made, last gone
     std::unique_ptr<WaylandConnection> connection_;
     WaylandOutput* screenOutput_;
     std::optional<DesktopSource> desktop_;
     int width_, height_;
-    std::chrono::steady_clock::time_point opened_;
     std::unique_ptr<WaylandSeat> seat_;
     std::unique_ptr<WaylandCover> cover_;
     CoverSignal coverSignal_;
     std::unique_ptr<Framebuffer> desktopPicture_;  // taken before the lock, until the platform has it
+    bool eventsRead_ = false;     // the last sleep read the compositor's events
     bool wokenBySignal_ = false;  // a signal came and was handed to the saver as a key
     bool keepLocked_ = false;     // the run ends without the password: the session stays locked
-    // The guard that starts this process again should it die: a signal then only ever wakes.
+    // The lock's guard, which starts a new saver should this one die: a signal then only ever
+    // wakes. Its records are read once the session is locked.
     GuardLink* guard_;
-    std::vector<guard::InputRecord> guardRecords_;
+    bool guardRecords_ = false;
+    std::vector<guard::InputRecord> records_;
 };
 
 }  // namespace win16
