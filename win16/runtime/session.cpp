@@ -69,7 +69,7 @@ int runSession(const SessionOptions& options, const TaskImage& image, const std:
     setActiveTracer(&tracer);
     int status;
     try {
-        Platform platform(image, *display, {options.profileDirectory, options.penWindows});
+        Platform platform(image, *display, {options.profileDirectory, options.penWindows, isSaverRun(commandLine)});
         std::string line = commandLine;
         status = image.entry(HINSTANCE(kInstance), previousInstance, line.data(), SW_SHOWNORMAL);
         platform.present();
