@@ -1,7 +1,7 @@
 // Nothing of a password stays in the saver's memory: after a wrong and a right attempt, the
 // memory of the binary as it exits (everything freed still there) holds neither text typed,
-// in its own letters or in capitals, nor its stored form; and in saver mode no other process
-// of the user may read that memory or have it dumped.
+// in its own letters or in capitals, nor its stored form; and no other process of the user may
+// read that memory or have it dumped.
 #include <gtest/gtest.h>
 
 #include <sys/prctl.h>
@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "resources/resource_files.h"
+#include "shell/procedures.h"
 #include "support/case_name.h"
+#include "support/forked_task.h"
 #include "support/child_process.h"
 #include "support/memory_at_exit.h"
 #include "support/saver_profile.h"
@@ -187,18 +190,25 @@ TEST_F(WaylandResidue, NoTextTypedOnTheWaylandKeyboardIsLeftInMemory) {
     expectNoneOf(memory.memory, {kWrong, kRight});
 }
 
-// In saver mode no process of the same user may attach to the saver or read its memory, and it
-// leaves no core; configuration mode stays an ordinary program.
-TEST(SaverMemory, IsNotDumpableInSaverModeAlone) {
+// From the platform's start, in every mode (the change-password dialog takes passwords too), no
+// process of the same user may attach to the saver or read its memory, and it leaves no core.
+WORD ReportDumpable(HINSTANCE, HINSTANCE, LPSTR, UINT) { return WORD(10 + ::prctl(PR_GET_DUMPABLE)); }
+
+TEST(SaverMemory, IsNotDumpableWhenTheProgramStartsInEveryMode) {
+    TempFolder folder;
+    std::ofstream(folder.path() / "empty.script") << "";
     for (const char* mode : {"/s", "/c"}) {
-        SaverRun run;
-        run.commandLine = mode;
-        const bool saver = std::string(mode) == "/s";
-        run.script = win16::Script::Builder()
-                         .at(10, [saver](win16::ScriptHost&) { EXPECT_EQ(::prctl(PR_GET_DUMPABLE), saver ? 0 : 1); })
-                         .at(20, saver ? "key SPACE" : "key ESCAPE")
-                         .build();
-        EXPECT_EQ(run.run(), saver ? 0 : 1) << mode;
+        ForkedTask task([&] {
+            ::setenv("WIN16_DISPLAY", "headless", 1);
+            ::setenv("WIN16_DIR", folder.path().c_str(), 1);
+            ::setenv("WIN16_SCRIPT", (folder.path() / "empty.script").c_str(), 1);
+            char program[] = "tivoran-rav3";
+            std::string argument = mode;
+            char* argv[] = {program, argument.data(), nullptr};
+            win16::RunTask(2, argv, {ReportDumpable, tivoranFiles(), tivoranProcedures()});
+            return 0;
+        });
+        EXPECT_EQ(task.wait(), 10) << mode << ": the entry function found the process dumpable\n" << task.errors();
     }
 }
 

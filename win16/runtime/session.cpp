@@ -17,6 +17,7 @@
 #include "win16/display/headless/headless_display.h"
 #include "win16/display/wayland/wayland_display.h"
 #include "win16/display/x11/x11_display.h"
+#include "win16/kernel/secret_memory.h"
 #include "win16/runtime/platform.h"
 #include "win16/runtime/visible_text.h"
 #include "win16/user/window_tree.h"
@@ -112,10 +113,14 @@ int runFromCommandLine(int argc, char** argv, const TaskImage& image) {
 
 }  // namespace
 
-// The task's memory is clean once it has run; the C library's exit handlers would now bind the
-// shared libraries' exit code lazily, and each binding saves the vector registers (which hold
-// the last texts copied, a password's among them) onto the stack. The task ends without them.
+// Before anything else the process is made private: a screen saver takes passwords in every
+// mode (the change-password dialog too), and whatever attaches to it while it is still
+// dumpable stays attached. The task's memory is clean once it has run; the C library's exit
+// handlers would now bind the shared libraries' exit code lazily, and each binding saves the
+// vector registers (which hold the last texts copied, a password's among them) onto the stack.
+// The task ends without them.
 void RunTask(int argc, char** argv, const TaskImage& image) {
+    makeProcessPrivate();
     const int status = runFromCommandLine(argc, argv, image);
     std::fflush(nullptr);
 #if defined(__SANITIZE_ADDRESS__)

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "win16/kernel/secret_memory.h"
 #include "win16/runtime/platform.h"
 #include "win16/user/dialog_manager.h"
 #include "win16/user/message_queue.h"
@@ -75,10 +74,8 @@ HWND WINAPI CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, D
     Platform& platform = Platform::current();
     Rect rect = Rect::ofSize(x, y, std::max(width, 0), std::max(height, 0));
     // A window over the whole screen above all others is a screen saver's: it needs the
-    // keyboard and the pointer to itself, or it must not be made. From now on the task takes
-    // passwords, so no other process may read its memory.
+    // keyboard and the pointer to itself, or it must not be made.
     if ((exStyle & WS_EX_TOPMOST) && !child && rect == platform.screen().bounds()) {
-        makeProcessPrivate();
         if (!platform.display().grabInput()) {
             platform.noteCoverRefused();
             return call.result(HWND{});
