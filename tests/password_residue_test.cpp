@@ -38,7 +38,8 @@ struct Secret {
     const char* stored;  // worked out by hand from the scramble
 };
 
-const Secret kWrong{"Falsch", "FALSCH", "fK!?Iy"};
+// Not "Falsch": the wrong-password box says "Falsches Kennwort!" while it is up.
+const Secret kWrong{"Donnerstag", "DONNERSTAG", "EjcL%Z&>Lx"};
 const Secret kRight{"Kennwort2026geheimXY", "KENNWORT2026GEHEIMXY", "Eqj@2?F|z/^X.sdF;*Xc"};
 
 std::string protectedProfile(const Secret& right) {
@@ -47,11 +48,11 @@ std::string protectedProfile(const Secret& right) {
            right.stored + "\r\n";
 }
 
-void expectNoneOf(const std::string& memory, std::initializer_list<Secret> secrets) {
+void expectNoneOf(const std::string& memory, std::initializer_list<Secret> secrets, const char* when = "at exit") {
     ASSERT_NE(memory.find("PWProtected"), std::string::npos) << "the memory was read: it holds the key names";
     for (const Secret& s : secrets)
         for (const char* needle : {s.typed, s.upper, s.stored})
-            EXPECT_EQ(memory.find(needle), std::string::npos) << "memory holds \"" << needle << "\"";
+            EXPECT_EQ(memory.find(needle), std::string::npos) << when << ", memory holds \"" << needle << "\"";
 }
 
 struct ResidueCase {
@@ -119,11 +120,12 @@ TEST(X11Residue, NoTextTypedOnTheXKeyboardIsLeftInMemory) {
     client.paintRoot(win16::Framebuffer(640, 480, 0x000000));
     TempFolder folder;
     std::ofstream(folder.path() / "control.ini", std::ios::binary) << protectedProfile(kRight);
+    std::atomic<pid_t> saver{0};
     std::future<MemoryAtExit> run = std::async(std::launch::async, [&] {
         return runAndReadMemoryAtExit(
             TIVORAN_BINARY, {"/s"},
             {{"WIN16_DISPLAY", "x11"}, {"DISPLAY", server.name()}, {"WIN16_DIR", folder.path().string()}},
-            (folder.path() / "errors.txt").string(), 20s);
+            (folder.path() / "errors.txt").string(), 20s, &saver);
     });
     auto xdotool = [&](std::vector<std::string> args) {
         args.insert(args.begin(), "xdotool");
@@ -142,8 +144,9 @@ TEST(X11Residue, NoTextTypedOnTheXKeyboardIsLeftInMemory) {
             for (int x = 0; x < 640; ++x) differing += now.at(x, y) != prompt.at(x, y);
         return differing > 1000;
     };
-    ok = ok && xdotool({"type", kWrong.typed}) == 0 && xdotool({"key", "Return"}) == 0 && XClient::waitUntil(boxShown) &&
-         xdotool({"key", "Return"}) == 0 && XClient::waitUntil([&] { return !prompting(); }) &&
+    ok = ok && xdotool({"type", kWrong.typed}) == 0 && xdotool({"key", "Return"}) == 0 && XClient::waitUntil(boxShown);
+    if (ok) expectNoneOf(writableMemoryOf(saver), {kWrong}, "while the wrong-password box is up");
+    ok = ok && xdotool({"key", "Return"}) == 0 && XClient::waitUntil([&] { return !prompting(); }) &&
          xdotool({"key", "b"}) == 0 && XClient::waitUntil(prompting) && xdotool({"type", kRight.typed}) == 0 &&
          xdotool({"key", "Return"}) == 0;
     EXPECT_TRUE(ok) << "the attempts were made";
@@ -163,8 +166,9 @@ TEST_F(WaylandResidue, NoTextTypedOnTheWaylandKeyboardIsLeftInMemory) {
     std::ofstream(folder.path() / "control.ini", std::ios::binary) << protectedProfile(kRight);
     std::map<std::string, std::string> env = sway.clientEnv();
     env["WIN16_DIR"] = folder.path().string();
+    std::atomic<pid_t> saver{0};
     std::future<MemoryAtExit> run = std::async(std::launch::async, [&] {
-        return runAndReadMemoryAtExit(TIVORAN_BINARY, {"/s"}, env, (folder.path() / "errors.txt").string(), 20s);
+        return runAndReadMemoryAtExit(TIVORAN_BINARY, {"/s"}, env, (folder.path() / "errors.txt").string(), 20s, &saver);
     });
     auto shows = [&](std::uint32_t color) {
         std::optional<win16::Framebuffer> s = sway.screenshot();
@@ -181,8 +185,9 @@ TEST_F(WaylandResidue, NoTextTypedOnTheWaylandKeyboardIsLeftInMemory) {
             for (int x = 0; x < now->width(); ++x) differing += now->at(x, y) != prompt->at(x, y);
         return differing > 1000;
     };
-    ok = ok && sway.type(kWrong.typed) && sway.key("Return") && waitUntil(boxShown) && sway.key("Return") &&
-              waitUntil([&] { return !prompting(); }) && sway.key("b") && waitUntil(prompting) &&
+    ok = ok && sway.type(kWrong.typed) && sway.key("Return") && waitUntil(boxShown);
+    if (ok) expectNoneOf(writableMemoryOf(saver), {kWrong}, "while the wrong-password box is up");
+    ok = ok && sway.key("Return") && waitUntil([&] { return !prompting(); }) && sway.key("b") && waitUntil(prompting) &&
               sway.type(kRight.typed) && sway.key("Return");
     EXPECT_TRUE(ok) << "the attempts were made";
     MemoryAtExit memory = run.get();
