@@ -53,10 +53,9 @@ INSTANTIATE_TEST_SUITE_P(Table, DamageAtWakeTest, ::testing::ValuesIn(profileDam
 // Fixed at the start both ways: a saver started unprotected stays so, as it showed nobody a
 // lock that a key would not open.
 TEST(WakeProfile, ProtectionTurnedOnWhileTheSaverRunsDoesNotCount) {
-    auto on = [](const fs::path& f) { std::ofstream(f, std::ios::app) << "[Screen Saver.Tivoran Rav3]\nPWProtected=1\n"; };
     SaverRun run;
     writeProfile(run, "[Screen Saver.Tivoran Rav3]\nPWProtected=0\n");
-    run.script = ScriptSteps().then([&](win16::ScriptHost&) { on(profileFile(run)); }).then("key SPACE").build();
+    run.script = ScriptSteps().then([&](win16::ScriptHost&) { writeProfile(run, protectedSettings()); }).then("key SPACE").build();
     EXPECT_EQ(run.run(), kWoke);
     EXPECT_EQ(run.trace().find("DialogBox"), std::string::npos) << "no prompt";
 }

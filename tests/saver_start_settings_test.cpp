@@ -34,6 +34,7 @@ struct StartCase {
     const char* problem;  // what the line says of the file
     bool asNobody = false;      // read without root's rights
     bool noDescriptors = false;  // started with every descriptor in use
+    friend void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 };
 
 void replaceBy(const fs::path& file, const std::function<void()>& make) {

@@ -31,6 +31,7 @@ struct FullDisk {
     std::function<std::vector<std::string>(const fs::path& folder)> prepare;
     const char* problem;
     bool needsRoot;
+    friend void PrintTo(const FullDisk& c, std::ostream* os) { *os << c.name; }
 };
 
 const FullDisk kFullDisks[] = {
