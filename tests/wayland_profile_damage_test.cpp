@@ -4,6 +4,8 @@
 // start unlocks.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "support/case_name.h"
@@ -51,5 +53,25 @@ TEST_P(WaylandDamageTest, ThePromptComesAndOnlyThePasswordOfTheStartUnlocks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WaylandDamageTest, ::testing::ValuesIn(profileDamages()), NamedCase{});
+
+// A saver that cannot read its settings at the start does not keep the session locked.
+class WaylandStartTest : public SwayTest {};
+
+TEST_F(WaylandStartTest, ASaverThatCannotReadItsSettingsLeavesTheSessionOpen) {
+    HeadlessSway sway(folder.path(), {HeadlessSway::Output{}});
+    ASSERT_TRUE(sway.running()) << sway.log();
+    ASSERT_EQ(::mkfifo((folder / "control.ini").c_str(), 0600), 0);
+    std::map<std::string, std::string> env = sway.clientEnv();
+    env["WIN16_DIR"] = folder.path().string();
+    ChildProcess saver({TIVORAN_BINARY, "/s"}, env);
+    EXPECT_EQ(saver.waitFor(10s), 2) << saver.errors();
+    EXPECT_NE(saver.errors().find("is not a regular file; a screen saver does not start"), std::string::npos)
+        << saver.errors();
+    // A session left locked without its locker shows no desktop.
+    EXPECT_TRUE(waitUntil([&] {
+        std::optional<win16::Framebuffer> s = sway.screenshot();
+        return s && countPixels(*s, kDesktop) == s->width() * s->height();
+    })) << "the session stays locked";
+}
 
 }  // namespace
