@@ -39,8 +39,6 @@ public:
 
     explicit ProfileRecall(Rule rule = Rule::LastGood) : rule_(rule) {}
 
-    Rule rule() const { return rule_; }
-
     // The answer for a read of `path`; `read` reads the file, and only when the rule needs it.
     Answer answer(const std::filesystem::path& path, const std::function<ProfileRead()>& read);
 
