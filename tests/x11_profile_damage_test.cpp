@@ -76,6 +76,10 @@ INSTANTIATE_TEST_SUITE_P(Table, X11DamageTest, ::testing::ValuesIn(profileDamage
 class X11FewDescriptorsTest : public X11SaverFixture, public ::testing::TestWithParam<int> {};
 
 TEST_P(X11FewDescriptorsTest, TheSaverRefusesOrRunsProtected) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Their checks of memory take descriptors too: without one they report faults that are none.
+    GTEST_SKIP() << "the sanitizers need descriptors of their own";
+#endif
     if (!startServer()) GTEST_SKIP() << "needs Xvfb and xdotool";
     auto saver = start({"/usr/bin/prlimit", "--nofile=" + std::to_string(GetParam()), TIVORAN_BINARY, "/s"});
     // The descriptor that tells of the cover closes when the saver ends, too.
