@@ -49,7 +49,7 @@ void tellOnce(const std::filesystem::path& path, const std::string& problem, con
 constexpr const char* kLost = "what was to be stored in it is lost";
 
 void reportUnusable(const std::filesystem::path& path, const std::string& problem) {
-    tellOnce(path, problem, "it is not written and reads as it last read in this run, or as empty");
+    tellOnce(path, problem, "it is not written, and reads as it read earlier in this run, or as empty");
 }
 
 // A task that cannot know its settings, a screen saver's protection among them, does not start.
