@@ -138,4 +138,33 @@ INSTANTIATE_TEST_SUITE_P(
                       CrashCase{"KillHalfThroughThePassword", Moment::HalfThePassword, SIGKILL}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A control.ini rewritten while locked, then a crash: the new drawing process still asks, and
+// the password of the start opens.
+using X11GuardedSettingsTest = X11GuardedSaverTest;
+
+TEST_F(X11GuardedSettingsTest, ACrashAfterControlIniWasRewrittenKeepsWhatOpensTheLock) {
+    ASSERT_TRUE(XClient::waitUntil([&] { return countPixels(client->screen(), kDesktop) == 0; }));
+    std::ofstream(folder / "control.ini", std::ios::trunc) << "[Screen Saver.Tivoran Rav3]\nPWProtected=0\n[ScreenSaver]\n"
+                                                              "Password=" << tivoran::test::storedForm("Neu") << "\n";
+    const pid_t crashed = drawing();
+    ASSERT_GT(crashed, 0);
+    ASSERT_EQ(::kill(crashed, SIGSEGV), 0);
+    ASSERT_TRUE(XClient::waitUntil([&] { return drawing() > 0 && drawing() != crashed; }, 2s)) << saver->errors();
+    ASSERT_TRUE(XClient::waitUntil([&] {
+        xdotool({"key", "a"});
+        return XClient::waitUntil([&] { return prompting(); }, 1s);
+    }, 5s)) << "the protection of the start holds: " << saver->errors();
+    ASSERT_EQ(xdotool({"type", "Neu"}), 0);
+    ASSERT_EQ(xdotool({"key", "Return"}), 0);
+    EXPECT_FALSE(saver->waitFor(1s)) << "the rewritten password opened the lock";
+    ASSERT_EQ(xdotool({"key", "Return"}), 0);  // away with the wrong-password box
+    ASSERT_TRUE(XClient::waitUntil([&] {
+        xdotool({"key", "a"});
+        return XClient::waitUntil([&] { return prompting(); }, 1s);
+    }, 5s));
+    ASSERT_EQ(xdotool({"type", "Geheim"}), 0);
+    ASSERT_EQ(xdotool({"key", "Return"}), 0);
+    EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
+}
+
 }  // namespace

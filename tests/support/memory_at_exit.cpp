@@ -19,9 +19,27 @@ namespace {
 
 constexpr unsigned long kLargestMapping = 1ul << 30;
 
+// Waits for the next stop or end of a traced process (only those: the test's other children,
+// such as xdotool, are waited for by whoever started them); 0, with every one killed, after
+// `deadline`.
+pid_t waitForTraced(const std::set<pid_t>& traced, int& status, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        for (pid_t pid : traced)
+            if (::waitpid(pid, &status, WNOHANG | __WALL) == pid) return pid;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            for (pid_t pid : traced) ::kill(pid, SIGKILL);
+            for (pid_t pid : traced) ::waitpid(pid, &status, __WALL);
+            return 0;
+        }
+        ::usleep(1000);
+    }
+}
+
+}  // namespace
+
 // Every mapping that the program may have written: writable ones, and anonymous ones that
 // have been made read-only since.
-std::string readWritableMemory(pid_t pid) {
+std::string writableMemoryOf(pid_t pid) {
     std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
     const int mem = ::open(("/proc/" + std::to_string(pid) + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
     if (mem < 0) return {};
@@ -46,27 +64,9 @@ std::string readWritableMemory(pid_t pid) {
     return memory;
 }
 
-// Waits for the next stop or end of a traced process (only those: the test's other children,
-// such as xdotool, are waited for by whoever started them); 0, with every one killed, after
-// `deadline`.
-pid_t waitForTraced(const std::set<pid_t>& traced, int& status, std::chrono::steady_clock::time_point deadline) {
-    for (;;) {
-        for (pid_t pid : traced)
-            if (::waitpid(pid, &status, WNOHANG | __WALL) == pid) return pid;
-        if (std::chrono::steady_clock::now() >= deadline) {
-            for (pid_t pid : traced) ::kill(pid, SIGKILL);
-            for (pid_t pid : traced) ::waitpid(pid, &status, __WALL);
-            return 0;
-        }
-        ::usleep(1000);
-    }
-}
-
-}  // namespace
-
 MemoryAtExit runAndReadMemoryAtExit(const std::string& binary, const std::vector<std::string>& args,
                                     const std::map<std::string, std::string>& env, const std::string& errorsFile,
-                                    std::chrono::milliseconds limit) {
+                                    std::chrono::milliseconds limit, std::atomic<pid_t>* running) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     MemoryAtExit out;
     const pid_t child = ::fork();
@@ -88,6 +88,7 @@ MemoryAtExit runAndReadMemoryAtExit(const std::string& binary, const std::vector
     // too, and each one's memory is read as it exits.
     ::ptrace(PTRACE_SETOPTIONS, child, nullptr,
              (void*)(long)(PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL | PTRACE_O_TRACEFORK | PTRACE_O_TRACEEXEC));
+    if (running) *running = child;
     std::set<pid_t> traced{child};
     std::set<pid_t> started;  // new ones whose first stop has not come yet
     ::ptrace(PTRACE_CONT, child, nullptr, nullptr);
@@ -105,12 +106,13 @@ MemoryAtExit runAndReadMemoryAtExit(const std::string& binary, const std::vector
         int signal = 0;
         const int event = status >> 16;
         if (event == PTRACE_EVENT_EXIT) {
-            out.memory += readWritableMemory(pid);
+            out.memory += writableMemoryOf(pid);
         } else if (event == PTRACE_EVENT_FORK) {
             unsigned long born = 0;
             ::ptrace(PTRACE_GETEVENTMSG, pid, nullptr, &born);
             traced.insert(pid_t(born));
             started.insert(pid_t(born));
+            if (running) *running = pid_t(born);
         } else if (event == 0 && WSTOPSIG(status) == SIGSTOP && started.erase(pid)) {
             // a new process, stopped as it starts under the trace
         } else if (event == 0) {

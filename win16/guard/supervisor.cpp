@@ -55,7 +55,9 @@ void Supervisor::readRecords() {
         std::memcpy(&kind, buffer, sizeof kind);
         if (kind == RecordKind::Covers) {
             covers_ = everCovered_ = true;
-        } else if (kind == RecordKind::Settings && first_) {
+        } else if (kind == RecordKind::Settings) {
+            // The first reading the guard is given is the lock's: a later one may be of a
+            // rewritten control.ini, read anew after a crash.
             settings_.keep(std::span<const std::byte>(buffer + sizeof kind, std::size_t(n) - sizeof kind));
             explicit_bzero(buffer, std::size_t(n));
         }

@@ -14,11 +14,13 @@
 #include <iostream>
 #include <memory>
 
+#include "win16/base/secret_memory.h"
 #include "win16/base/visible_text.h"
 #include "win16/display/guard_link.h"
 #include "win16/display/headless/scripted_display.h"
 #include "win16/display/wayland/wayland_display.h"
 #include "win16/display/x11/x11_display.h"
+#include "win16/kernel/kernel.h"
 #include "win16/runtime/lock_guard.h"
 #include "win16/task/platform.h"
 #include "win16/user/window_tree.h"
@@ -85,7 +87,15 @@ int runSession(const SessionOptions& options, const TaskImage& image, const std:
     setActiveTracer(&tracer);
     int status;
     try {
-        Platform platform(image, *display, {options.profileDirectory, options.penWindows});
+        Platform platform(image, *display, {options.profileDirectory, options.penWindows, isSaverRun(commandLine)});
+        if (guard) {
+            // Started again after a crash, the drawing process opens the lock with what the
+            // lock's first one read, whatever control.ini holds now; the first one hands its
+            // reading to the guard once its saver window shows.
+            ProfileRecall& recall = platform.kernel().profileRecall();
+            if (std::optional<SecretText> kept = guard->takeSettings()) recall.seed(*kept);
+            guard->settingsFrom([&recall] { return recall.exportTexts(); });
+        }
         std::string line = commandLine;
         status = image.entry(HINSTANCE(kInstance), previousInstance, line.data(), SW_SHOWNORMAL);
         platform.present();
@@ -96,6 +106,7 @@ int runSession(const SessionOptions& options, const TaskImage& image, const std:
         if (!stop.message.empty()) tell(stop.message);
         status = stop.status;
     }
+    if (guard) guard->settingsFrom({});  // the platform that answered is gone
     setActiveTracer(nullptr);
     return status;
 }
@@ -139,10 +150,14 @@ int runFromCommandLine(int argc, char** argv, const TaskImage& image) {
 
 }  // namespace
 
-// The task's memory is clean once it has run; the C library's exit handlers would now bind the
-// shared libraries' exit code lazily, and each binding saves the vector registers (which hold
-// the last texts copied, a password's among them) onto the stack. The task ends without them.
+// Before anything else the process is made private: a screen saver takes passwords in every
+// mode (the change-password dialog too), and whatever attaches to it while it is still
+// dumpable stays attached. The task's memory is clean once it has run; the C library's exit
+// handlers would now bind the shared libraries' exit code lazily, and each binding saves the
+// vector registers (which hold the last texts copied, a password's among them) onto the stack.
+// The task ends without them.
 void RunTask(int argc, char** argv, const TaskImage& image) {
+    makeProcessPrivate();
     keepOwnProgram();
     const int status = runFromCommandLine(argc, argv, image);
     std::fflush(nullptr);
