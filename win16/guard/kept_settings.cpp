@@ -25,9 +25,12 @@ KeptSettings::~KeptSettings() {
     ::munmap(memory_, kRecordLimit);
 }
 
+// Byte by byte: memcpy would carry the settings through the vector registers, which any later
+// signal frame or lazy symbol binding saves onto the stack, where they would stay.
 void KeptSettings::keep(std::span<const std::byte> settings) {
     if (kept_ || settings.size() > kSettingsLimit) return;
-    std::memcpy(memory_ + sizeof(RecordKind), settings.data(), settings.size());
+    volatile std::byte* to = memory_ + sizeof(RecordKind);
+    for (std::size_t i = 0; i < settings.size(); ++i) to[i] = settings[i];
     size_ = settings.size();
     kept_ = true;
 }

@@ -3,6 +3,7 @@
 #include "win16/runtime/lock_guard.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +19,9 @@ namespace win16 {
 namespace {
 
 int ownProgram = -1;
+// The guard's libraries, connection, pipes, socket and pidfd, with room to spare: below this
+// it could not start, or not start a drawing process, after the launcher was told nothing.
+constexpr rlim_t kDescriptorsNeeded = 64;
 
 std::filesystem::path findGuard() {
     std::error_code error;
@@ -48,6 +52,10 @@ void keepOwnProgram() {
 }
 
 int becomeGuard(GuardedDisplay display, int argc, char** argv) {
+    rlimit descriptors{};
+    if (::getrlimit(RLIMIT_NOFILE, &descriptors) == 0 && descriptors.rlim_cur < kDescriptorsNeeded)
+        return refuse("the lock's guard needs " + std::to_string(kDescriptorsNeeded) +
+                      " file descriptors, the limit is " + std::to_string(descriptors.rlim_cur));
     if (ownProgram < 0) return refuse("cannot open the saver's own program for the lock's guard");
     const std::filesystem::path guard = findGuard();
     const std::string fd = std::to_string(ownProgram);

@@ -80,12 +80,6 @@ WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection, Wa
         if (&o == screenOutput_) screenOutput_ = nullptr;
     };
     connection_->roundtrip();  // the seat's keyboard and pointer
-    if (guard_)
-        coverSignal_.whenCovered([this] {
-            guard_->covers();
-            guardRecords_ = true;
-            loop_.watch(guard_->fd(), [](bool) {});
-        });
 }
 
 WaylandDisplay::~WaylandDisplay() {
@@ -122,6 +116,13 @@ void WaylandDisplay::presentDamage(const Framebuffer& screen, const ScreenDamage
     cover_->show(screen, damage.all());
     cover_->flush();
     wl_display_flush(connection_->display());
+    // The saver window shows, its settings read: from now on a death is a crash to the guard,
+    // while a refusal at the start ends the lock with its status.
+    if (guard_ && !guard_->told() && cover_->state() == WaylandCover::State::Covered) {
+        guard_->covers();
+        guardRecords_ = true;
+        loop_.watch(guard_->fd(), [](bool) {});
+    }
 }
 
 bool WaylandDisplay::coverScreen() {

@@ -78,7 +78,7 @@ private:
     bool wokenBySignal_ = false;  // a signal came and was handed to the saver as a key
     bool keepLocked_ = false;     // the run ends without the password: the session stays locked
     // The lock's guard, which starts a new saver should this one die: a signal then only ever
-    // wakes. Its records are read once the session is locked.
+    // wakes. It is told of the cover, and its records are read, from the first picture on.
     GuardLink* guard_;
     bool guardRecords_ = false;
     std::vector<guard::InputRecord> records_;
