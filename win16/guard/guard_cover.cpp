@@ -5,23 +5,10 @@
 
 #include <X11/extensions/Xcomposite.h>
 
-#include <string>
+#include "win16/display/x11/x11_overlay.h"
 
 namespace win16::guard {
 namespace {
-
-// The overlay window came with version 0.3 of the extension.
-bool hasOverlay(::Display* d) {
-    int event = 0, error = 0, major = 0, minor = 0;
-    return XCompositeQueryExtension(d, &event, &error) && XCompositeQueryVersion(d, &major, &minor) &&
-           major * 100 + minor >= 3;
-}
-
-// The owner of the _NET_WM_CM_Sn selection, as the window-manager conventions name it.
-bool compositorRunning(X11Connection& connection) {
-    const std::string selection = "_NET_WM_CM_S" + std::to_string(connection.screen());
-    return XGetSelectionOwner(connection.display(), connection.atom(selection.c_str())) != None;
-}
 
 // What the screen shows now, windows included, kept on the server.
 Pixmap captureScreen(X11Connection& connection, const Rect& whole) {
@@ -43,7 +30,7 @@ GuardCover::GuardCover(X11Connection& connection) : connection_(connection) {
     ::Display* d = connection_.display();
     size_ = {0, 0, DisplayWidth(d, connection_.screen()), DisplayHeight(d, connection_.screen())};
     desktop_ = captureScreen(connection_, size_);
-    if (hasOverlay(d) && !compositorRunning(connection_)) {
+    if (coverInOverlay(connection_)) {
         backstop_ = std::make_unique<X11KeptWindow>(connection_, connection_.root(), size_, true, NoEventMask, None);
         takeOverlay();
     }

@@ -179,6 +179,11 @@ void X11Display::signalled(std::vector<InputEvent>& events) {
     // The lock is the guard's: a signal here only wakes the saver, which asks for its password
     // when it has one.
     loop_.takeSignal();
+    wake(events);
+}
+
+// A key that wakes the saver and types nothing.
+void X11Display::wake(std::vector<InputEvent>& events) {
     events.push_back(InputEvent::key(InputEvent::Kind::KeyDown, VK_SHIFT, 0, false));
     events.push_back(InputEvent::key(InputEvent::Kind::KeyUp, VK_SHIFT, 0, false));
 }
@@ -196,10 +201,7 @@ void X11Display::takeGuardInput(std::vector<InputEvent>& events) {
         case RecordKind::ButtonDown: e.type = ButtonPress; break;
         case RecordKind::ButtonUp: e.type = ButtonRelease; break;
         case RecordKind::PointerMove: e.type = MotionNotify; break;
-        case RecordKind::Terminate:
-            events.push_back(InputEvent::key(InputEvent::Kind::KeyDown, VK_SHIFT, 0, false));
-            events.push_back(InputEvent::key(InputEvent::Kind::KeyUp, VK_SHIFT, 0, false));
-            continue;
+        case RecordKind::Terminate: wake(events); continue;
         default: continue;
         }
         // Key, button and motion events share the fields a record carries, all on the root.

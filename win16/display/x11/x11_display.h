@@ -89,6 +89,7 @@ private:
     std::unique_ptr<X11SaverWindow> makeSaverWindow();
     // A termination signal: the end of the run, or under a guard a key that wakes the saver.
     void signalled(std::vector<InputEvent>& events);
+    static void wake(std::vector<InputEvent>& events);
     // The guard's records, as the X events they stand for.
     void takeGuardInput(std::vector<InputEvent>& events);
     // The saver screen while the screen is covered, else the configuration-mode windows.
