@@ -1,8 +1,10 @@
 // The executable end to end on an X server (Xvfb) driven by xdotool, as a user's desktop runs
 // it: the saver over the desktop with the keyboard to itself, the configuration dialog as a
 // window, and the ways a run ends from outside.
-#include <X11/Xatom.h>
 #include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/extensions/shape.h>
 
 #include <algorithm>
 #include <csignal>
@@ -324,7 +326,18 @@ TEST_F(X11BinaryTest, AWindowAnotherClientRaisesAgainAndAgainNeverShowsOverTheSa
 
 // A compositing manager paints the screen from the root's windows in their stacking order,
 // and a window under it hears of no other window covering it.
-TEST_F(X11BinaryTest, UnderACompositingManagerAWindowRaisedOverTheSaverIsCoveredAgain) {
+// Under a compositing manager, which paints the overlay itself, the cover lies on the root: a
+// window another program raises over it, or the cover lowered, reshaped or reparented under
+// another window, is covered again at once.
+struct CompositedAttack {
+    const char* name;
+    void (*apply)(::Display* d, ::Window cover, ::Window popup);
+    friend void PrintTo(const CompositedAttack& a, std::ostream* os) { *os << a.name; }
+};
+
+class X11CompositedAttackTest : public X11BinaryTest, public ::testing::WithParamInterface<CompositedAttack> {};
+
+TEST_P(X11CompositedAttackTest, TheOtherWindowIsCoveredAgain) {
     if (!tivoran::test::onPath("picom")) GTEST_SKIP() << "picom is not installed";
     ::Display* d = client->display();
     ChildProcess compositor({"picom", "--backend", "xrender", "--config", "/dev/null"},
@@ -335,13 +348,30 @@ TEST_F(X11BinaryTest, UnderACompositingManagerAWindowRaisedOverTheSaverIsCovered
     client->paintRoot(desktop);
     auto saver = start("/s", true);
     ASSERT_TRUE(coveredWithin(10s)) << saver->errors();
-    client->showPopup(Rect::ofSize(100, 100, 200, 100), 0xFF00FF);
+    const ::Window popup = client->showPopup(Rect::ofSize(100, 100, 200, 100), 0xFF00FF);
+    const ::Window cover = client->coverWindow();
+    ASSERT_NE(cover, ::Window(None));
+    GetParam().apply(d, cover, popup);
+    XSync(d, False);
     EXPECT_TRUE(XClient::waitUntil([&] { return countPixels(client->screen(), 0xFF00FF) == 0; }, 5s))
-        << "the popup stays over the saver";
+        << "the other window stays over the saver";
     ASSERT_EQ(xdotool({"key", "a"}), 0);
     EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
     EXPECT_EQ(saver->errors(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Picom, X11CompositedAttackTest,
+    ::testing::Values(CompositedAttack{"RaisedOver", [](::Display* d, ::Window, ::Window p) { XRaiseWindow(d, p); }},
+                      CompositedAttack{"Lowered", [](::Display* d, ::Window c, ::Window) { XLowerWindow(d, c); }},
+                      CompositedAttack{"EmptyShape",
+                                       [](::Display* d, ::Window c, ::Window) {
+                                           XShapeCombineRectangles(d, c, ShapeBounding, 0, 0, nullptr, 0, ShapeSet,
+                                                                   Unsorted);
+                                       }},
+                      CompositedAttack{"ReparentedIntoTheOther",
+                                       [](::Display* d, ::Window c, ::Window p) { XReparentWindow(d, c, p, 0, 0); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(X11BinaryTest, ConfigurationDialogIsAWindowThatTakesTypedKeysAndEscapeEndsIt) {
     auto dialog = start("/c");
