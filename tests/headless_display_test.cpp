@@ -41,8 +41,8 @@ struct ScriptedRun {
     }
     explicit ScriptedRun(const std::string& text) : ScriptedRun(parsed(text)) {}
 
-    std::vector<InputEvent> wait(std::optional<std::uint64_t> deadline) {
-        std::vector<InputEvent> events;
+    InputEvents wait(std::optional<std::uint64_t> deadline) {
+        InputEvents events;
         display.wait(deadline, events);
         return events;
     }
@@ -73,7 +73,7 @@ std::string describe(const InputEvent& e) {
     return out.str();
 }
 
-std::vector<std::string> describe(const std::vector<InputEvent>& events) {
+std::vector<std::string> describe(const InputEvents& events) {
     std::vector<std::string> out;
     for (const InputEvent& e : events) out.push_back(describe(e));
     return out;

@@ -1,14 +1,19 @@
 // Nothing of a password stays in the saver's memory: after a wrong and a right attempt, the
 // memory of the binary as it exits (everything freed still there) holds neither text typed,
-// in its own letters or in capitals, nor its stored form; and in saver mode no other process
+// in its own letters or in capitals, whole or one key a record, nor its stored form; and in saver mode no other process
 // of the user may read that memory or have it dumped.
 #include <gtest/gtest.h>
 
 #include <sys/prctl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cstddef>
 #include <fstream>
+#include <functional>
 #include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,8 +29,11 @@
 #include "support/temp_folder.h"
 #include "support/x_client.h"
 #include "support/xvfb.h"
+#include "win16/display/display.h"
+#include "win16/windows.h"
 
 using namespace tivoran::test;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -37,6 +45,9 @@ struct Secret {
 
 const Secret kWrong{"Falsch", "FALSCH", "fK!?Iy"};
 const Secret kRight{"Kennwort2026geheimXY", "KENNWORT2026GEHEIMXY", "Eqj@2?F|z/^X.sdF;*Xc"};
+// Long, and unlike any text of the saver's own ("Falsches Kennwort!"), for a look at the memory
+// of a saver still running.
+const Secret kLongWrong{"Wolke42falschesWort", "WOLKE42FALSCHESWORT", "<ajU1426WczC8%Jh|G-"};
 
 std::string protectedProfile(const Secret& right) {
     return std::string("[Screen Saver.Tivoran Rav3]\r\nSpeed=60000\r\nPWProtected=1\r\n[Screen Saver.Tivoran]\r\n"
@@ -44,11 +55,81 @@ std::string protectedProfile(const Secret& right) {
            right.stored + "\r\n";
 }
 
+// What a typed key leaves in a record that the displays and the platform's queue keep for it:
+// an input event holds the key's code (the capital) beside its character, a WM_KEYDOWN
+// message the code, a WM_CHAR message the character. Other records (the key's release,
+// Shift) may lie between those of two keys that follow each other.
+struct KeyTrace {
+    const char* record;
+    std::size_t size;
+    std::string (*bytes)(char typed);
+};
+
+// The bytes of a record from one field to the end of the next, which lies right behind it.
+template <class First, class Second>
+std::string twoFields(const First& first, const Second& second) {
+    return std::string(reinterpret_cast<const char*>(&first), reinterpret_cast<const char*>(&second) + sizeof second);
+}
+static_assert(offsetof(win16::InputEvent, character) == offsetof(win16::InputEvent, vk) + sizeof(BYTE));
+static_assert(offsetof(MSG, wParam) == offsetof(MSG, message) + sizeof(UINT));
+
+const KeyTrace kKeyTraces[] = {
+    {"input event", sizeof(win16::InputEvent),
+     [](char c) {
+         const auto e = win16::InputEvent::key(win16::InputEvent::Kind::KeyDown, BYTE(std::toupper(c)), BYTE(c), false);
+         return twoFields(e.vk, e.character);
+     }},
+    {"WM_KEYDOWN message", sizeof(MSG),
+     [](char c) {
+         MSG m{};
+         m.message = WM_KEYDOWN;
+         m.wParam = WPARAM(std::toupper(c));
+         return twoFields(m.message, m.wParam);
+     }},
+    {"WM_CHAR message", sizeof(MSG),
+     [](char c) {
+         MSG m{};
+         m.message = WM_CHAR;
+         m.wParam = WPARAM(BYTE(c));
+         return twoFields(m.message, m.wParam);
+     }},
+};
+constexpr std::size_t kMostRecordsApart = 8;
+// What is left of a buffer that later keys wrote over in part: any of so many keys in a row.
+constexpr std::size_t kShortestPart = 6;
+
+// Whether the keys of `text` follow the record at `at` in that order, each 1 to
+// kMostRecordsApart records after the one before.
+bool followsInRecords(const std::string& memory, std::string_view text, std::size_t at, const KeyTrace& trace) {
+    if (text.empty()) return true;
+    const std::string next = trace.bytes(text[0]);
+    for (std::size_t n = 1; n <= kMostRecordsApart; ++n) {
+        const std::size_t there = at + n * trace.size;
+        if (there + next.size() > memory.size()) return false;
+        if (memory.compare(there, next.size(), next) == 0 && followsInRecords(memory, text.substr(1), there, trace))
+            return true;
+    }
+    return false;
+}
+
+bool heldInRecords(const std::string& memory, std::string_view text, const KeyTrace& trace) {
+    const std::string first = trace.bytes(text[0]);
+    for (std::size_t at = memory.find(first); at != std::string::npos; at = memory.find(first, at + 1))
+        if (followsInRecords(memory, text.substr(1), at, trace)) return true;
+    return false;
+}
+
 void expectNoneOf(const std::string& memory, std::initializer_list<Secret> secrets) {
     ASSERT_NE(memory.find("PWProtected"), std::string::npos) << "the memory was read: it holds the key names";
-    for (const Secret& s : secrets)
+    for (const Secret& s : secrets) {
         for (const char* needle : {s.typed, s.upper, s.stored})
             EXPECT_EQ(memory.find(needle), std::string::npos) << "memory holds \"" << needle << "\"";
+        const std::string_view typed = s.typed;
+        for (const KeyTrace& trace : kKeyTraces)
+            for (std::size_t from = 0; from + kShortestPart <= typed.size(); ++from)
+                EXPECT_FALSE(heldInRecords(memory, typed.substr(from, kShortestPart), trace))
+                    << "memory holds the keys \"" << typed.substr(from, kShortestPart) << "\", one in each " << trace.record;
+    }
 }
 
 struct ResidueCase {
@@ -58,8 +139,7 @@ struct ResidueCase {
 
 const ResidueCase kResidueCases[] = {
     {"ShortWrongLongRight", kWrong, kRight},
-    {"LongWrongShortRight", {"Wolke42falschesWort", "WOLKE42FALSCHESWORT", "<ajU1426WczC8%Jh|G-"},
-     {"Geheim", "GEHEIM", "aM\"+Jg"}},
+    {"LongWrongShortRight", kLongWrong, {"Geheim", "GEHEIM", "aM\"+Jg"}},
 };
 
 // One key command a character, so that the script itself never holds the text in one piece.
@@ -104,87 +184,132 @@ TEST_P(ResidueTest, NoTextTypedNorItsStoredFormIsLeftInMemory) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ResidueTest, ::testing::ValuesIn(kResidueCases), NamedCase{});
 
-// The same on an X server, where the keys come through Xlib and the X11 keyboard.
-TEST(X11Residue, NoTextTypedOnTheXKeyboardIsLeftInMemory) {
-    using namespace std::chrono_literals;
-    if (::geteuid() != 0) GTEST_SKIP() << "reading a process that is not dumpable needs CAP_SYS_PTRACE";
-    if (!Xvfb::installed() || !onPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
-    Xvfb server(640, 480);
-    ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
-    XClient client(server.name());
-    ASSERT_TRUE(client.connected());
-    client.paintRoot(win16::Framebuffer(640, 480, 0x000000));
-    TempFolder folder;
-    std::ofstream(folder.path() / "control.ini", std::ios::binary) << protectedProfile(kRight);
-    std::future<MemoryAtExit> run = std::async(std::launch::async, [&] {
-        return runAndReadMemoryAtExit(
-            TIVORAN_BINARY, {"/s"},
-            {{"WIN16_DISPLAY", "x11"}, {"DISPLAY", server.name()}, {"WIN16_DIR", folder.path().string()}},
-            (folder.path() / "errors.txt").string(), 20s);
-    });
-    auto xdotool = [&](std::vector<std::string> args) {
+// Keys that come while the saver is busy arrive together, and then a display's buffer or the
+// platform's queue holds them all at once: the saver is stopped while the user types. Each
+// attempt waits for what the user would wait for; a step that fails leaves the saver to the
+// time limit.
+class DesktopResidue {
+protected:
+    virtual ~DesktopResidue() = default;
+    virtual bool key(const std::string& name) = 0;
+    virtual bool type(const std::string& text) = 0;
+    virtual std::optional<win16::Framebuffer> screen() = 0;
+
+    bool prompting() {
+        std::optional<win16::Framebuffer> s = screen();
+        return s && countPixels(*s, 0xC0C0C0) > 10000;
+    }
+    // A key wakes the saver once it covers the screen; the prompt comes.
+    bool wake(const std::string& name) {
+        return waitUntil([&] { return key(name) && waitUntil([&] { return prompting(); }, 1s); });
+    }
+    // Types `text` and Return at the prompt, `stopped` (when not 0) stopped meanwhile, and
+    // closes the box that tells the password was wrong.
+    bool wrongAttempt(const std::string& text, pid_t stopped = 0) {
+        const std::optional<win16::Framebuffer> prompt = screen();
+        auto boxShown = [&] {
+            const std::optional<win16::Framebuffer> now = screen();
+            int differing = 0;
+            for (int y = 0; now && prompt && y < now->height(); ++y)
+                for (int x = 0; x < now->width(); ++x) differing += now->at(x, y) != prompt->at(x, y);
+            return differing > 1000;
+        };
+        if (stopped) ::kill(stopped, SIGSTOP);
+        const bool typed = type(text) && key("Return");
+        if (stopped) ::kill(stopped, SIGCONT);
+        return typed && waitUntil(boxShown) && key("Return") && waitUntil([&] { return !prompting(); });
+    }
+    bool rightAttempt(const std::string& wakeKey) { return wake(wakeKey) && type(kRight.typed) && key("Return"); }
+
+    // A wrong and a right attempt, each with a key to wake the saver; all of it gone at exit.
+    void expectNothingLeftAtExit(const std::function<MemoryAtExit()>& run) {
+        std::future<MemoryAtExit> memory = std::async(std::launch::async, run);
+        EXPECT_TRUE(wake("a") && wrongAttempt(kWrong.typed) && rightAttempt("b")) << "the attempts were made";
+        MemoryAtExit at = memory.get();
+        ASSERT_EQ(at.result.status, 0) << "the right password ends the saver\n" << at.result.errors;
+        expectNoneOf(at.memory, {kWrong, kRight});
+    }
+    // A wrong attempt typed in one burst; the running saver's memory holds nothing of it.
+    void expectNothingLeftOfABurst(ChildProcess& saver) {
+        ASSERT_TRUE(wake("a") && wrongAttempt(kLongWrong.typed, saver.pid())) << saver.errors();
+        expectNoneOf(writableMemory(saver.pid()), {kLongWrong});
+        EXPECT_TRUE(rightAttempt("b"));
+        EXPECT_EQ(saver.waitFor(10s), 0) << saver.errors();
+    }
+};
+
+// On an X server, where the keys come through Xlib and the X11 keyboard.
+class X11Residue : public ::testing::Test, public DesktopResidue {
+protected:
+    void SetUp() override {
+        if (::geteuid() != 0) GTEST_SKIP() << "reading a process that is not dumpable needs CAP_SYS_PTRACE";
+        if (!Xvfb::installed() || !onPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+        server = std::make_unique<Xvfb>(640, 480);
+        ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
+        client = std::make_unique<XClient>(server->name());
+        ASSERT_TRUE(client->connected());
+        client->paintRoot(win16::Framebuffer(640, 480, 0x000000));
+        std::ofstream(folder.path() / "control.ini", std::ios::binary) << protectedProfile(kRight);
+    }
+    std::map<std::string, std::string> env() const {
+        return {{"WIN16_DISPLAY", "x11"}, {"DISPLAY", server->name()}, {"WIN16_DIR", folder.path().string()}};
+    }
+    bool xdotool(std::vector<std::string> args) {
         args.insert(args.begin(), "xdotool");
-        return runToEnd(args, {{"DISPLAY", server.name()}});
-    };
-    auto prompting = [&] { return (client.screen().at(320, 240) & 0xFFFFFF) != 0; };
-    // Each step waits for what the user would wait for; a step that fails leaves the saver to
-    // the time limit.
-    bool ok = XClient::waitUntil([&] { return client.coverWindow() != ::Window(None); }) &&
-              xdotool({"key", "a"}) == 0 && XClient::waitUntil(prompting);
-    const win16::Framebuffer prompt = client.screen();
-    auto boxShown = [&] {
-        const win16::Framebuffer now = client.screen();
-        int differing = 0;
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x) differing += now.at(x, y) != prompt.at(x, y);
-        return differing > 1000;
-    };
-    ok = ok && xdotool({"type", kWrong.typed}) == 0 && xdotool({"key", "Return"}) == 0 && XClient::waitUntil(boxShown) &&
-         xdotool({"key", "Return"}) == 0 && XClient::waitUntil([&] { return !prompting(); }) &&
-         xdotool({"key", "b"}) == 0 && XClient::waitUntil(prompting) && xdotool({"type", kRight.typed}) == 0 &&
-         xdotool({"key", "Return"}) == 0;
-    EXPECT_TRUE(ok) << "the attempts were made";
-    MemoryAtExit memory = run.get();
-    ASSERT_EQ(memory.result.status, 0) << "the right password ends the saver\n" << memory.result.errors;
-    expectNoneOf(memory.memory, {kWrong, kRight});
+        return runToEnd(args, {{"DISPLAY", server->name()}}) == 0;
+    }
+    bool key(const std::string& name) override { return xdotool({"key", name}); }
+    bool type(const std::string& text) override { return xdotool({"type", text}); }
+    std::optional<win16::Framebuffer> screen() override { return client->screen(); }
+
+    TempFolder folder;
+    std::unique_ptr<Xvfb> server;
+    std::unique_ptr<XClient> client;
+};
+
+TEST_F(X11Residue, NoTextTypedOnTheXKeyboardIsLeftInMemory) {
+    expectNothingLeftAtExit([&] {
+        return runAndReadMemoryAtExit(TIVORAN_BINARY, {"/s"}, env(), (folder.path() / "errors.txt").string(), 20s);
+    });
 }
 
-// The same on a Wayland compositor, where the keys come through the seat's keymap.
-class WaylandResidue : public SwayTest {};
+TEST_F(X11Residue, NothingOfKeysThatCameTogetherStaysInTheRunningSaver) {
+    ChildProcess saver({TIVORAN_BINARY, "/s"}, env());
+    expectNothingLeftOfABurst(saver);
+}
+
+// On a Wayland compositor, where the keys come through the seat's keymap.
+class WaylandResidue : public SwayTest, public DesktopResidue {
+protected:
+    void SetUp() override {
+        SwayTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        if (::geteuid() != 0) GTEST_SKIP() << "reading a process that is not dumpable needs CAP_SYS_PTRACE";
+        sway = std::make_unique<HeadlessSway>(folder.path(), std::vector{HeadlessSway::Output{}}, "#000000");
+        ASSERT_TRUE(sway->running()) << sway->log();
+        std::ofstream(folder.path() / "control.ini", std::ios::binary) << protectedProfile(kRight);
+    }
+    std::map<std::string, std::string> env() const {
+        std::map<std::string, std::string> env = sway->clientEnv();
+        env["WIN16_DIR"] = folder.path().string();
+        return env;
+    }
+    bool key(const std::string& name) override { return sway->key(name); }
+    bool type(const std::string& text) override { return sway->type(text); }
+    std::optional<win16::Framebuffer> screen() override { return sway->screenshot(); }
+
+    std::unique_ptr<HeadlessSway> sway;
+};
 
 TEST_F(WaylandResidue, NoTextTypedOnTheWaylandKeyboardIsLeftInMemory) {
-    using namespace std::chrono_literals;
-    if (::geteuid() != 0) GTEST_SKIP() << "reading a process that is not dumpable needs CAP_SYS_PTRACE";
-    HeadlessSway sway(folder.path(), {HeadlessSway::Output{}}, "#000000");
-    ASSERT_TRUE(sway.running()) << sway.log();
-    std::ofstream(folder.path() / "control.ini", std::ios::binary) << protectedProfile(kRight);
-    std::map<std::string, std::string> env = sway.clientEnv();
-    env["WIN16_DIR"] = folder.path().string();
-    std::future<MemoryAtExit> run = std::async(std::launch::async, [&] {
-        return runAndReadMemoryAtExit(TIVORAN_BINARY, {"/s"}, env, (folder.path() / "errors.txt").string(), 20s);
+    expectNothingLeftAtExit([&] {
+        return runAndReadMemoryAtExit(TIVORAN_BINARY, {"/s"}, env(), (folder.path() / "errors.txt").string(), 20s);
     });
-    auto shows = [&](std::uint32_t color) {
-        std::optional<win16::Framebuffer> s = sway.screenshot();
-        return s && countPixels(*s, color) > 10000;
-    };
-    auto prompting = [&] { return shows(0xC0C0C0); };
-    // The lock is there once the saver's window shows: a key then wakes it.
-    bool ok = waitUntil([&] { return sway.key("a") && waitUntil(prompting, 1s); });
-    const std::optional<win16::Framebuffer> prompt = sway.screenshot();
-    auto boxShown = [&] {
-        const std::optional<win16::Framebuffer> now = sway.screenshot();
-        int differing = 0;
-        for (int y = 0; now && prompt && y < now->height(); ++y)
-            for (int x = 0; x < now->width(); ++x) differing += now->at(x, y) != prompt->at(x, y);
-        return differing > 1000;
-    };
-    ok = ok && sway.type(kWrong.typed) && sway.key("Return") && waitUntil(boxShown) && sway.key("Return") &&
-              waitUntil([&] { return !prompting(); }) && sway.key("b") && waitUntil(prompting) &&
-              sway.type(kRight.typed) && sway.key("Return");
-    EXPECT_TRUE(ok) << "the attempts were made";
-    MemoryAtExit memory = run.get();
-    ASSERT_EQ(memory.result.status, 0) << "the right password ends the saver\n" << memory.result.errors;
-    expectNoneOf(memory.memory, {kWrong, kRight});
+}
+
+TEST_F(WaylandResidue, NothingOfKeysThatCameTogetherStaysInTheRunningSaver) {
+    ChildProcess saver({TIVORAN_BINARY, "/s"}, env());
+    expectNothingLeftOfABurst(saver);
 }
 
 // In saver mode no process of the same user may attach to the saver or read its memory, and it

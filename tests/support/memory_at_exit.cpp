@@ -18,9 +18,11 @@ namespace {
 
 constexpr unsigned long kLargestMapping = 1ul << 30;
 
+}  // namespace
+
 // Every mapping that the program may have written: writable ones, and anonymous ones that
 // have been made read-only since.
-std::string readWritableMemory(pid_t pid) {
+std::string writableMemory(pid_t pid) {
     std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
     const int mem = ::open(("/proc/" + std::to_string(pid) + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
     if (mem < 0) return {};
@@ -44,6 +46,8 @@ std::string readWritableMemory(pid_t pid) {
     ::close(mem);
     return memory;
 }
+
+namespace {
 
 // Waits for the next stop or the end of `child`; false, with the child killed, after `deadline`.
 bool waitForChild(pid_t child, int& status, std::chrono::steady_clock::time_point deadline) {
@@ -89,7 +93,7 @@ MemoryAtExit runAndReadMemoryAtExit(const std::string& binary, const std::vector
         if (!waitForChild(child, status, deadline) || !WIFSTOPPED(status)) break;
         signal = 0;
         if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8)))
-            out.memory = readWritableMemory(child);
+            out.memory = writableMemory(child);
         else
             signal = WSTOPSIG(status);  // the program's own signal, passed on
     }

@@ -1,6 +1,8 @@
 // A program run to its end under ptrace and stopped as it exits, when everything it freed is
-// still in its address space: what its memory held then.
+// still in its address space: what its memory held then; and what it holds while it runs.
 #pragma once
+
+#include <sys/types.h>
 
 #include <chrono>
 #include <map>
@@ -23,5 +25,9 @@ struct MemoryAtExit {
 MemoryAtExit runAndReadMemoryAtExit(const std::string& binary, const std::vector<std::string>& args,
                                     const std::map<std::string, std::string>& env, const std::string& errorsFile,
                                     std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+// The writable and anonymous mappings of the process `pid` as they are now, as MemoryAtExit has
+// them: what a program keeps while it runs, such as a buffer not yet given back.
+std::string writableMemory(pid_t pid);
 
 }  // namespace tivoran::test

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "win16/display/display.h"
+#include "win16/kernel/secret_memory.h"
 #include "win16/runtime/platform.h"
 
 namespace win16 {
@@ -66,7 +67,8 @@ private:
 
     Platform& platform_;
     std::deque<MSG> posted_;
-    std::deque<InputEvent> rawInput_;
+    // Keys typed into a password field: secret memory, each event cleared once translated.
+    std::deque<InputEvent, SecretAllocator<InputEvent>> rawInput_;
     std::deque<MSG> input_;
     std::optional<int> quit_;
     bool mouseMoved_ = false;

@@ -40,7 +40,7 @@ void HeadlessDisplay::present(const Framebuffer&, const Region& damaged) {
     presentedRects_ += damaged.rects().size();
 }
 
-void HeadlessDisplay::wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) {
+void HeadlessDisplay::wait(std::optional<std::uint64_t> deadline, InputEvents& events) {
     if (next_ == script_.commands.size()) {
         if (deadline && *deadline <= now_) return;  // what is due now still comes first
         throw RunStopped{3, "the script is done at " + std::to_string(now_) + " ms but the program still runs"};
@@ -55,7 +55,7 @@ void HeadlessDisplay::wait(std::optional<std::uint64_t> deadline, std::vector<In
     carryOut(command, events);
 }
 
-void HeadlessDisplay::carryOut(const ScriptCommand& command, std::vector<InputEvent>& events) {
+void HeadlessDisplay::carryOut(const ScriptCommand& command, InputEvents& events) {
     std::visit(
         [&](const auto& action) {
             using T = std::decay_t<decltype(action)>;
@@ -92,7 +92,7 @@ void HeadlessDisplay::carryOut(const ScriptCommand& command, std::vector<InputEv
 
 // Every mouse command moves the pointer first when it is elsewhere, and only then, as a mouse
 // sends no movement when it has not moved.
-Point HeadlessDisplay::movePointer(Point to, std::vector<InputEvent>& events) {
+Point HeadlessDisplay::movePointer(Point to, InputEvents& events) {
     const Point target = clamped(to);
     if (target != pointer_) {
         pointer_ = target;
@@ -101,7 +101,7 @@ Point HeadlessDisplay::movePointer(Point to, std::vector<InputEvent>& events) {
     return target;
 }
 
-void HeadlessDisplay::mouse(const MouseCommand& command, std::vector<InputEvent>& events) {
+void HeadlessDisplay::mouse(const MouseCommand& command, InputEvents& events) {
     using Kind = InputEvent::Kind;
     const Point target = movePointer(command.pos, events);
     auto button = [&](Kind kind) { events.push_back(InputEvent::mouse(kind, target, command.button)); };
@@ -116,7 +116,7 @@ void HeadlessDisplay::mouse(const MouseCommand& command, std::vector<InputEvent>
     }
 }
 
-void HeadlessDisplay::wheel(const WheelCommand& command, std::vector<InputEvent>& events) {
+void HeadlessDisplay::wheel(const WheelCommand& command, InputEvents& events) {
     events.push_back(InputEvent::wheel(movePointer(command.pos, events), command.notches));
 }
 

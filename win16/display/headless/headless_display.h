@@ -29,7 +29,7 @@ public:
     // Delivers what is due first: returns at a deadline that comes no later than the next
     // command; otherwise carries out that one command. Throws RunStopped (status 3) when the
     // program waits after the script is done, and (status 2) when a command cannot be done.
-    void wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) override;
+    void wait(std::optional<std::uint64_t> deadline, InputEvents& events) override;
     std::uint64_t now() override { return now_; }
     std::time_t wallClock() override { return start_ + std::time_t(now_ / 1000); }
     Point pointerPosition() override { return pointer_; }
@@ -39,10 +39,10 @@ public:
     std::size_t presentedRects() const { return presentedRects_; }
 
 private:
-    void carryOut(const ScriptCommand& command, std::vector<InputEvent>& events);
-    Point movePointer(Point to, std::vector<InputEvent>& events);  // clamped to the screen
-    void mouse(const MouseCommand& command, std::vector<InputEvent>& events);
-    void wheel(const WheelCommand& command, std::vector<InputEvent>& events);
+    void carryOut(const ScriptCommand& command, InputEvents& events);
+    Point movePointer(Point to, InputEvents& events);  // clamped to the screen
+    void mouse(const MouseCommand& command, InputEvents& events);
+    void wheel(const WheelCommand& command, InputEvents& events);
     void writeFile(const ScriptCommand& command, const std::filesystem::path& file, const std::string& text);
     ScriptHost& host(const ScriptCommand& command);
     Point clamped(Point p) const;

@@ -142,7 +142,7 @@ void WaylandDisplay::topLevelsChanged(const std::vector<TopLevelInfo>& topLevels
     if (!saverExists && !keepLocked_) endCover();
 }
 
-void WaylandDisplay::wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) {
+void WaylandDisplay::wait(std::optional<std::uint64_t> deadline, InputEvents& events) {
     for (;;) {
         if (connection_->lost()) lost();
         if (signals_.arrived()) stopOnSignal(events);
@@ -159,7 +159,7 @@ void WaylandDisplay::wait(std::optional<std::uint64_t> deadline, std::vector<Inp
     }
 }
 
-void WaylandDisplay::stopOnSignal(std::vector<InputEvent>& events) {
+void WaylandDisplay::stopOnSignal(InputEvents& events) {
     const bool locked = cover_ && cover_->locks() && cover_->state() == WaylandCover::State::Covered;
     if (!locked) throw RunStopped{0, ""};
     if (wokenBySignal_) {

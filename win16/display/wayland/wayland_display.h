@@ -37,7 +37,7 @@ public:
     void repaintDesktop(Framebuffer&, const Rect&) override {}
     void present(const Framebuffer& screen, const Region& damaged) override;
     // Throws RunStopped: 0 after a termination signal, 2 when the compositor went away.
-    void wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) override;
+    void wait(std::optional<std::uint64_t> deadline, InputEvents& events) override;
     std::uint64_t now() override;
     std::time_t wallClock() override { return std::time(nullptr); }
     void setCursorVisible(bool visible) override { seat_->setCursorVisible(visible); }
@@ -57,7 +57,7 @@ private:
     bool sleep(std::optional<std::uint64_t> deadline);
     // What the screen's output shows now, or the desktop of WIN16_DESKTOP where it cannot be copied.
     std::unique_ptr<Framebuffer> takeDesktop();
-    void stopOnSignal(std::vector<InputEvent>& events);
+    void stopOnSignal(InputEvents& events);
     void endCover();
     [[noreturn]] void lost();
 

@@ -203,13 +203,13 @@ void X11Display::showOnServer(const Framebuffer& screen, const Region& area) {
     }
 }
 
-void X11Display::wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) {
+void X11Display::wait(std::optional<std::uint64_t> deadline, InputEvents& events) {
     waitForInput(deadline, events);
     // The program draws next: a present still being read from its screen must be done.
     if (!connection_->lost()) image_.finish();
 }
 
-void X11Display::waitForInput(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) {
+void X11Display::waitForInput(std::optional<std::uint64_t> deadline, InputEvents& events) {
     ::Display* d = connection_->display();
     // After a sleep that timed out nothing has come in or gone out: what Xlib holds is all
     // there is, and asking the connection would cost system calls on every timer tick.
@@ -249,7 +249,7 @@ void X11Display::waitForInput(std::optional<std::uint64_t> deadline, std::vector
     }
 }
 
-void X11Display::handle(XEvent& event, std::vector<InputEvent>& events) {
+void X11Display::handle(XEvent& event, InputEvents& events) {
     if (image_.completed(event)) return;
     if (cover_) {
         switch (cover_->handle(event)) {
@@ -287,7 +287,7 @@ void X11Display::handle(XEvent& event, std::vector<InputEvent>& events) {
     }
 }
 
-void X11Display::pointerEvent(const XEvent& event, std::vector<InputEvent>& events) {
+void X11Display::pointerEvent(const XEvent& event, InputEvents& events) {
     using Kind = InputEvent::Kind;
     if (event.type == MotionNotify) {
         const XMotionEvent& m = event.xmotion;
@@ -372,7 +372,7 @@ void X11Display::lostInCopy(const XGraphicsExposeEvent& e) {
 // A focus event alone does not tell whether the focus went to another program: passing it
 // between our own windows makes a FocusOut too, and a window manager's grab another pair. The
 // server's answer after all of them does.
-void X11Display::followFocus(std::vector<InputEvent>& events) {
+void X11Display::followFocus(InputEvents& events) {
     if (!std::exchange(focusEventsCame_, false) || cover_) return;
     ::Window focus = None;
     int revert = 0;

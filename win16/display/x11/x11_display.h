@@ -61,7 +61,7 @@ public:
     void presentDamage(const Framebuffer& screen, const ScreenDamage& damage) override;
     // Throws RunStopped: 0 after SIGTERM or SIGINT, 2 when the server went away. Returns once
     // the server has read what was presented from the screen's memory.
-    void wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) override;
+    void wait(std::optional<std::uint64_t> deadline, InputEvents& events) override;
     std::uint64_t now() override;
     std::time_t wallClock() override { return std::time(nullptr); }
     void setCursorVisible(bool visible) override;
@@ -79,15 +79,15 @@ public:
 
 private:
     X11Display(std::unique_ptr<X11Connection> connection, const Options& options, const X11Placement& placement);
-    void waitForInput(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events);
-    void handle(XEvent& event, std::vector<InputEvent>& events);
-    void pointerEvent(const XEvent& event, std::vector<InputEvent>& events);
+    void waitForInput(std::optional<std::uint64_t> deadline, InputEvents& events);
+    void handle(XEvent& event, InputEvents& events);
+    void pointerEvent(const XEvent& event, InputEvents& events);
     Point screenPoint(::Window window, unsigned long serial, int x, int y, int xRoot, int yRoot) const;
     Point rootToScreen(int xRoot, int yRoot) const;
     void exposed(const XExposeEvent& event);
     void lostInCopy(const XGraphicsExposeEvent& event);
     void copy(const ServerStep& move);
-    void followFocus(std::vector<InputEvent>& events);
+    void followFocus(InputEvents& events);
     // The steps in their order on the saver window, then the pixels.
     void show(const Framebuffer& screen, std::span<const ServerStep> steps, const Region& pixels);
     void showOnServer(const Framebuffer& screen, const Region& area);
