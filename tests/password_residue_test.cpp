@@ -1,10 +1,12 @@
 // Nothing of a password stays in the saver's memory: after a wrong and a right attempt, the
-// memory of the binary as it exits (everything freed still there) holds neither text typed,
-// in its own letters or in capitals, whole or one key a record, nor its stored form; and in saver mode no other process
-// of the user may read that memory or have it dumped.
+// memory of the binary as it exits (everything freed still there), and of one still running
+// after a wrong attempt, holds neither text typed, in its own letters or in capitals, whole or
+// one key a record, nor its stored form; the pages that hold one are kept out of swap; and in
+// saver mode no other process of the user may read that memory or have it dumped.
 #include <gtest/gtest.h>
 
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -276,6 +278,25 @@ TEST_F(X11Residue, NoTextTypedOnTheXKeyboardIsLeftInMemory) {
 TEST_F(X11Residue, NothingOfKeysThatCameTogetherStaysInTheRunningSaver) {
     ChildProcess saver({TIVORAN_BINARY, "/s"}, env());
     expectNothingLeftOfABurst(saver);
+}
+
+// Pages of memory locked into the process `pid`, in kB (VmLck); -1 when it cannot be read.
+long lockedKilobytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmLck:")) return std::stol(line.substr(6));
+    return -1;
+}
+
+TEST_F(X11Residue, ThePagesOfTheTypedPasswordAreKeptOutOfSwap) {
+    rlimit budget{};
+    ASSERT_EQ(::getrlimit(RLIMIT_MEMLOCK, &budget), 0);
+    if (budget.rlim_cur < 64 * 1024) GTEST_SKIP() << "the locked memory allowed is too small to tell";
+    ChildProcess saver({TIVORAN_BINARY, "/s"}, env());
+    ASSERT_TRUE(wake("a") && type(std::string(kRight.typed).substr(0, 4))) << saver.errors();
+    EXPECT_GE(lockedKilobytes(saver.pid()), 4) << "no page of the saver's is locked";
+    EXPECT_TRUE(type(std::string(kRight.typed).substr(4)) && key("Return"));
+    EXPECT_EQ(saver.waitFor(10s), 0) << saver.errors();
 }
 
 // On a Wayland compositor, where the keys come through the seat's keymap.
