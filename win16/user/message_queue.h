@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
+#include "win16/base/secret_memory.h"
 #include "win16/display/display.h"
-#include "win16/kernel/secret_memory.h"
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 
 namespace win16 {
 

@@ -4,14 +4,12 @@
 // when the saver is killed. Without a lock a signal ends the run at once, as on X11.
 #include "win16/display/wayland/wayland_display.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
+#include "win16/base/visible_text.h"
 #include "win16/display/wayland/wayland_screencopy.h"
-#include "win16/runtime/visible_text.h"
 
 namespace win16 {
 namespace {
@@ -60,8 +58,12 @@ WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection, Wa
       screenOutput_(&screenOutput),
       desktop_(std::move(desktop)),
       width_(screenOutput.modeWidth()),
-      height_(screenOutput.modeHeight()),
-      opened_(std::chrono::steady_clock::now()) {
+      height_(screenOutput.modeHeight()) {
+    loop_.watch(wl_display_get_fd(connection_->display()), [this](bool) {
+        eventsRead_ = true;
+        if (wl_display_read_events(connection_->display()) < 0) lost();
+        wl_display_dispatch_pending(connection_->display());
+    });
     seat_ = std::make_unique<WaylandSeat>(connection_->bindSeat(), connection_->globals(), [this](wl_surface* s, double x, double y) {
         return cover_ ? cover_->toScreen(s, x, y) : std::nullopt;
     });
@@ -103,14 +105,14 @@ void WaylandDisplay::captureDesktop(Framebuffer& screen) {
     if (cover_) cover_->show(screen, Region(screen.bounds()));
 }
 
-void WaylandDisplay::present(const Framebuffer& screen, const Region& damaged) {
+void WaylandDisplay::presentDamage(const Framebuffer& screen, const ScreenDamage& damage) {
     if (!cover_) return;
-    cover_->show(screen, damaged);
+    cover_->show(screen, damage.all());
     cover_->flush();
     wl_display_flush(connection_->display());
 }
 
-bool WaylandDisplay::grabInput() {
+bool WaylandDisplay::coverScreen() {
     if (cover_) return cover_->state() == WaylandCover::State::Covered;
     // Until the saver draws, its output keeps showing the desktop it had.
     desktopPicture_ = takeDesktop();
@@ -135,17 +137,14 @@ bool WaylandDisplay::grabInput() {
     return true;
 }
 
-void WaylandDisplay::topLevelsChanged(const std::vector<TopLevelInfo>& topLevels) {
-    const bool saverExists = std::any_of(topLevels.begin(), topLevels.end(),
-                                         [](const TopLevelInfo& t) { return t.fullScreenTopmost; });
-    // The saver window goes after a wake, the password given: the session is the user's again.
-    if (!saverExists && !keepLocked_) endCover();
+void WaylandDisplay::uncoverScreen() {
+    if (!keepLocked_) endCover();
 }
 
 void WaylandDisplay::wait(std::optional<std::uint64_t> deadline, InputEvents& events) {
     for (;;) {
         if (connection_->lost()) lost();
-        if (signals_.arrived()) stopOnSignal(events);
+        if (loop_.signalled()) stopOnSignal(events);
         wl_display_dispatch_pending(connection_->display());
         if (cover_ && cover_->state() == WaylandCover::State::Ended)
             throw RunStopped{0, "the Wayland compositor ended the session lock"};
@@ -176,28 +175,16 @@ bool WaylandDisplay::sleep(std::optional<std::uint64_t> deadline) {
     wl_display* d = connection_->display();
     while (wl_display_prepare_read(d) != 0) wl_display_dispatch_pending(d);
     wl_display_flush(d);
-    int timeout = -1;
-    if (deadline) timeout = int(std::min<std::uint64_t>(*deadline > now() ? *deadline - now() : 0, 24u * 3600 * 1000));
-    pollfd fds[2] = {{wl_display_get_fd(d), POLLIN, 0}, {signals_.fd(), POLLIN, 0}};
-    const int n = ::poll(fds, signals_.fd() >= 0 ? 2 : 1, timeout);
-    if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-        if (wl_display_read_events(d) < 0) lost();
-        wl_display_dispatch_pending(d);
-    } else {
-        wl_display_cancel_read(d);
-    }
-    return !signals_.arrived();
+    eventsRead_ = false;
+    loop_.sleep(deadline);
+    if (!eventsRead_) wl_display_cancel_read(d);
+    return !loop_.signalled();
 }
 
 void WaylandDisplay::lost() {
     // Nothing can be unlocked any more; the compositor decides what the session does.
     keepLocked_ = true;
     throw RunStopped{2, "lost the connection to the Wayland compositor '" + connection_->name() + "'"};
-}
-
-std::uint64_t WaylandDisplay::now() {
-    return std::uint64_t(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - opened_).count());
 }
 
 Point WaylandDisplay::pointerPosition() {

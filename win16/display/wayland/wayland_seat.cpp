@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "win16/base/secret_memory.h"
 #include "win16/display/keysym_translation.h"
-#include "win16/kernel/secret_memory.h"
 
 namespace win16 {
 namespace {

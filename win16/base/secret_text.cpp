@@ -1,6 +1,6 @@
 // A change that could leave old characters behind builds the new text in new secret storage
 // and lets the old one go, cleared.
-#include "win16/kernel/secret_text.h"
+#include "win16/base/secret_text.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "win16/kernel/secret_memory.h"
+#include "win16/base/secret_memory.h"
 
 namespace win16 {
 
