@@ -186,10 +186,8 @@ TEST_P(ResidueTest, NoTextTypedNorItsStoredFormIsLeftInMemory) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ResidueTest, ::testing::ValuesIn(kResidueCases), NamedCase{});
 
-// Keys that come while the saver is busy arrive together, and then a display's buffer or the
-// platform's queue holds them all at once: the saver is stopped while the user types. Each
-// attempt waits for what the user would wait for; a step that fails leaves the saver to the
-// time limit.
+// A user's attempts at the prompt on a desktop of the test's own, X11 or Wayland. Each step
+// waits for what the user would wait for; a step that fails leaves the saver to its time limit.
 class DesktopResidue {
 protected:
     virtual ~DesktopResidue() = default;
@@ -201,9 +199,9 @@ protected:
         std::optional<win16::Framebuffer> s = screen();
         return s && countPixels(*s, 0xC0C0C0) > 10000;
     }
-    // A key wakes the saver once it covers the screen; the prompt comes.
-    bool wake(const std::string& name) {
-        return waitUntil([&] { return key(name) && waitUntil([&] { return prompting(); }, 1s); });
+    // A key wakes the saver once it covers the screen, which a key before may not find yet.
+    bool wake() {
+        return waitUntil([&] { return key("a") && waitUntil([&] { return prompting(); }, 1s); });
     }
     // Types `text` and Return at the prompt, `stopped` (when not 0) stopped meanwhile, and
     // closes the box that tells the password was wrong.
@@ -221,21 +219,26 @@ protected:
         if (stopped) ::kill(stopped, SIGCONT);
         return typed && waitUntil(boxShown) && key("Return") && waitUntil([&] { return !prompting(); });
     }
-    bool rightAttempt(const std::string& wakeKey) { return wake(wakeKey) && type(kRight.typed) && key("Return"); }
+    // Wakes the saver again, the screen covered by now, and types the right password.
+    bool rightAttempt() {
+        return key("b") && waitUntil([&] { return prompting(); }) && type(kRight.typed) && key("Return");
+    }
 
-    // A wrong and a right attempt, each with a key to wake the saver; all of it gone at exit.
+    // A wrong and a right attempt; all of it gone at exit.
     void expectNothingLeftAtExit(const std::function<MemoryAtExit()>& run) {
         std::future<MemoryAtExit> memory = std::async(std::launch::async, run);
-        EXPECT_TRUE(wake("a") && wrongAttempt(kWrong.typed) && rightAttempt("b")) << "the attempts were made";
+        EXPECT_TRUE(wake() && wrongAttempt(kWrong.typed) && rightAttempt()) << "the attempts were made";
         MemoryAtExit at = memory.get();
         ASSERT_EQ(at.result.status, 0) << "the right password ends the saver\n" << at.result.errors;
         expectNoneOf(at.memory, {kWrong, kRight});
     }
-    // A wrong attempt typed in one burst; the running saver's memory holds nothing of it.
+    // Keys that come while the saver is busy arrive together, and a display's buffer or the
+    // platform's queue then holds them all at once: here the saver is stopped while the user
+    // types a wrong password. Once it is turned away, the running saver holds nothing of it.
     void expectNothingLeftOfABurst(ChildProcess& saver) {
-        ASSERT_TRUE(wake("a") && wrongAttempt(kLongWrong.typed, saver.pid())) << saver.errors();
+        ASSERT_TRUE(wake() && wrongAttempt(kLongWrong.typed, saver.pid())) << saver.errors();
         expectNoneOf(writableMemory(saver.pid()), {kLongWrong});
-        EXPECT_TRUE(rightAttempt("b"));
+        EXPECT_TRUE(rightAttempt());
         EXPECT_EQ(saver.waitFor(10s), 0) << saver.errors();
     }
 };
@@ -293,7 +296,7 @@ TEST_F(X11Residue, ThePagesOfTheTypedPasswordAreKeptOutOfSwap) {
     ASSERT_EQ(::getrlimit(RLIMIT_MEMLOCK, &budget), 0);
     if (budget.rlim_cur < 64 * 1024) GTEST_SKIP() << "the locked memory allowed is too small to tell";
     ChildProcess saver({TIVORAN_BINARY, "/s"}, env());
-    ASSERT_TRUE(wake("a") && type(std::string(kRight.typed).substr(0, 4))) << saver.errors();
+    ASSERT_TRUE(wake() && type(std::string(kRight.typed).substr(0, 4))) << saver.errors();
     EXPECT_GE(lockedKilobytes(saver.pid()), 4) << "no page of the saver's is locked";
     EXPECT_TRUE(type(std::string(kRight.typed).substr(4)) && key("Return"));
     EXPECT_EQ(saver.waitFor(10s), 0) << saver.errors();
