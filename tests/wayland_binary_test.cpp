@@ -243,7 +243,7 @@ TEST_F(WaylandBinaryTest, AScaledOutputIsDrawnInItsOwnPixels) {
 // The compositor blanks an output that a locked session has no surface on, so its picture
 // alone does not tell: the saver's own requests (WAYLAND_DEBUG) show the new output's surface.
 TEST_F(WaylandBinaryTest, AnOutputAddedWhileLockedGetsALockSurfaceOfItsOwn) {
-    writeSettings();
+    writeSettings("", -2, 60000);  // a tick a minute: few requests to log meanwhile
     auto saver = startLocked({{"WAYLAND_DEBUG", "1"}});
     // The outputs that lock surfaces were asked for, by the protocol objects the saver bound.
     auto covered = [&] {
