@@ -65,6 +65,7 @@ struct KeyTrace {
     const char* record;
     std::size_t size;
     std::string (*bytes)(char typed);
+    std::size_t key;  // where in those bytes the key's code or character lies, to look for
 };
 
 // The bytes of a record from one field to the end of the next, which lies right behind it.
@@ -80,21 +81,24 @@ const KeyTrace kKeyTraces[] = {
      [](char c) {
          const auto e = win16::InputEvent::key(win16::InputEvent::Kind::KeyDown, BYTE(std::toupper(c)), BYTE(c), false);
          return twoFields(e.vk, e.character);
-     }},
+     },
+     1},
     {"WM_KEYDOWN message", sizeof(MSG),
      [](char c) {
          MSG m{};
          m.message = WM_KEYDOWN;
          m.wParam = WPARAM(std::toupper(c));
          return twoFields(m.message, m.wParam);
-     }},
+     },
+     sizeof(UINT)},
     {"WM_CHAR message", sizeof(MSG),
      [](char c) {
          MSG m{};
          m.message = WM_CHAR;
          m.wParam = WPARAM(BYTE(c));
          return twoFields(m.message, m.wParam);
-     }},
+     },
+     sizeof(UINT)},
 };
 constexpr std::size_t kMostRecordsApart = 8;
 // What is left of a buffer that later keys wrote over in part: any of so many keys in a row.
@@ -114,10 +118,15 @@ bool followsInRecords(const std::string& memory, std::string_view text, std::siz
     return false;
 }
 
+// Looked for by the key's byte: the record's other bytes are mostly zeros, as so much memory is.
 bool heldInRecords(const std::string& memory, std::string_view text, const KeyTrace& trace) {
     const std::string first = trace.bytes(text[0]);
-    for (std::size_t at = memory.find(first); at != std::string::npos; at = memory.find(first, at + 1))
-        if (followsInRecords(memory, text.substr(1), at, trace)) return true;
+    for (std::size_t key = memory.find(first[trace.key], trace.key); key != std::string::npos;
+         key = memory.find(first[trace.key], key + 1)) {
+        const std::size_t at = key - trace.key;
+        if (memory.compare(at, first.size(), first) == 0 && followsInRecords(memory, text.substr(1), at, trace))
+            return true;
+    }
     return false;
 }
 
@@ -292,6 +301,9 @@ long lockedKilobytes(pid_t pid) {
 }
 
 TEST_F(X11Residue, ThePagesOfTheTypedPasswordAreKeptOutOfSwap) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer turns mlock into nothing, in the saver built with it too";
+#endif
     rlimit budget{};
     ASSERT_EQ(::getrlimit(RLIMIT_MEMLOCK, &budget), 0);
     if (budget.rlim_cur < 64 * 1024) GTEST_SKIP() << "the locked memory allowed is too small to tell";
