@@ -1,8 +1,8 @@
 // Nothing of a password stays in the saver's memory: after a wrong and a right attempt, the
 // memory of the binary as it exits (everything freed still there), and of one still running
 // after a wrong attempt, holds neither text typed, in its own letters or in capitals, whole or
-// one key a record, nor its stored form; the pages that hold one are kept out of swap; and in
-// saver mode no other process of the user may read that memory or have it dumped.
+// one key a record, nor its stored form; the pages that hold one are kept out of swap; and no
+// other process of the user may read that memory or have it dumped.
 #include <gtest/gtest.h>
 
 #include <sys/prctl.h>
@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstddef>
 #include <fstream>
@@ -19,7 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "resources/resource_files.h"
+#include "shell/procedures.h"
 #include "support/case_name.h"
+#include "support/forked_task.h"
 #include "support/child_process.h"
 #include "support/memory_at_exit.h"
 #include "support/saver_profile.h"
@@ -45,11 +49,9 @@ struct Secret {
     const char* stored;  // worked out by hand from the scramble
 };
 
-const Secret kWrong{"Falsch", "FALSCH", "fK!?Iy"};
+// Not "Falsch": the wrong-password box says "Falsches Kennwort!" while it is up.
+const Secret kWrong{"Donnerstag", "DONNERSTAG", "EjcL%Z&>Lx"};
 const Secret kRight{"Kennwort2026geheimXY", "KENNWORT2026GEHEIMXY", "Eqj@2?F|z/^X.sdF;*Xc"};
-// Long, and unlike any text of the saver's own ("Falsches Kennwort!"), for a look at the memory
-// of a saver still running.
-const Secret kLongWrong{"Wolke42falschesWort", "WOLKE42FALSCHESWORT", "<ajU1426WczC8%Jh|G-"};
 
 std::string protectedProfile(const Secret& right) {
     return std::string("[Screen Saver.Tivoran Rav3]\r\nSpeed=60000\r\nPWProtected=1\r\n[Screen Saver.Tivoran]\r\n"
@@ -130,16 +132,17 @@ bool heldInRecords(const std::string& memory, std::string_view text, const KeyTr
     return false;
 }
 
-void expectNoneOf(const std::string& memory, std::initializer_list<Secret> secrets) {
+void expectNoneOf(const std::string& memory, std::initializer_list<Secret> secrets, const char* when = "at exit") {
     ASSERT_NE(memory.find("PWProtected"), std::string::npos) << "the memory was read: it holds the key names";
     for (const Secret& s : secrets) {
         for (const char* needle : {s.typed, s.upper, s.stored})
-            EXPECT_EQ(memory.find(needle), std::string::npos) << "memory holds \"" << needle << "\"";
+            EXPECT_EQ(memory.find(needle), std::string::npos) << when << ", memory holds \"" << needle << "\"";
         const std::string_view typed = s.typed;
         for (const KeyTrace& trace : kKeyTraces)
             for (std::size_t from = 0; from + kShortestPart <= typed.size(); ++from)
                 EXPECT_FALSE(heldInRecords(memory, typed.substr(from, kShortestPart), trace))
-                    << "memory holds the keys \"" << typed.substr(from, kShortestPart) << "\", one in each " << trace.record;
+                    << when << ", memory holds the keys \"" << typed.substr(from, kShortestPart) << "\", one in each "
+                    << trace.record;
     }
 }
 
@@ -150,7 +153,8 @@ struct ResidueCase {
 
 const ResidueCase kResidueCases[] = {
     {"ShortWrongLongRight", kWrong, kRight},
-    {"LongWrongShortRight", kLongWrong, {"Geheim", "GEHEIM", "aM\"+Jg"}},
+    {"LongWrongShortRight", {"Wolke42falschesWort", "WOLKE42FALSCHESWORT", "<ajU1426WczC8%Jh|G-"},
+     {"Geheim", "GEHEIM", "aM\"+Jg"}},
 };
 
 // One key command a character, so that the script itself never holds the text in one piece.
@@ -200,10 +204,17 @@ INSTANTIATE_TEST_SUITE_P(Table, ResidueTest, ::testing::ValuesIn(kResidueCases),
 class DesktopResidue {
 protected:
     virtual ~DesktopResidue() = default;
+    virtual std::map<std::string, std::string> desktopEnv() const = 0;
     virtual bool key(const std::string& name) = 0;
     virtual bool type(const std::string& text) = 0;
     virtual std::optional<win16::Framebuffer> screen() = 0;
 
+    void writeProfile() { std::ofstream(profiles.path() / "control.ini", std::ios::binary) << protectedProfile(kRight); }
+    std::map<std::string, std::string> env() const {
+        std::map<std::string, std::string> env = desktopEnv();
+        env["WIN16_DIR"] = profiles.path().string();
+        return env;
+    }
     bool prompting() {
         std::optional<win16::Framebuffer> s = screen();
         return s && countPixels(*s, 0xC0C0C0) > 10000;
@@ -212,8 +223,8 @@ protected:
     bool wake() {
         return waitUntil([&] { return key("a") && waitUntil([&] { return prompting(); }, 1s); });
     }
-    // Types `text` and Return at the prompt, `stopped` (when not 0) stopped meanwhile, and
-    // closes the box that tells the password was wrong.
+    // Types `text` and Return at the prompt, `stopped` (when not 0) stopped meanwhile; true once
+    // the box that tells the password was wrong is up.
     bool wrongAttempt(const std::string& text, pid_t stopped = 0) {
         const std::optional<win16::Framebuffer> prompt = screen();
         auto boxShown = [&] {
@@ -226,30 +237,42 @@ protected:
         if (stopped) ::kill(stopped, SIGSTOP);
         const bool typed = type(text) && key("Return");
         if (stopped) ::kill(stopped, SIGCONT);
-        return typed && waitUntil(boxShown) && key("Return") && waitUntil([&] { return !prompting(); });
+        return typed && waitUntil(boxShown);
     }
+    bool closeTheBox() { return key("Return") && waitUntil([&] { return !prompting(); }); }
     // Wakes the saver again, the screen covered by now, and types the right password.
     bool rightAttempt() {
         return key("b") && waitUntil([&] { return prompting(); }) && type(kRight.typed) && key("Return");
     }
 
-    // A wrong and a right attempt; all of it gone at exit.
-    void expectNothingLeftAtExit(const std::function<MemoryAtExit()>& run) {
-        std::future<MemoryAtExit> memory = std::async(std::launch::async, run);
-        EXPECT_TRUE(wake() && wrongAttempt(kWrong.typed) && rightAttempt()) << "the attempts were made";
-        MemoryAtExit at = memory.get();
-        ASSERT_EQ(at.result.status, 0) << "the right password ends the saver\n" << at.result.errors;
-        expectNoneOf(at.memory, {kWrong, kRight});
+    // A wrong and a right attempt: nothing of the wrong one while its box is up, nothing of
+    // either at exit.
+    void expectNothingLeftAtExit() {
+        std::atomic<pid_t> saver{0};
+        std::future<MemoryAtExit> run = std::async(std::launch::async, [&] {
+            return runAndReadMemoryAtExit(TIVORAN_BINARY, {"/s"}, env(), (profiles.path() / "errors.txt").string(), 20s,
+                                          &saver);
+        });
+        bool ok = wake() && wrongAttempt(kWrong.typed);
+        if (ok) expectNoneOf(writableMemoryOf(saver), {kWrong}, "while the wrong-password box is up");
+        ok = ok && closeTheBox() && rightAttempt();
+        EXPECT_TRUE(ok) << "the attempts were made";
+        MemoryAtExit memory = run.get();
+        ASSERT_EQ(memory.result.status, 0) << "the right password ends the saver\n" << memory.result.errors;
+        expectNoneOf(memory.memory, {kWrong, kRight});
     }
     // Keys that come while the saver is busy arrive together, and a display's buffer or the
     // platform's queue then holds them all at once: here the saver is stopped while the user
     // types a wrong password. Once it is turned away, the running saver holds nothing of it.
-    void expectNothingLeftOfABurst(ChildProcess& saver) {
-        ASSERT_TRUE(wake() && wrongAttempt(kLongWrong.typed, saver.pid())) << saver.errors();
-        expectNoneOf(writableMemory(saver.pid()), {kLongWrong});
+    void expectNothingLeftOfABurst() {
+        ChildProcess saver({TIVORAN_BINARY, "/s"}, env());
+        ASSERT_TRUE(wake() && wrongAttempt(kWrong.typed, saver.pid()) && closeTheBox()) << saver.errors();
+        expectNoneOf(writableMemoryOf(saver.pid()), {kWrong}, "after a burst");
         EXPECT_TRUE(rightAttempt());
         EXPECT_EQ(saver.waitFor(10s), 0) << saver.errors();
     }
+
+    TempFolder profiles;  // the saver's, with its errors at exit
 };
 
 // On an X server, where the keys come through Xlib and the X11 keyboard.
@@ -263,10 +286,10 @@ protected:
         client = std::make_unique<XClient>(server->name());
         ASSERT_TRUE(client->connected());
         client->paintRoot(win16::Framebuffer(640, 480, 0x000000));
-        std::ofstream(folder.path() / "control.ini", std::ios::binary) << protectedProfile(kRight);
+        writeProfile();
     }
-    std::map<std::string, std::string> env() const {
-        return {{"WIN16_DISPLAY", "x11"}, {"DISPLAY", server->name()}, {"WIN16_DIR", folder.path().string()}};
+    std::map<std::string, std::string> desktopEnv() const override {
+        return {{"WIN16_DISPLAY", "x11"}, {"DISPLAY", server->name()}};
     }
     bool xdotool(std::vector<std::string> args) {
         args.insert(args.begin(), "xdotool");
@@ -276,21 +299,13 @@ protected:
     bool type(const std::string& text) override { return xdotool({"type", text}); }
     std::optional<win16::Framebuffer> screen() override { return client->screen(); }
 
-    TempFolder folder;
     std::unique_ptr<Xvfb> server;
     std::unique_ptr<XClient> client;
 };
 
-TEST_F(X11Residue, NoTextTypedOnTheXKeyboardIsLeftInMemory) {
-    expectNothingLeftAtExit([&] {
-        return runAndReadMemoryAtExit(TIVORAN_BINARY, {"/s"}, env(), (folder.path() / "errors.txt").string(), 20s);
-    });
-}
+TEST_F(X11Residue, NoTextTypedOnTheXKeyboardIsLeftInMemory) { expectNothingLeftAtExit(); }
 
-TEST_F(X11Residue, NothingOfKeysThatCameTogetherStaysInTheRunningSaver) {
-    ChildProcess saver({TIVORAN_BINARY, "/s"}, env());
-    expectNothingLeftOfABurst(saver);
-}
+TEST_F(X11Residue, NothingOfKeysThatCameTogetherStaysInTheRunningSaver) { expectNothingLeftOfABurst(); }
 
 // Pages of memory locked into the process `pid`, in kB (VmLck); -1 when it cannot be read.
 long lockedKilobytes(pid_t pid) {
@@ -308,9 +323,10 @@ TEST_F(X11Residue, ThePagesOfTheTypedPasswordAreKeptOutOfSwap) {
     ASSERT_EQ(::getrlimit(RLIMIT_MEMLOCK, &budget), 0);
     if (budget.rlim_cur < 64 * 1024) GTEST_SKIP() << "the locked memory allowed is too small to tell";
     ChildProcess saver({TIVORAN_BINARY, "/s"}, env());
-    ASSERT_TRUE(wake() && type(std::string(kRight.typed).substr(0, 4))) << saver.errors();
+    const std::string right = kRight.typed;
+    ASSERT_TRUE(wake() && type(right.substr(0, 4))) << saver.errors();
     EXPECT_GE(lockedKilobytes(saver.pid()), 4) << "no page of the saver's is locked";
-    EXPECT_TRUE(type(std::string(kRight.typed).substr(4)) && key("Return"));
+    EXPECT_TRUE(type(right.substr(4)) && key("Return"));
     EXPECT_EQ(saver.waitFor(10s), 0) << saver.errors();
 }
 
@@ -323,13 +339,9 @@ protected:
         if (::geteuid() != 0) GTEST_SKIP() << "reading a process that is not dumpable needs CAP_SYS_PTRACE";
         sway = std::make_unique<HeadlessSway>(folder.path(), std::vector{HeadlessSway::Output{}}, "#000000");
         ASSERT_TRUE(sway->running()) << sway->log();
-        std::ofstream(folder.path() / "control.ini", std::ios::binary) << protectedProfile(kRight);
+        writeProfile();
     }
-    std::map<std::string, std::string> env() const {
-        std::map<std::string, std::string> env = sway->clientEnv();
-        env["WIN16_DIR"] = folder.path().string();
-        return env;
-    }
+    std::map<std::string, std::string> desktopEnv() const override { return sway->clientEnv(); }
     bool key(const std::string& name) override { return sway->key(name); }
     bool type(const std::string& text) override { return sway->type(text); }
     std::optional<win16::Framebuffer> screen() override { return sway->screenshot(); }
@@ -337,29 +349,29 @@ protected:
     std::unique_ptr<HeadlessSway> sway;
 };
 
-TEST_F(WaylandResidue, NoTextTypedOnTheWaylandKeyboardIsLeftInMemory) {
-    expectNothingLeftAtExit([&] {
-        return runAndReadMemoryAtExit(TIVORAN_BINARY, {"/s"}, env(), (folder.path() / "errors.txt").string(), 20s);
-    });
-}
+TEST_F(WaylandResidue, NoTextTypedOnTheWaylandKeyboardIsLeftInMemory) { expectNothingLeftAtExit(); }
 
-TEST_F(WaylandResidue, NothingOfKeysThatCameTogetherStaysInTheRunningSaver) {
-    ChildProcess saver({TIVORAN_BINARY, "/s"}, env());
-    expectNothingLeftOfABurst(saver);
-}
+TEST_F(WaylandResidue, NothingOfKeysThatCameTogetherStaysInTheRunningSaver) { expectNothingLeftOfABurst(); }
 
-// In saver mode no process of the same user may attach to the saver or read its memory, and it
-// leaves no core; configuration mode stays an ordinary program.
-TEST(SaverMemory, IsNotDumpableInSaverModeAlone) {
+// From the platform's start, in every mode (the change-password dialog takes passwords too), no
+// process of the same user may attach to the saver or read its memory, and it leaves no core.
+WORD ReportDumpable(HINSTANCE, HINSTANCE, LPSTR, UINT) { return WORD(10 + ::prctl(PR_GET_DUMPABLE)); }
+
+TEST(SaverMemory, IsNotDumpableWhenTheProgramStartsInEveryMode) {
+    TempFolder folder;
+    std::ofstream(folder.path() / "empty.script") << "";
     for (const char* mode : {"/s", "/c"}) {
-        SaverRun run;
-        run.commandLine = mode;
-        const bool saver = std::string(mode) == "/s";
-        run.script = win16::Script::Builder()
-                         .at(10, [saver](win16::ScriptHost&) { EXPECT_EQ(::prctl(PR_GET_DUMPABLE), saver ? 0 : 1); })
-                         .at(20, saver ? "key SPACE" : "key ESCAPE")
-                         .build();
-        EXPECT_EQ(run.run(), saver ? 0 : 1) << mode;
+        ForkedTask task([&] {
+            ::setenv("WIN16_DISPLAY", "headless", 1);
+            ::setenv("WIN16_DIR", folder.path().c_str(), 1);
+            ::setenv("WIN16_SCRIPT", (folder.path() / "empty.script").c_str(), 1);
+            char program[] = "tivoran-rav3";
+            std::string argument = mode;
+            char* argv[] = {program, argument.data(), nullptr};
+            win16::RunTask(2, argv, {ReportDumpable, tivoranFiles(), tivoranProcedures()});
+            return 0;
+        });
+        EXPECT_EQ(task.wait(), 10) << mode << ": the entry function found the process dumpable\n" << task.errors();
     }
 }
 
