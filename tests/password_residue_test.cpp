@@ -14,7 +14,6 @@
 #include <cctype>
 #include <cstddef>
 #include <fstream>
-#include <functional>
 #include <future>
 #include <optional>
 #include <string>
@@ -26,12 +25,10 @@
 #include "support/forked_task.h"
 #include "support/child_process.h"
 #include "support/memory_at_exit.h"
+#include "support/password_attempts.h"
 #include "support/saver_profile.h"
-#include "support/saver_run.h"
-#include "support/screen_check.h"
 #include "support/sway_test.h"
 #include "support/headless_sway.h"
-#include "support/wait_until.h"
 #include "support/temp_folder.h"
 #include "support/x_client.h"
 #include "support/xvfb.h"
@@ -199,15 +196,13 @@ TEST_P(ResidueTest, NoTextTypedNorItsStoredFormIsLeftInMemory) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ResidueTest, ::testing::ValuesIn(kResidueCases), NamedCase{});
 
-// A user's attempts at the prompt on a desktop of the test's own, X11 or Wayland. Each step
-// waits for what the user would wait for; a step that fails leaves the saver to its time limit.
+// A protected saver on a desktop of the test's own, X11 or Wayland, and a user's attempts at
+// its prompt (support/password_attempts.h).
 class DesktopResidue {
 protected:
     virtual ~DesktopResidue() = default;
     virtual std::map<std::string, std::string> desktopEnv() const = 0;
-    virtual bool key(const std::string& name) = 0;
-    virtual bool type(const std::string& text) = 0;
-    virtual std::optional<win16::Framebuffer> screen() = 0;
+    virtual LockedScreen screen() = 0;
 
     void writeProfile() { std::ofstream(profiles.path() / "control.ini", std::ios::binary) << protectedProfile(kRight); }
     std::map<std::string, std::string> env() const {
@@ -215,60 +210,65 @@ protected:
         env["WIN16_DIR"] = profiles.path().string();
         return env;
     }
-    bool prompting() {
-        std::optional<win16::Framebuffer> s = screen();
-        return s && countPixels(*s, 0xC0C0C0) > 10000;
-    }
-    // A key wakes the saver once it covers the screen, which a key before may not find yet.
-    bool wake() {
-        return waitUntil([&] { return key("a") && waitUntil([&] { return prompting(); }, 1s); });
-    }
-    // Types `text` and Return at the prompt, `stopped` (when not 0) stopped meanwhile; true once
-    // the box that tells the password was wrong is up.
-    bool wrongAttempt(const std::string& text, pid_t stopped = 0) {
-        const std::optional<win16::Framebuffer> prompt = screen();
-        auto boxShown = [&] {
-            const std::optional<win16::Framebuffer> now = screen();
-            int differing = 0;
-            for (int y = 0; now && prompt && y < now->height(); ++y)
-                for (int x = 0; x < now->width(); ++x) differing += now->at(x, y) != prompt->at(x, y);
-            return differing > 1000;
-        };
-        if (stopped) ::kill(stopped, SIGSTOP);
-        const bool typed = type(text) && key("Return");
-        if (stopped) ::kill(stopped, SIGCONT);
-        return typed && waitUntil(boxShown);
-    }
-    bool closeTheBox() { return key("Return") && waitUntil([&] { return !prompting(); }); }
-    // Wakes the saver again, the screen covered by now, and types the right password.
-    bool rightAttempt() {
-        return key("b") && waitUntil([&] { return prompting(); }) && type(kRight.typed) && key("Return");
-    }
 
     // A wrong and a right attempt: nothing of the wrong one while its box is up, nothing of
-    // either at exit.
+    // either at exit. A step that fails leaves the saver to its time limit.
     void expectNothingLeftAtExit() {
         std::atomic<pid_t> saver{0};
         std::future<MemoryAtExit> run = std::async(std::launch::async, [&] {
             return runAndReadMemoryAtExit(TIVORAN_BINARY, {"/s"}, env(), (profiles.path() / "errors.txt").string(), 20s,
                                           &saver);
         });
-        bool ok = wake() && wrongAttempt(kWrong.typed);
+        const LockedScreen user = screen();
+        const std::optional<win16::Framebuffer> prompt = attempt(user, kWrong.typed);
+        bool ok = prompt && refusalShows(user, *prompt);
         if (ok) expectNoneOf(writableMemoryOf(saver), {kWrong}, "while the wrong-password box is up");
-        ok = ok && closeTheBox() && rightAttempt();
+        ok = ok && refusalTakenAway(user) && attempt(user, kRight.typed);
         EXPECT_TRUE(ok) << "the attempts were made";
         MemoryAtExit memory = run.get();
         ASSERT_EQ(memory.result.status, 0) << "the right password ends the saver\n" << memory.result.errors;
         expectNoneOf(memory.memory, {kWrong, kRight});
     }
+
     // Keys that come while the saver is busy arrive together, and a display's buffer or the
     // platform's queue then holds them all at once: here the saver is stopped while the user
     // types a wrong password. Once it is turned away, the running saver holds nothing of it.
     void expectNothingLeftOfABurst() {
         ChildProcess saver({TIVORAN_BINARY, "/s"}, env());
-        ASSERT_TRUE(wake() && wrongAttempt(kWrong.typed, saver.pid()) && closeTheBox()) << saver.errors();
+        const LockedScreen user = screen();
+        LockedScreen hurried = user;
+        hurried.type = [&](const std::string& text) {
+            ::kill(saver.pid(), SIGSTOP);
+            const bool typed = user.type(text);
+            ::kill(saver.pid(), SIGCONT);
+            return typed;
+        };
+        const std::optional<win16::Framebuffer> prompt = attempt(hurried, kWrong.typed);
+        ASSERT_TRUE(prompt && refusalShows(user, *prompt) && refusalTakenAway(user)) << saver.errors();
         expectNoneOf(writableMemoryOf(saver.pid()), {kWrong}, "after a burst");
-        EXPECT_TRUE(rightAttempt());
+        EXPECT_TRUE(attempt(user, kRight.typed));
+        EXPECT_EQ(saver.waitFor(10s), 0) << saver.errors();
+    }
+
+    // The pages that hold a password are locked (VmLck, in kB); not asked of a saver built with
+    // AddressSanitizer, which turns mlock into nothing.
+    void expectLockedPages() {
+#ifdef __SANITIZE_ADDRESS__
+        GTEST_SKIP() << "AddressSanitizer turns mlock into nothing, in the saver built with it too";
+#endif
+        rlimit budget{};
+        ASSERT_EQ(::getrlimit(RLIMIT_MEMLOCK, &budget), 0);
+        if (budget.rlim_cur < 64 * 1024) GTEST_SKIP() << "the locked memory allowed is too small to tell";
+        ChildProcess saver({TIVORAN_BINARY, "/s"}, env());
+        const LockedScreen user = screen();
+        const std::optional<win16::Framebuffer> prompt = attempt(user, kWrong.typed);
+        ASSERT_TRUE(prompt && refusalShows(user, *prompt)) << saver.errors();
+        std::ifstream status("/proc/" + std::to_string(saver.pid()) + "/status");
+        long locked = -1;
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with("VmLck:")) locked = std::stol(line.substr(6));
+        EXPECT_GE(locked, 4) << "no page of the saver's is locked";
+        EXPECT_TRUE(refusalTakenAway(user) && attempt(user, kRight.typed));
         EXPECT_EQ(saver.waitFor(10s), 0) << saver.errors();
     }
 
@@ -291,13 +291,12 @@ protected:
     std::map<std::string, std::string> desktopEnv() const override {
         return {{"WIN16_DISPLAY", "x11"}, {"DISPLAY", server->name()}};
     }
-    bool xdotool(std::vector<std::string> args) {
-        args.insert(args.begin(), "xdotool");
-        return runToEnd(args, {{"DISPLAY", server->name()}}) == 0;
+    LockedScreen screen() override {
+        const std::map<std::string, std::string> env{{"DISPLAY", server->name()}};
+        return {[env](const std::string& k) { return runToEnd({"xdotool", "key", k}, env) == 0; },
+                [env](const std::string& t) { return runToEnd({"xdotool", "type", t}, env) == 0; },
+                [this] { return std::optional<win16::Framebuffer>(client->screen()); }};
     }
-    bool key(const std::string& name) override { return xdotool({"key", name}); }
-    bool type(const std::string& text) override { return xdotool({"type", text}); }
-    std::optional<win16::Framebuffer> screen() override { return client->screen(); }
 
     std::unique_ptr<Xvfb> server;
     std::unique_ptr<XClient> client;
@@ -307,28 +306,7 @@ TEST_F(X11Residue, NoTextTypedOnTheXKeyboardIsLeftInMemory) { expectNothingLeftA
 
 TEST_F(X11Residue, NothingOfKeysThatCameTogetherStaysInTheRunningSaver) { expectNothingLeftOfABurst(); }
 
-// Pages of memory locked into the process `pid`, in kB (VmLck); -1 when it cannot be read.
-long lockedKilobytes(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmLck:")) return std::stol(line.substr(6));
-    return -1;
-}
-
-TEST_F(X11Residue, ThePagesOfTheTypedPasswordAreKeptOutOfSwap) {
-#ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "AddressSanitizer turns mlock into nothing, in the saver built with it too";
-#endif
-    rlimit budget{};
-    ASSERT_EQ(::getrlimit(RLIMIT_MEMLOCK, &budget), 0);
-    if (budget.rlim_cur < 64 * 1024) GTEST_SKIP() << "the locked memory allowed is too small to tell";
-    ChildProcess saver({TIVORAN_BINARY, "/s"}, env());
-    const std::string right = kRight.typed;
-    ASSERT_TRUE(wake() && type(right.substr(0, 4))) << saver.errors();
-    EXPECT_GE(lockedKilobytes(saver.pid()), 4) << "no page of the saver's is locked";
-    EXPECT_TRUE(type(right.substr(4)) && key("Return"));
-    EXPECT_EQ(saver.waitFor(10s), 0) << saver.errors();
-}
+TEST_F(X11Residue, ThePagesThatHoldAPasswordAreKeptOutOfSwap) { expectLockedPages(); }
 
 // On a Wayland compositor, where the keys come through the seat's keymap.
 class WaylandResidue : public SwayTest, public DesktopResidue {
@@ -342,9 +320,10 @@ protected:
         writeProfile();
     }
     std::map<std::string, std::string> desktopEnv() const override { return sway->clientEnv(); }
-    bool key(const std::string& name) override { return sway->key(name); }
-    bool type(const std::string& text) override { return sway->type(text); }
-    std::optional<win16::Framebuffer> screen() override { return sway->screenshot(); }
+    LockedScreen screen() override {
+        return {[this](const std::string& k) { return sway->key(k); },
+                [this](const std::string& t) { return sway->type(t); }, [this] { return sway->screenshot(); }};
+    }
 
     std::unique_ptr<HeadlessSway> sway;
 };
