@@ -154,7 +154,7 @@ void WaylandDisplay::uncoverScreen() {
     if (!keepLocked_) endCover();
 }
 
-void WaylandDisplay::wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) {
+void WaylandDisplay::wait(std::optional<std::uint64_t> deadline, InputEvents& events) {
     for (;;) {
         if (connection_->lost()) lost();
         if (loop_.signalled()) stopOnSignal(events);
@@ -172,7 +172,7 @@ void WaylandDisplay::wait(std::optional<std::uint64_t> deadline, std::vector<Inp
     }
 }
 
-void WaylandDisplay::stopOnSignal(std::vector<InputEvent>& events) {
+void WaylandDisplay::stopOnSignal(InputEvents& events) {
     const bool locked = cover_ && cover_->locks() && cover_->state() == WaylandCover::State::Covered;
     if (guard_ && locked) {
         loop_.takeSignal();

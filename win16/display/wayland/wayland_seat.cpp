@@ -37,7 +37,7 @@ WaylandSeat::~WaylandSeat() {
     if (cursorTheme_) wl_cursor_theme_destroy(cursorTheme_);
 }
 
-void WaylandSeat::take(std::uint64_t now, std::vector<InputEvent>& events) {
+void WaylandSeat::take(std::uint64_t now, InputEvents& events) {
     events.insert(events.end(), arrived_.begin(), arrived_.end());
     // The characters of keys typed into a password field go no further than the platform's queue.
     clearSecret(arrived_.data(), arrived_.capacity() * sizeof(InputEvent));

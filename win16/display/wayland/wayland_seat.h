@@ -27,7 +27,7 @@ public:
     WaylandSeat& operator=(const WaylandSeat&) = delete;
 
     // Appends what arrived, and the repeats of a held key that are due at `now`.
-    void take(std::uint64_t now, std::vector<InputEvent>& events);
+    void take(std::uint64_t now, InputEvents& events);
     // When the held key repeats next; none when no key repeats.
     std::optional<std::uint64_t> nextRepeat() const;
     // Where the pointer was last seen on one of our surfaces.
@@ -70,7 +70,7 @@ private:
     xkb_context* xkb_;
     xkb_keymap* keymap_ = nullptr;
     xkb_state* state_ = nullptr;
-    std::vector<InputEvent> arrived_;
+    InputEvents arrived_;
     int repeatRate_ = 25, repeatDelay_ = 600;  // until the compositor says
     std::optional<xkb_keycode_t> held_;        // the key that repeats
     std::uint64_t nextRepeat_ = 0;

@@ -63,7 +63,7 @@ public:
     // Throws RunStopped: 0 after SIGTERM, SIGINT or SIGHUP (under a guard they only wake the
     // saver), 2 when the server or the guard went away.
     // Returns once the server has read what was presented from the screen's memory.
-    void wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) override;
+    void wait(std::optional<std::uint64_t> deadline, InputEvents& events) override;
     std::uint64_t now() override { return loop_.now(); }
     std::time_t wallClock() override { return EventLoop::wallClock(); }
     void setCursorVisible(bool visible) override;
@@ -84,8 +84,8 @@ public:
 
 private:
     X11Display(std::unique_ptr<X11Connection> connection, const Options& options, const X11Placement& placement);
-    void waitForInput(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events);
-    void handle(XEvent& event, std::vector<InputEvent>& events);
+    void waitForInput(std::optional<std::uint64_t> deadline, InputEvents& events);
+    void handle(XEvent& event, InputEvents& events);
     std::unique_ptr<X11SaverWindow> makeSaverWindow();
     // A termination signal: the end of the run, or under a guard a key that wakes the saver.
     void signalled(std::vector<InputEvent>& events);
