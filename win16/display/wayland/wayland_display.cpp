@@ -189,12 +189,12 @@ void WaylandDisplay::stopOnSignal(InputEvents& events) {
     wake(events);
 }
 
-void WaylandDisplay::wake(std::vector<InputEvent>& events) {
+void WaylandDisplay::wake(InputEvents& events) {
     events.push_back(InputEvent::key(InputEvent::Kind::KeyDown, VK_SHIFT, 0, false));
     events.push_back(InputEvent::key(InputEvent::Kind::KeyUp, VK_SHIFT, 0, false));
 }
 
-void WaylandDisplay::takeGuardRecords(std::vector<InputEvent>& events) {
+void WaylandDisplay::takeGuardRecords(InputEvents& events) {
     records_.clear();
     // A guard that went away leaves the lock to this process and the compositor.
     if (!guard_->receive(records_)) {

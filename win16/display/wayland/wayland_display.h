@@ -54,8 +54,8 @@ private:
     WaylandDisplay(std::unique_ptr<WaylandConnection> connection, WaylandOutput& screenOutput,
                    std::optional<DesktopSource> desktop, GuardLink* guard);
     // A Terminate from the guard is a signal handed on.
-    void takeGuardRecords(std::vector<InputEvent>& events);
-    void wake(std::vector<InputEvent>& events);
+    void takeGuardRecords(InputEvents& events);
+    void wake(InputEvents& events);
     // Waits for the compositor's events until `deadline` (none: until one comes); false on a
     // termination signal.
     bool sleep(std::optional<std::uint64_t> deadline);

@@ -174,7 +174,7 @@ void X11Display::handle(XEvent& event, InputEvents& events) {
     }
 }
 
-void X11Display::signalled(std::vector<InputEvent>& events) {
+void X11Display::signalled(InputEvents& events) {
     if (!guard_) throw RunStopped{0, ""};
     // The lock is the guard's: a signal here only wakes the saver, which asks for its password
     // when it has one.
@@ -183,12 +183,12 @@ void X11Display::signalled(std::vector<InputEvent>& events) {
 }
 
 // A key that wakes the saver and types nothing.
-void X11Display::wake(std::vector<InputEvent>& events) {
+void X11Display::wake(InputEvents& events) {
     events.push_back(InputEvent::key(InputEvent::Kind::KeyDown, VK_SHIFT, 0, false));
     events.push_back(InputEvent::key(InputEvent::Kind::KeyUp, VK_SHIFT, 0, false));
 }
 
-void X11Display::takeGuardInput(std::vector<InputEvent>& events) {
+void X11Display::takeGuardInput(InputEvents& events) {
     guardRecords_.clear();
     if (!guard_->receive(guardRecords_)) throw RunStopped{2, "the lock's guard went away"};
     ::Display* d = connection_->display();

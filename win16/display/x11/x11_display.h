@@ -88,10 +88,10 @@ private:
     void handle(XEvent& event, InputEvents& events);
     std::unique_ptr<X11SaverWindow> makeSaverWindow();
     // A termination signal: the end of the run, or under a guard a key that wakes the saver.
-    void signalled(std::vector<InputEvent>& events);
-    static void wake(std::vector<InputEvent>& events);
+    void signalled(InputEvents& events);
+    static void wake(InputEvents& events);
     // The guard's records, as the X events they stand for.
-    void takeGuardInput(std::vector<InputEvent>& events);
+    void takeGuardInput(InputEvents& events);
     // The saver screen while the screen is covered, else the configuration-mode windows.
     X11Mode& mode() { return saver_ ? static_cast<X11Mode&>(*saver_) : windows_; }
 
