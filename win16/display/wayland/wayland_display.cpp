@@ -16,6 +16,9 @@
 namespace win16 {
 namespace {
 
+// How long the desktop's picture may take: a few frames of a compositor at 60 Hz.
+constexpr std::uint64_t kCopyLimit = 100;
+
 WaylandOutput* chooseOutput(const std::vector<WaylandOutput*>& outputs, const std::string& monitor,
                             const std::string& compositor, std::string& error) {
     if (outputs.empty()) {
@@ -91,8 +94,15 @@ void WaylandDisplay::endCover() {
 
 std::unique_ptr<Framebuffer> WaylandDisplay::takeDesktop() {
     auto picture = std::make_unique<Framebuffer>(width_, height_);
-    if (!screenOutput_ || !copyOutput(*connection_, *screenOutput_, *picture))
-        *picture = makeDesktop(width_, height_, desktop_ ? *desktop_ : DesktopColor{});
+    std::optional<WaylandScreencopy> copy;
+    if (screenOutput_) copy.emplace(*connection_, *screenOutput_);
+    // An output that renders no new frame never answers: the lock does not wait for it.
+    const std::uint64_t limit = now() + kCopyLimit;
+    while (copy && !copy->done() && now() < limit) {
+        if (!sleep(limit)) throw RunStopped{0, ""};
+        if (connection_->lost()) lost();
+    }
+    if (!copy || !copy->copyInto(*picture)) *picture = makeDesktop(width_, height_, desktop_ ? *desktop_ : DesktopColor{});
     return picture;
 }
 
