@@ -74,8 +74,10 @@ void WaylandCover::show(const Framebuffer& screen, const Region& damaged) {
     if (part != parts_.end()) part->second->surface->show(screen, damaged);
 }
 
-void WaylandCover::flush() {
-    for (auto& [output, part] : parts_) part->surface->flush();
+bool WaylandCover::flush() {
+    bool committed = false;
+    for (auto& [output, part] : parts_) committed = part->surface->flush() || committed;
+    return committed;
 }
 
 void WaylandCover::unlock() {

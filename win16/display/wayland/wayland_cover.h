@@ -39,7 +39,8 @@ public:
     void removeOutput(WaylandOutput& output);
 
     void show(const Framebuffer& screen, const Region& damaged);
-    void flush();
+    // Commits what each surface has pending; true when one did.
+    bool flush();
     // Gives the session back; the caller makes sure the compositor has it before exiting.
     void unlock();
 

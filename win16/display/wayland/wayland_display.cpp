@@ -65,9 +65,11 @@ WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection, Wa
       width_(screenOutput.modeWidth()),
       height_(screenOutput.modeHeight()),
       opened_(std::chrono::steady_clock::now()) {
-    seat_ = std::make_unique<WaylandSeat>(connection_->bindSeat(), connection_->globals(), [this](wl_surface* s, double x, double y) {
-        return cover_ ? cover_->toScreen(s, x, y) : std::nullopt;
-    });
+    reader_ = std::make_unique<WaylandReader>(connection_->display());
+    seat_ = std::make_unique<WaylandSeat>(connection_->bindSeat(), reader_->queue(), connection_->globals(),
+                                          [this](wl_surface* s, double x, double y) {
+                                              return cover_ ? cover_->toScreen(s, x, y) : std::nullopt;
+                                          });
     seat_->clock = [this] { return now(); };
     connection_->onOutputAdded = [this](WaylandOutput& o) {
         if (cover_) cover_->addOutput(o);
@@ -76,11 +78,16 @@ WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection, Wa
         if (cover_) cover_->removeOutput(o);
         if (&o == screenOutput_) screenOutput_ = nullptr;
     };
-    connection_->roundtrip();  // the seat's keyboard and pointer
+    // The seat's keyboard and pointer, and what they say first, before the thread takes over.
+    for (int i = 0; i < 2; ++i) wl_display_roundtrip_queue(connection_->display(), reader_->queue());
+    seat_->publish();
+    reader_->onDispatched = [this] { seat_->publish(); };
+    reader_->start();
 }
 
 WaylandDisplay::~WaylandDisplay() {
     if (!keepLocked_) endCover();
+    reader_->stop();  // before the seat goes
 }
 
 // Unlocks and waits until the compositor has it, so that the desktop is back when we exit; an
@@ -100,7 +107,7 @@ std::unique_ptr<Framebuffer> WaylandDisplay::takeDesktop() {
     const std::uint64_t limit = now() + kCopyLimit;
     while (copy && !copy->done() && now() < limit) {
         if (!sleep(limit)) throw RunStopped{0, ""};
-        if (connection_->lost()) lost();
+        dispatch();
     }
     if (!copy || !copy->copyInto(*picture)) *picture = makeDesktop(width_, height_, desktop_ ? *desktop_ : DesktopColor{});
     return picture;
@@ -116,8 +123,7 @@ void WaylandDisplay::captureDesktop(Framebuffer& screen) {
 void WaylandDisplay::present(const Framebuffer& screen, const Region& damaged) {
     if (!cover_) return;
     cover_->show(screen, damaged);
-    cover_->flush();
-    wl_display_flush(connection_->display());
+    if (cover_->flush()) wl_display_flush(connection_->display());
 }
 
 bool WaylandDisplay::grabInput() {
@@ -127,8 +133,8 @@ bool WaylandDisplay::grabInput() {
     cover_ = std::make_unique<WaylandCover>(*connection_, *screenOutput_);
     cover_->show(*desktopPicture_, Region(desktopPicture_->bounds()));
     while (cover_->state() == WaylandCover::State::Covering) {
-        if (connection_->lost()) lost();
         if (!sleep(std::nullopt)) throw RunStopped{0, ""};
+        dispatch();
     }
     if (cover_->state() != WaylandCover::State::Covered) {
         std::fprintf(stderr, "win16: the Wayland compositor '%s' refused to lock the session (is another locker "
@@ -141,7 +147,10 @@ bool WaylandDisplay::grabInput() {
                              "but does not lock it\n", connection_->name().c_str());
     // What a launcher waits for: every output is ours now.
     connection_->roundtrip();
+    // It may fork, and the process that goes on reads again.
+    reader_->stop();
     coverSignal_.covered();
+    reader_->start();
     return true;
 }
 
@@ -154,12 +163,11 @@ void WaylandDisplay::topLevelsChanged(const std::vector<TopLevelInfo>& topLevels
 
 void WaylandDisplay::wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) {
     for (;;) {
-        if (connection_->lost()) lost();
+        dispatch();
         if (signals_.arrived()) stopOnSignal(events);
-        wl_display_dispatch_pending(connection_->display());
         if (cover_ && cover_->state() == WaylandCover::State::Ended)
             throw RunStopped{0, "the Wayland compositor ended the session lock"};
-        if (cover_) cover_->flush();
+        if (cover_ && cover_->flush()) wl_display_flush(connection_->display());
         seat_->take(now(), events);
         if (!events.empty()) return;
         std::optional<std::uint64_t> until = deadline;
@@ -183,20 +191,20 @@ void WaylandDisplay::stopOnSignal(std::vector<InputEvent>& events) {
 }
 
 bool WaylandDisplay::sleep(std::optional<std::uint64_t> deadline) {
-    wl_display* d = connection_->display();
-    while (wl_display_prepare_read(d) != 0) wl_display_dispatch_pending(d);
-    wl_display_flush(d);
+    wl_display_flush(connection_->display());
     int timeout = -1;
     if (deadline) timeout = int(std::min<std::uint64_t>(*deadline > now() ? *deadline - now() : 0, 24u * 3600 * 1000));
-    pollfd fds[2] = {{wl_display_get_fd(d), POLLIN, 0}, {signals_.fd(), POLLIN, 0}};
-    const int n = ::poll(fds, signals_.fd() >= 0 ? 2 : 1, timeout);
-    if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-        if (wl_display_read_events(d) < 0) lost();
-        wl_display_dispatch_pending(d);
-    } else {
-        wl_display_cancel_read(d);
-    }
+    pollfd fds[2] = {{reader_->fd(), POLLIN, 0}, {signals_.fd(), POLLIN, 0}};
+    ::poll(fds, signals_.fd() >= 0 ? 2 : 1, timeout);
     return !signals_.arrived();
+}
+
+// Only when the reader has read something: the display's lock, taken on every wait, would hold
+// the reader up through a burst.
+void WaylandDisplay::dispatch() {
+    if (!reader_->takeNews()) return;
+    if (connection_->lost()) lost();
+    wl_display_dispatch_pending(connection_->display());
 }
 
 void WaylandDisplay::lost() {

@@ -14,6 +14,7 @@
 #include "win16/display/termination_signals.h"
 #include "win16/display/wayland/wayland_connection.h"
 #include "win16/display/wayland/wayland_cover.h"
+#include "win16/display/wayland/wayland_reader.h"
 #include "win16/display/wayland/wayland_seat.h"
 
 namespace win16 {
@@ -52,9 +53,11 @@ private:
                                                        std::string&);
     WaylandDisplay(std::unique_ptr<WaylandConnection> connection, WaylandOutput& screenOutput,
                    std::optional<DesktopSource> desktop);
-    // Waits for the compositor's events until `deadline` (none: until one comes); false on a
+    // Waits until the reader has read something, or `deadline` (none: no limit); false on a
     // termination signal.
     bool sleep(std::optional<std::uint64_t> deadline);
+    // Hands what the reader has read to its listeners; stops the run when the connection broke.
+    void dispatch();
     // What the screen's output shows now, or the desktop of WIN16_DESKTOP where it cannot be copied.
     std::unique_ptr<Framebuffer> takeDesktop();
     void stopOnSignal(std::vector<InputEvent>& events);
@@ -63,6 +66,7 @@ private:
 
     TerminationSignals signals_;
     std::unique_ptr<WaylandConnection> connection_;
+    std::unique_ptr<WaylandReader> reader_;  // reads the connection; dispatches the seat's events
     WaylandOutput* screenOutput_;
     std::optional<DesktopSource> desktop_;
     int width_, height_;

@@ -21,9 +21,10 @@ constexpr double kWheelStep = 10;  // the scroll distance of one notch, as compo
 
 }  // namespace
 
-WaylandSeat::WaylandSeat(wl_seat* seat, const WaylandGlobals& globals, ToScreen toScreen)
+WaylandSeat::WaylandSeat(wl_seat* seat, wl_event_queue* queue, const WaylandGlobals& globals, ToScreen toScreen)
     : globals_(globals), toScreen_(std::move(toScreen)), xkb_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {
     static const wl_seat_listener listener = {capabilities, named};
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(seat), queue);
     wl_seat_add_listener(seat, &listener, this);
 }
 
@@ -38,10 +39,29 @@ WaylandSeat::~WaylandSeat() {
 }
 
 void WaylandSeat::take(std::uint64_t now, std::vector<InputEvent>& events) {
-    events.insert(events.end(), arrived_.begin(), arrived_.end());
+    // Taken out at once, so that the reading thread never waits for the positions to be found.
+    std::vector<Arrival> arrived;
+    {
+        std::lock_guard lock(mutex_);
+        arrived.swap(arrived_);
+    }
+    for (Arrival& a : arrived) {
+        if (a.event.kind == InputEvent::Kind::KeyDown || a.event.kind == InputEvent::Kind::KeyUp) {
+            events.push_back(a.event);
+            continue;
+        }
+        if (a.surface) {
+            std::optional<Point> p = toScreen_(a.surface, a.x, a.y);
+            if (!p) continue;
+            pointer_ = *p;
+        }
+        if (!pointer_) continue;
+        a.event.pos = *pointer_;
+        events.push_back(a.event);
+    }
     // The characters of keys typed into a password field go no further than the platform's queue.
-    clearSecret(arrived_.data(), arrived_.capacity() * sizeof(InputEvent));
-    arrived_.clear();
+    clearSecret(arrived.data(), arrived.capacity() * sizeof(Arrival));
+    std::lock_guard lock(mutex_);
     if (!held_ || repeatRate_ <= 0) return;
     const std::uint64_t interval = std::max(1, 1000 / repeatRate_);
     // After a long sleep one repeat stands for those missed, as a queue of them would not help.
@@ -51,12 +71,32 @@ void WaylandSeat::take(std::uint64_t now, std::vector<InputEvent>& events) {
     }
 }
 
+void WaylandSeat::publish() {
+    if (incoming_.empty()) return;
+    {
+        std::lock_guard lock(mutex_);
+        arrived_.insert(arrived_.end(), incoming_.begin(), incoming_.end());
+    }
+    clearSecret(incoming_.data(), incoming_.capacity() * sizeof(Arrival));
+    incoming_.clear();
+}
+
 std::optional<std::uint64_t> WaylandSeat::nextRepeat() const {
+    std::lock_guard lock(mutex_);
     if (!held_ || repeatRate_ <= 0) return std::nullopt;
     return nextRepeat_;
 }
 
 void WaylandSeat::setCursorVisible(bool visible) {
+    // The theme's files are read here, on the platform's thread: reading them takes a while,
+    // and the dispatching thread must never wait that long.
+    wl_cursor_theme* theme = nullptr;
+    if (visible && !cursorTheme_) {
+        const char* size = std::getenv("XCURSOR_SIZE");
+        theme = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), size ? std::atoi(size) : 24, globals_.shm);
+    }
+    std::lock_guard lock(mutex_);
+    if (theme) cursorTheme_ = theme;
     cursorVisible_ = visible;
     applyCursor();
 }
@@ -65,10 +105,6 @@ void WaylandSeat::applyCursor() {
     if (!pointerDevice_ || !under_) return;
     wl_cursor_image* image = nullptr;
     if (cursorVisible_) {
-        if (!cursorTheme_) {
-            const char* size = std::getenv("XCURSOR_SIZE");
-            cursorTheme_ = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), size ? std::atoi(size) : 24, globals_.shm);
-        }
         wl_cursor* arrow = cursorTheme_ ? wl_cursor_theme_get_cursor(cursorTheme_, "left_ptr") : nullptr;
         if (arrow && arrow->image_count > 0) image = arrow->images[0];
     }
@@ -86,6 +122,7 @@ void WaylandSeat::applyCursor() {
 
 void WaylandSeat::capabilities(void* data, wl_seat* seat, uint32_t caps) {
     auto* self = static_cast<WaylandSeat*>(data);
+    std::lock_guard lock(self->mutex_);
     const bool keyboard = caps & WL_SEAT_CAPABILITY_KEYBOARD, pointer = caps & WL_SEAT_CAPABILITY_POINTER;
     if (keyboard && !self->keyboard_) {
         static const wl_keyboard_listener listener = {keymap, keyboardEnter, keyboardLeave, key, modifiers, repeatInfo};
@@ -110,6 +147,7 @@ void WaylandSeat::capabilities(void* data, wl_seat* seat, uint32_t caps) {
 
 void WaylandSeat::keymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
     auto* self = static_cast<WaylandSeat*>(data);
+    std::lock_guard lock(self->mutex_);
     if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
         ::close(fd);
         return;
@@ -129,15 +167,18 @@ void WaylandSeat::keymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, 
 }
 
 void WaylandSeat::keyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface*) {
-    static_cast<WaylandSeat*>(data)->held_.reset();
+    auto* self = static_cast<WaylandSeat*>(data);
+    std::lock_guard lock(self->mutex_);
+    self->held_.reset();
 }
 
 void WaylandSeat::key(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
     auto* self = static_cast<WaylandSeat*>(data);
+    std::lock_guard lock(self->mutex_);
     if (!self->state_) return;
     const xkb_keycode_t code = key + 8;  // evdev codes to XKB's
     const bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
-    if (std::optional<InputEvent> e = self->translate(code, down)) self->arrived_.push_back(*e);
+    if (std::optional<InputEvent> e = self->translate(code, down)) self->incoming_.push_back({*e});
     if (down && xkb_keymap_key_repeats(self->keymap_, code)) {
         self->held_ = code;
         self->nextRepeat_ = (self->clock ? self->clock() : 0) + std::uint64_t(std::max(0, self->repeatDelay_));
@@ -149,11 +190,13 @@ void WaylandSeat::key(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key
 void WaylandSeat::modifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
                             uint32_t group) {
     auto* self = static_cast<WaylandSeat*>(data);
+    std::lock_guard lock(self->mutex_);
     if (self->state_) xkb_state_update_mask(self->state_, depressed, latched, locked, 0, 0, group);
 }
 
 void WaylandSeat::repeatInfo(void* data, wl_keyboard*, int32_t rate, int32_t delay) {
     auto* self = static_cast<WaylandSeat*>(data);
+    std::lock_guard lock(self->mutex_);
     self->repeatRate_ = rate;
     self->repeatDelay_ = delay;
 }
@@ -174,15 +217,14 @@ std::optional<InputEvent> WaylandSeat::translate(xkb_keycode_t code, bool down) 
 }
 
 void WaylandSeat::pointAt(wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
-    std::optional<Point> p = toScreen_(surface, wl_fixed_to_double(x), wl_fixed_to_double(y));
-    if (!p) return;
-    pointer_ = *p;
-    arrived_.push_back(InputEvent::mouse(InputEvent::Kind::MouseMove, *p));
+    incoming_.push_back({InputEvent::mouse(InputEvent::Kind::MouseMove, {}), surface, wl_fixed_to_double(x),
+                        wl_fixed_to_double(y)});
 }
 
 void WaylandSeat::pointerEnter(void* data, wl_pointer*, uint32_t serial, wl_surface* surface, wl_fixed_t x,
                                wl_fixed_t y) {
     auto* self = static_cast<WaylandSeat*>(data);
+    std::lock_guard lock(self->mutex_);
     self->under_ = surface;
     self->enterSerial_ = serial;
     self->applyCursor();
@@ -190,7 +232,9 @@ void WaylandSeat::pointerEnter(void* data, wl_pointer*, uint32_t serial, wl_surf
 }
 
 void WaylandSeat::pointerLeave(void* data, wl_pointer*, uint32_t, wl_surface*) {
-    static_cast<WaylandSeat*>(data)->under_ = nullptr;
+    auto* self = static_cast<WaylandSeat*>(data);
+    std::lock_guard lock(self->mutex_);
+    self->under_ = nullptr;
 }
 
 void WaylandSeat::motion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
@@ -207,29 +251,28 @@ void WaylandSeat::button(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t b
     case BTN_MIDDLE: b = MouseButton::Middle; break;
     default: return;
     }
-    if (!self->pointer_) return;
     const auto kind = state == WL_POINTER_BUTTON_STATE_PRESSED ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
-    self->arrived_.push_back(InputEvent::mouse(kind, *self->pointer_, b));
+    self->incoming_.push_back({InputEvent::mouse(kind, {}, b)});
 }
 
 void WaylandSeat::axisDiscrete(void* data, wl_pointer*, uint32_t axis, int32_t discrete) {
     auto* self = static_cast<WaylandSeat*>(data);
-    if (axis != WL_POINTER_AXIS_VERTICAL_SCROLL || !self->pointer_) return;
+    if (axis != WL_POINTER_AXIS_VERTICAL_SCROLL) return;
     self->wheelDiscrete_ = discrete;
     // Wayland scrolls down with positive values, the platform's wheel up.
-    self->arrived_.push_back(InputEvent::wheel(*self->pointer_, -discrete));
+    self->incoming_.push_back({InputEvent::wheel({}, -discrete)});
 }
 
 void WaylandSeat::axis(void* data, wl_pointer*, uint32_t, uint32_t axis, wl_fixed_t value) {
     auto* self = static_cast<WaylandSeat*>(data);
-    if (axis != WL_POINTER_AXIS_VERTICAL_SCROLL || !self->pointer_) return;
+    if (axis != WL_POINTER_AXIS_VERTICAL_SCROLL) return;
     // A wheel's notches came as such just before; a touchpad's distance is counted in notches.
     if (std::exchange(self->wheelDiscrete_, 0) != 0) return;
     self->wheelValue_ += wl_fixed_to_double(value);
     const int notches = int(self->wheelValue_ / kWheelStep);
     if (notches == 0) return;
     self->wheelValue_ -= notches * kWheelStep;
-    self->arrived_.push_back(InputEvent::wheel(*self->pointer_, -notches));
+    self->incoming_.push_back({InputEvent::wheel({}, -notches)});
 }
 
 }  // namespace win16

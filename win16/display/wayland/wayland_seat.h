@@ -1,7 +1,8 @@
 // The seat's keyboard and pointer as the platform's input: keys translated with the seat's
 // xkbcommon keymap, repeated at the compositor's rate; pointer positions in the screen's pixels,
 // buttons and the wheel; the cursor hidden over our surfaces unless the platform shows it (then
-// the arrow of the cursor theme, or libwayland-cursor's own).
+// the arrow of the cursor theme, or libwayland-cursor's own). Its events are dispatched on the
+// reading thread (wayland_reader.h), the rest is called on the platform's: one lock keeps both.
 #pragma once
 
 #include <wayland-client.h>
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -20,17 +22,22 @@ namespace win16 {
 
 class WaylandSeat {
 public:
+    // Called on the platform's thread, where the surfaces are known.
     using ToScreen = std::function<std::optional<Point>(wl_surface*, double x, double y)>;
-    WaylandSeat(wl_seat* seat, const WaylandGlobals& globals, ToScreen toScreen);
+    // The seat's events come on `queue`, its devices' too.
+    WaylandSeat(wl_seat* seat, wl_event_queue* queue, const WaylandGlobals& globals, ToScreen toScreen);
     ~WaylandSeat();
     WaylandSeat(const WaylandSeat&) = delete;
     WaylandSeat& operator=(const WaylandSeat&) = delete;
 
+    // Hands what the last dispatch brought to take(), on the thread that dispatched it: one lock
+    // a dispatch, not one an event, so that the thread that reads is never held up for long.
+    void publish();
     // Appends what arrived, and the repeats of a held key that are due at `now`.
     void take(std::uint64_t now, std::vector<InputEvent>& events);
     // When the held key repeats next; none when no key repeats.
     std::optional<std::uint64_t> nextRepeat() const;
-    // Where the pointer was last seen on one of our surfaces.
+    // Where the pointer was last seen on one of our surfaces, as far as take() has told.
     std::optional<Point> pointer() const { return pointer_; }
     void setCursorVisible(bool visible);
 
@@ -57,26 +64,36 @@ private:
     static void axisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
     static void axisDiscrete(void* data, wl_pointer*, uint32_t axis, int32_t discrete);
 
+    // An event as it came: a mouse event's position is found on the platform's thread, from
+    // the point on a surface for a move, from the last move for the rest.
+    struct Arrival {
+        InputEvent event;
+        wl_surface* surface = nullptr;
+        double x = 0, y = 0;
+    };
     std::optional<InputEvent> translate(xkb_keycode_t code, bool down) const;
     void pointAt(wl_surface* surface, wl_fixed_t x, wl_fixed_t y);
     void applyCursor();
 
+    std::vector<Arrival> incoming_;  // the dispatching thread's, until publish()
+    std::optional<Point> pointer_;   // the platform's thread's
+    // The rest is shared; the dispatching thread reads without it what only it changes.
+    mutable std::mutex mutex_;
     const WaylandGlobals& globals_;
     ToScreen toScreen_;
-    wl_cursor_theme* cursorTheme_ = nullptr;  // loaded when the cursor is first shown
+    wl_cursor_theme* cursorTheme_ = nullptr;  // loaded when the cursor is first shown; changed only by the platform's thread
     wl_surface* cursorSurface_ = nullptr;
     wl_keyboard* keyboard_ = nullptr;
     wl_pointer* pointerDevice_ = nullptr;
     xkb_context* xkb_;
     xkb_keymap* keymap_ = nullptr;
     xkb_state* state_ = nullptr;
-    std::vector<InputEvent> arrived_;
+    std::vector<Arrival> arrived_;
     int repeatRate_ = 25, repeatDelay_ = 600;  // until the compositor says
     std::optional<xkb_keycode_t> held_;        // the key that repeats
     std::uint64_t nextRepeat_ = 0;
     wl_surface* under_ = nullptr;  // the surface the pointer is over
     std::uint32_t enterSerial_ = 0;
-    std::optional<Point> pointer_;
     bool cursorVisible_ = false;
     int wheelDiscrete_ = 0;  // notches told by axis_discrete in this frame
     double wheelValue_ = 0;  // scrolled distance without notches

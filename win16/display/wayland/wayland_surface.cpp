@@ -46,10 +46,10 @@ void WaylandSurface::show(const Framebuffer& screen, const Region& damaged) {
     }
 }
 
-void WaylandSurface::flush() {
-    if (pending_.empty() || frame_ || !configured()) return;
+bool WaylandSurface::flush() {
+    if (pending_.empty() || frame_ || !configured()) return false;
     Slot* slot = freeSlot();
-    if (!slot) return;  // both held: the next release comes as an event, and flush runs again
+    if (!slot) return false;  // both held: the next release comes as an event, and flush runs again
     draw(*slot, pending_);
     for (Slot& other : slots_)
         if (&other != slot)
@@ -69,6 +69,7 @@ void WaylandSurface::flush() {
     wl_callback_add_listener(frame_, &listener, this);
     wl_surface_commit(surface_);
     pending_.clear();
+    return true;
 }
 
 WaylandSurface::Slot* WaylandSurface::freeSlot() {

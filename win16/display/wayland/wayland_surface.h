@@ -34,8 +34,8 @@ public:
     // From now on the surface shows `screen` (the platform's, which outlives every wait), the
     // parts in `damaged` anew; a surface never given one is black.
     void show(const Framebuffer& screen, const Region& damaged);
-    // Commits what is pending once the compositor is ready for another frame.
-    void flush();
+    // Commits what is pending once the compositor is ready for another frame; true when it did.
+    bool flush();
 
 private:
     struct Slot {
