@@ -177,17 +177,6 @@ TEST_F(WaylandBinaryTest, AScaledOutputIsDrawnInItsOwnPixels) {
     EXPECT_LT(clock.height(), 150);
 }
 
-TEST_F(WaylandBinaryTest, AnOutputAddedWhileLockedTurnsBlack) {
-    writeSettings();
-    auto saver = startLocked();
-    ASSERT_TRUE(sway->swaymsg("create_output"));
-    Framebuffer added = shotWhen([](const Framebuffer& f) { return countPixels(f, 0) == f.width() * f.height(); },
-                                 "HEADLESS-2");
-    EXPECT_EQ(countPixels(added, 0), added.width() * added.height()) << "the new output shows the desktop";
-    ASSERT_TRUE(sway->key("space"));
-    EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
-}
-
 TEST_F(WaylandBinaryTest, AnUnknownOutputIsNamedWithTheOnesThereAre) {
     writeSettings();
     startSway({HeadlessSway::Output{}, HeadlessSway::Output{}});

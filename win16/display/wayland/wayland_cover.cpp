@@ -67,6 +67,12 @@ void WaylandCover::removeOutput(WaylandOutput& output) {
     if (&output == screenOutput_) screenOutput_ = nullptr;
 }
 
+void WaylandCover::moveScreen(WaylandOutput& output) {
+    screenOutput_ = &output;
+    auto part = parts_.find(&output);
+    if (part != parts_.end() && screen_) part->second->surface->show(*screen_, Region(screen_->bounds()));
+}
+
 void WaylandCover::show(const Framebuffer& screen, const Region& damaged) {
     screen_ = &screen;
     if (!screenOutput_) return;

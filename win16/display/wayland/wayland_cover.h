@@ -37,6 +37,8 @@ public:
 
     void addOutput(WaylandOutput& output);
     void removeOutput(WaylandOutput& output);
+    // The screen goes on `output` from now on (its own went); the one it left turns black.
+    void moveScreen(WaylandOutput& output);
 
     void show(const Framebuffer& screen, const Region& damaged);
     // Commits what each surface has pending; true when one did.

@@ -71,18 +71,29 @@ WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection, Wa
                                               return cover_ ? cover_->toScreen(s, x, y) : std::nullopt;
                                           });
     seat_->clock = [this] { return now(); };
+    // The screen follows the outputs: when its own goes, onto another; onto the first to come
+    // when there was none.
     connection_->onOutputAdded = [this](WaylandOutput& o) {
         if (cover_) cover_->addOutput(o);
+        if (!screenOutput_) showScreenOn(o);
     };
     connection_->onOutputRemoved = [this](WaylandOutput& o) {
         if (cover_) cover_->removeOutput(o);
-        if (&o == screenOutput_) screenOutput_ = nullptr;
+        if (&o != screenOutput_) return;
+        screenOutput_ = nullptr;
+        for (WaylandOutput* other : connection_->outputs())
+            if (other != &o) return showScreenOn(*other);
     };
     // The seat's keyboard and pointer, and what they say first, before the thread takes over.
     for (int i = 0; i < 2; ++i) wl_display_roundtrip_queue(connection_->display(), reader_->queue());
     seat_->publish();
     reader_->onDispatched = [this] { seat_->publish(); };
     reader_->start();
+}
+
+void WaylandDisplay::showScreenOn(WaylandOutput& output) {
+    screenOutput_ = &output;
+    if (cover_) cover_->moveScreen(output);
 }
 
 WaylandDisplay::~WaylandDisplay() {

@@ -60,6 +60,7 @@ private:
     void dispatch();
     // What the screen's output shows now, or the desktop of WIN16_DESKTOP where it cannot be copied.
     std::unique_ptr<Framebuffer> takeDesktop();
+    void showScreenOn(WaylandOutput& output);
     void stopOnSignal(std::vector<InputEvent>& events);
     void endCover();
     [[noreturn]] void lost();
