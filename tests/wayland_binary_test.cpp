@@ -162,21 +162,6 @@ TEST_F(WaylandBinaryTest, TheClockGoesOnTheNamedOutputAndTheOthersAreBlack) {
     EXPECT_EQ(countPixels(first, 0), first.width() * first.height()) << "HEADLESS-1 is not black";
 }
 
-// A 3840x2160 output at scale 2: the screen has its 3840x2160 buffer pixels, each shown as one.
-TEST_F(WaylandBinaryTest, AScaledOutputIsDrawnInItsOwnPixels) {
-    writeSettings();
-    startSway({HeadlessSway::Output{3840, 2160, 2}});
-    auto saver = startLocked();
-    Framebuffer s = shotWhen(clockOnBlack);
-    ASSERT_EQ(s.width(), 3840);
-    ASSERT_EQ(s.height(), 2160);
-    const win16::Rect clock = tivoran::test::areaNotOf(s, 0);
-    EXPECT_NEAR(clock.left + clock.right, 3840, 16) << "the clock is not centred on the whole output";
-    EXPECT_NEAR(clock.top + clock.bottom, 2160, 16);
-    // FontHeight -100 is 100 of the screen's pixels, not 200 of an enlarged picture.
-    EXPECT_LT(clock.height(), 150);
-}
-
 TEST_F(WaylandBinaryTest, AnUnknownOutputIsNamedWithTheOnesThereAre) {
     writeSettings();
     startSway({HeadlessSway::Output{}, HeadlessSway::Output{}});

@@ -130,6 +130,9 @@ void WaylandConnection::addOutput(uint32_t name, uint32_t version) {
     o->onReady = [this](WaylandOutput& ready) {
         if (onOutputAdded) onOutputAdded(ready);
     };
+    o->onChanged = [this](WaylandOutput& changed) {
+        if (onOutputChanged) onOutputChanged(changed);
+    };
     outputs_.push_back(std::move(o));
 }
 

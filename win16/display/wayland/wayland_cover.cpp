@@ -58,6 +58,7 @@ void WaylandCover::addOutput(WaylandOutput& output) {
         // The first commit, without a buffer, asks for the size.
         wl_surface_commit(part->surface->id());
     }
+    part->surface->setOutputSize(output.modeWidth(), output.modeHeight());
     if (&output == screenOutput_ && screen_) part->surface->show(*screen_, Region(screen_->bounds()));
     parts_[&output] = std::move(part);
 }
@@ -71,6 +72,11 @@ void WaylandCover::moveScreen(WaylandOutput& output) {
     screenOutput_ = &output;
     auto part = parts_.find(&output);
     if (part != parts_.end() && screen_) part->second->surface->show(*screen_, Region(screen_->bounds()));
+}
+
+void WaylandCover::outputChanged(WaylandOutput& output) {
+    auto part = parts_.find(&output);
+    if (part != parts_.end()) part->second->surface->setOutputSize(output.modeWidth(), output.modeHeight());
 }
 
 void WaylandCover::show(const Framebuffer& screen, const Region& damaged) {
@@ -98,15 +104,14 @@ void WaylandCover::unlock() {
     parts_.clear();
 }
 
-// Every output is laid over the screen at the screen's size: a move on any of them moves the
-// pointer on the screen by as much, so that it wakes the saver wherever it happens, and never
-// runs into the screen's edge as a position beside it would.
+// Every other output is laid over the screen at the screen's size: a move on any of them moves
+// the pointer on the screen, so that it wakes the saver wherever it happens, and never runs into
+// the screen's edge as a position beside it would.
 std::optional<Point> WaylandCover::toScreen(wl_surface* surface, double x, double y) const {
     if (!screen_) return std::nullopt;
     for (const auto& [output, part] : parts_) {
         const WaylandSurface& s = *part->surface;
-        if (s.id() != surface || !s.configured()) continue;
-        return Point{int(x * screen_->width() / s.width()), int(y * screen_->height() / s.height())};
+        if (s.id() == surface && s.configured()) return s.toScreen(x, y, *screen_);
     }
     return std::nullopt;
 }

@@ -39,6 +39,8 @@ public:
     void removeOutput(WaylandOutput& output);
     // The screen goes on `output` from now on (its own went); the one it left turns black.
     void moveScreen(WaylandOutput& output);
+    // The output has a new mode or scale: the screen on it is placed anew.
+    void outputChanged(WaylandOutput& output);
 
     void show(const Framebuffer& screen, const Region& damaged);
     // Commits what each surface has pending; true when one did.

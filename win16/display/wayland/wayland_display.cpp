@@ -38,8 +38,8 @@ WaylandOutput* chooseOutput(const std::vector<WaylandOutput*>& outputs, const st
 
 }  // namespace
 
-std::unique_ptr<Display> openWaylandDisplay(const std::string& monitor, const std::optional<DesktopSource>& desktop,
-                                            std::string& error) {
+std::unique_ptr<Display> openWaylandDisplay(const std::string& monitor, std::optional<int> scale,
+                                            const std::optional<DesktopSource>& desktop, std::string& error) {
     std::unique_ptr<WaylandConnection> connection = WaylandConnection::open(error);
     if (!connection) return nullptr;
     const WaylandGlobals& g = connection->globals();
@@ -54,16 +54,16 @@ std::unique_ptr<Display> openWaylandDisplay(const std::string& monitor, const st
         error = "the Wayland compositor '" + connection->name() + "' gives the output '" + output->name() + "' no size";
         return nullptr;
     }
-    return std::unique_ptr<Display>(new WaylandDisplay(std::move(connection), *output, desktop));
+    return std::unique_ptr<Display>(new WaylandDisplay(std::move(connection), *output, scale.value_or(output->scale()), desktop));
 }
 
-WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection, WaylandOutput& screenOutput,
+WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection, WaylandOutput& screenOutput, int scale,
                                std::optional<DesktopSource> desktop)
     : connection_(std::move(connection)),
       screenOutput_(&screenOutput),
       desktop_(std::move(desktop)),
-      width_(screenOutput.modeWidth()),
-      height_(screenOutput.modeHeight()),
+      width_(std::max(1, screenOutput.modeWidth() / scale)),
+      height_(std::max(1, screenOutput.modeHeight() / scale)),
       opened_(std::chrono::steady_clock::now()) {
     reader_ = std::make_unique<WaylandReader>(connection_->display());
     seat_ = std::make_unique<WaylandSeat>(connection_->bindSeat(), reader_->queue(), connection_->globals(),
@@ -76,6 +76,9 @@ WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection, Wa
     connection_->onOutputAdded = [this](WaylandOutput& o) {
         if (cover_) cover_->addOutput(o);
         if (!screenOutput_) showScreenOn(o);
+    };
+    connection_->onOutputChanged = [this](WaylandOutput& o) {
+        if (cover_) cover_->outputChanged(o);
     };
     connection_->onOutputRemoved = [this](WaylandOutput& o) {
         if (cover_) cover_->removeOutput(o);

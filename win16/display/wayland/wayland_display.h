@@ -20,11 +20,12 @@
 namespace win16 {
 
 // Opens the compositor that WAYLAND_DISPLAY names; `monitor` (WIN16_MONITOR) names the output
-// that is the screen, empty for the first; `desktop` is what the intro starts from where the
-// compositor cannot copy its output (none: the desktop colour). Null and one line in `error`
-// when it cannot.
-std::unique_ptr<Display> openWaylandDisplay(const std::string& monitor, const std::optional<DesktopSource>& desktop,
-                                            std::string& error);
+// that is the screen, empty for the first; the screen is that output's size divided by `scale`
+// (WIN16_SCALE; none: the output's own scale), each of its pixels shown as a block; `desktop` is
+// what the intro starts from where the compositor cannot copy its output (none: the desktop
+// colour). Null and one line in `error` when it cannot.
+std::unique_ptr<Display> openWaylandDisplay(const std::string& monitor, std::optional<int> scale,
+                                            const std::optional<DesktopSource>& desktop, std::string& error);
 
 class WaylandDisplay : public Display {
 public:
@@ -49,9 +50,9 @@ public:
     bool grabInput() override;
 
 private:
-    friend std::unique_ptr<Display> openWaylandDisplay(const std::string&, const std::optional<DesktopSource>&,
-                                                       std::string&);
-    WaylandDisplay(std::unique_ptr<WaylandConnection> connection, WaylandOutput& screenOutput,
+    friend std::unique_ptr<Display> openWaylandDisplay(const std::string&, std::optional<int>,
+                                                       const std::optional<DesktopSource>&, std::string&);
+    WaylandDisplay(std::unique_ptr<WaylandConnection> connection, WaylandOutput& screenOutput, int scale,
                    std::optional<DesktopSource> desktop);
     // Waits until the reader has read something, or `deadline` (none: no limit); false on a
     // termination signal.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "win16/display/wayland/wayland_screen_placement.h"
 #include "wlr-screencopy-unstable-v1-client.h"
 
 namespace win16 {
@@ -67,12 +68,14 @@ bool WaylandScreencopy::copyInto(Framebuffer& screen) {
     if (!ok_) return false;
     WaylandShmBuffer& b = *buffer_;
     const bool swapped = b.format() == WL_SHM_FORMAT_XBGR8888 || b.format() == WL_SHM_FORMAT_ABGR8888;
+    const WaylandScreenPlacement at = WaylandScreenPlacement::of(screen.width(), screen.height(), b.width(), b.height());
     const int w = std::min(b.width(), screen.width()), h = std::min(b.height(), screen.height());
     for (int y = 0; y < h; ++y) {
-        const std::uint32_t* in = b.row(inverted_ ? b.height() - 1 - y : y);
+        const int row = at.origin.y + y * at.scale;
+        const std::uint32_t* in = b.row(inverted_ ? b.height() - 1 - row : row) + at.origin.x;
         std::uint32_t* out = screen.row(y);
         for (int x = 0; x < w; ++x) {
-            const std::uint32_t p = in[x];
+            const std::uint32_t p = in[x * at.scale];
             out[x] = swapped ? ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF) : p & 0xFFFFFF;
         }
     }

@@ -26,8 +26,9 @@ public:
 
     // Ready or failed: nothing more will come.
     bool done() const { return done_; }
-    // Fills `screen` with the copied picture (the part that fits, from the top-left); false when
-    // there is none (not done, or failed).
+    // Fills `screen` with the copied picture, reduced as the screen is enlarged onto the output
+    // (each block of n by n taken as its top-left pixel; a screen larger than the picture gets
+    // the part that fits, from the top-left); false when there is none (not done, or failed).
     bool copyInto(Framebuffer& screen);
 
 private:
