@@ -4,13 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <limits>
 
 #include "resources/resource_files.h"
 #include "shell/procedures.h"
 #include "win16/display/desktop_picture.h"
 #include "win16/display/headless/headless_display.h"
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 
 namespace {
 
@@ -26,9 +25,8 @@ UINT CALLBACK closeWhenPainted(HWND, UINT, UINT id, DWORD) {
 }
 
 void BM_FontDialogOpen(benchmark::State& state) {
-    // Time stands still but for the timer: the script's one command lies far ahead.
-    win16::Script script = win16::Script::Builder().at(std::numeric_limits<std::uint64_t>::max() / 2, "end").build();
-    win16::HeadlessDisplay display(640, 480, win16::makeDesktop(640, 480, win16::BuiltInDesktop{}), 0, script);
+    // No input comes: time goes from one timer to the next.
+    win16::HeadlessDisplay display(640, 480, win16::makeDesktop(640, 480, win16::BuiltInDesktop{}), 0);
     win16::TaskImage image{noEntry, tivoranFiles(), tivoranProcedures()};
     win16::Platform platform(image, display, win16::PlatformOptions{std::filesystem::temp_directory_path()});
     LOGFONT lf{};

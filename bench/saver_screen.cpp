@@ -34,7 +34,7 @@ WORD noEntry(HINSTANCE, HINSTANCE, LPSTR, UINT) { return 0; }
 SaverScreen::SaverScreen(int width, int height, int fontHeight)
     : profileDirectory_(freshProfileDirectory()),
       image_{noEntry, tivoranFiles(), tivoranProcedures()},
-      display_(width, height, win16::makeDesktop(width, height, win16::BuiltInDesktop{}), kStart, win16::Script{}) {
+      display_(width, height, win16::makeDesktop(width, height, win16::BuiltInDesktop{}), kStart) {
     platform_ = std::make_unique<win16::Platform>(image_, display_, win16::PlatformOptions{profileDirectory_});
     AppInstance = HINSTANCE(kInstance);
     LoadString(AppInstance, 1007, SaverSectionName, sizeof SaverSectionName);

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "win16/display/headless/headless_display.h"
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 
 namespace bench {
 

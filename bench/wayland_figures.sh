@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Wayland display's idle cost beside the X11 display's, in one run: the saver's clock at
-# one update a second on a headless sway 1.10 (the Wayland tests' compositor, in the root that
-# scripts/wayland_root.sh makes) and on an Xvfb, both 1920x1080, started together and measured
+# one update a second on a headless sway (the Wayland tests' compositor, in the root that
+# scripts/wayland_root.sh names) and on an Xvfb, both 1920x1080, started together and measured
 # from outside over the same SECONDS: CPU per update of each saver and of each server, peak
 # memory, and the bytes of buffer damage a tick (from a short second run with the client's
 # protocol log). Prints a Markdown table for docs/PERFORMANCE.md. Needs root (the mount
@@ -28,15 +28,17 @@ trap cleanup EXIT
 
 mkdir -m 700 "$work/run"
 printf 'xwayland disable\noutput HEADLESS-1 resolution 1920x1080\noutput * bg #336699 solid_color\n' >"$work/run/sway.conf"
+# The script becomes sway, so its process is sway's.
 unshare --mount --propagation private sh "$here/scripts/sway_in_root.sh" "$root" "$work/run" 1 &
-pids+=($!)
+sway=$!
+pids+=("$sway")
 for _ in $(seq 100); do [ -S "$work/run/wayland-1" ] && break; sleep 0.1; done
 [ -S "$work/run/wayland-1" ] || { echo "wayland_figures: sway did not start" >&2; exit 2; }
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 pids+=($!)
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-sway=$(pgrep -f "sway -c /tmp/run/sway.conf" | while read -r p; do [ "$(cat /proc/"$p"/comm)" = sway ] && echo "$p"; done | head -n1)
+sway_version=$(nsenter --target "$sway" --mount --root sway --version | awk '{ print $NF }')
 
 mkdir "$work/profile"
 printf '[Screen Saver.Tivoran]\nintroType=-3\n[Screen Saver.Tivoran Rav3]\nSpeed=1000\n' >"$work/profile/control.ini"
@@ -58,7 +60,7 @@ sleep "$seconds"
 w1=$(cpu "$on_wayland") s1=$(cpu "$sway") x1=$(cpu "$on_x11") v1=$(cpu "$xvfb")
 echo "| display | program per update | server per update | resident (peak) |"
 echo "|---|---:|---:|---:|"
-echo "| Wayland (sway 1.10, pixman) | $(per_update "$w0" "$w1") | $(per_update "$s0" "$s1") | $(peak "$on_wayland") |"
+echo "| Wayland (sway $sway_version, pixman) | $(per_update "$w0" "$w1") | $(per_update "$s0" "$s1") | $(peak "$on_wayland") |"
 echo "| X11 (Xvfb) | $(per_update "$x0" "$x1") | $(per_update "$v0" "$v1") | $(peak "$on_x11") |"
 kill "$on_wayland" "$on_x11"
 wait "$on_wayland" "$on_x11" 2>/dev/null || true

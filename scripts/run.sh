@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian 12 machine if needed, builds, and runs the saver: on the real desktop
-# when DISPLAY names an X display that answers or WAYLAND_DISPLAY a Wayland compositor's socket
-# (the saver itself then picks Wayland for /s, X11 for the dialogs), otherwise the bundled demo
-# on the headless screen, which writes screenshots and says where. Arguments go to the saver
+# Sets up a fresh Debian 12 or 13 machine if needed, builds, and runs the saver: on the real
+# desktop when DISPLAY names an X display that answers or WAYLAND_DISPLAY a Wayland compositor's
+# socket (the saver itself then picks Wayland for /s, X11 for the dialogs), otherwise the bundled
+# demo on the headless screen, which writes screenshots and says where. Arguments go to the saver
 # (default /s).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)

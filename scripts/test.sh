@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian 12 machine if needed, builds, and runs every test.
+# Sets up a fresh Debian 12 or 13 machine if needed, builds, and runs every test.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
@@ -19,8 +19,9 @@ if command -v clang++ >/dev/null 2>&1; then
     echo "fuzz: $target corpus replayed, $(ls "$here/tests/fuzz/corpus/$target" | wc -l) cases"
   done
 fi
-# The Wayland tests run sway in a Debian 13 root made once per machine; without it they are
-# skipped with the reason (failed in CI).
+# The Wayland tests run the system's sway where it has the session lock (Debian 13), elsewhere
+# sway in a Debian 13 root made once per machine; without either they are skipped with the
+# reason (failed in CI).
 if root=$("$here/scripts/wayland_root.sh" 2>"$build/wayland-root.log"); then
   export TIVORAN_WAYLAND_ROOT=$root
 else

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Makes, once per machine, the Debian 13 root that the Wayland tests run sway in, and prints its
-# path. Exit status 2 and one line on stderr when it cannot be made (no mirror, no network).
+# Prints the root that the Wayland tests run sway in: / when the system's own sway has the
+# session lock and its tools are installed (Debian 13), otherwise a Debian 13 root made once per
+# machine (Debian 12, whose sway has no session lock). Exit status 2 and one line on stderr when
+# neither can be had (no mirror, no network). TIVORAN_WAYLAND_ROOT names the root to make, or /
+# for the system's sway alone.
 set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+source "$here/scripts/wayland_packages.sh"
 root=${TIVORAN_WAYLAND_ROOT:-/var/cache/tivoran-rav3/trixie-sway}
 suite=trixie
-packages=(sway swaybg swayidle grim wtype wlrctl swaylock wev)
+packages=("${wayland_packages[@]}")
 stamp_name=.tivoran-wayland-root
 wanted="$suite minbase: ${packages[*]}"
 
@@ -12,6 +17,27 @@ cannot() {
   echo "wayland root: $*" >&2
   exit 2
 }
+
+# Why the system's own sway will not do; nothing when it will.
+system_sway_lacks() {
+  local p version
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || { echo "$p is not installed"; return; }
+  done
+  version=$(dpkg-query -W -f='${Version}' sway)
+  dpkg --compare-versions "$version" ge "$wayland_sway_version" ||
+    echo "its sway $version has no session lock (it came with $wayland_sway_version)"
+}
+
+if [ -z "${TIVORAN_WAYLAND_ROOT:-}" ] || [ "$root" = / ]; then
+  lacks=$(system_sway_lacks)
+  if [ -z "$lacks" ]; then
+    echo "wayland root: none needed, the system's own sway $(dpkg-query -W -f='${Version}' sway) runs the tests" >&2
+    echo /
+    exit 0
+  fi
+  [ "$root" != / ] || cannot "the system's sway cannot run the tests: $lacks"
+fi
 
 # The first Debian archive (not its security archive) among the machine's apt sources, deb822
 # files and the classic list alike.

@@ -12,7 +12,7 @@
 
 #include "controls/arrow_control.h"
 #include "support/platform_run.h"
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 #include "win16/user/window_manager.h"
 
 using tivoran::test::PlatformRun;

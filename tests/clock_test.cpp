@@ -14,7 +14,7 @@
 #include "support/saver_trace.h"
 #include "support/screen_check.h"
 #include "win16/crt.h"
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 
 using tivoran::test::countPixels;
 using tivoran::test::firstDcSection;

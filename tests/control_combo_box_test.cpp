@@ -8,7 +8,7 @@
 #include "support/case_name.h"
 #include "support/notice_parent.h"
 #include "support/platform_run.h"
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 #include "win16/user/dialog_manager.h"
 
 using namespace tivoran::test;

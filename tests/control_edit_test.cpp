@@ -9,7 +9,7 @@
 #include "support/case_name.h"
 #include "support/notice_parent.h"
 #include "support/platform_run.h"
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 
 using namespace tivoran::test;
 using win16::Script;

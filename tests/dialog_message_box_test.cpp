@@ -6,7 +6,7 @@
 
 #include "support/case_name.h"
 #include "support/platform_run.h"
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 
 using tivoran::test::PlatformRun;
 using win16::Script;

@@ -7,7 +7,7 @@
 
 #include "support/saver_dialogs.h"
 #include "support/saver_run.h"
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 
 using namespace tivoran::test;
 using win16::Script;

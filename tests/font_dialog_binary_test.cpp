@@ -11,7 +11,7 @@
 #include "support/process.h"
 #include "support/saver_run.h"
 #include "win16/display/png.h"
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 
 using tivoran::test::PlatformRun;
 using tivoran::test::readFile;

@@ -9,7 +9,7 @@
 
 #include "support/platform_run.h"
 #include "support/temp_folder.h"
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 
 using tivoran::test::PlatformRun;
 using win16::Platform;

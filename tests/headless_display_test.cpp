@@ -7,7 +7,8 @@
 #include <sstream>
 
 #include "support/temp_folder.h"
-#include "win16/display/headless/headless_display.h"
+#include "support/drawn_damage.h"
+#include "win16/display/headless/scripted_display.h"
 #include "win16/display/png.h"
 
 using tivoran::test::TempFolder;
@@ -24,6 +25,7 @@ public:
     std::string tree = "0x0001 WindowsScreenSaverClass id=0 \"\" 0,0 64x48 visible topmost\n";
     const Framebuffer& screen() override { return picture; }
     std::string windowTree() override { return tree; }
+    void runAsProgram(const std::function<void(ScriptHost&)>& code) override { code(*this); }
 };
 
 Script parsed(const std::string& text) {
@@ -36,9 +38,7 @@ Script parsed(const std::string& text) {
 
 struct ScriptedRun {
     explicit ScriptedRun(Script script, std::time_t start = 1'000'000)
-        : display(64, 48, Framebuffer(64, 48, 0x123456), start, std::move(script)) {
-        display.setHost(&host);
-    }
+        : display(64, 48, Framebuffer(64, 48, 0x123456), start, std::move(script), host) {}
     explicit ScriptedRun(const std::string& text) : ScriptedRun(parsed(text)) {}
 
     std::vector<InputEvent> wait(std::optional<std::uint64_t> deadline) {
@@ -57,7 +57,7 @@ struct ScriptedRun {
     }
 
     FakeHost host;
-    HeadlessDisplay display;
+    ScriptedDisplay display;
 };
 
 // An event in words, for comparing lists.
@@ -231,7 +231,7 @@ TEST(HeadlessDisplay, AFileThatCannotBeWrittenStopsTheRunWithStatusTwo) {
 TEST(HeadlessDisplay, ACallbackRunsAtItsTimeWithTheHost) {
     std::uint64_t seenAt = 0;
     const ScriptHost* seenHost = nullptr;
-    HeadlessDisplay* display = nullptr;
+    ScriptedDisplay* display = nullptr;
     ScriptedRun run(Script::Builder()
                 .at(300, [&](ScriptHost& host) {
                     seenAt = display->now();
@@ -257,6 +257,27 @@ TEST(HeadlessDisplay, TheDesktopAndPresentedDamage) {
 
     Region damaged(Rect{0, 0, 4, 4});
     damaged.add(Rect{10, 10, 12, 12});
-    run.display.present(screen, damaged);
+    run.display.presentDamage(screen, tivoran::test::drawnDamage(damaged));
     EXPECT_EQ(run.display.presentedRects(), 2u);
 }
+
+namespace {
+
+TEST(HeadlessDisplay, WithoutADriverTimeJumpsToEachDeadlineAndNoneEndsTheRun) {
+    HeadlessDisplay display(8, 8, Framebuffer(8, 8), 0);
+    std::vector<InputEvent> events;
+    display.wait(5000, events);
+    EXPECT_EQ(display.now(), 5000u);
+    display.wait(100, events);
+    EXPECT_EQ(display.now(), 5000u) << "never back";
+    EXPECT_TRUE(events.empty());
+    try {
+        display.wait(std::nullopt, events);
+        ADD_FAILURE() << "the run went on";
+    } catch (const RunStopped& stop) {
+        EXPECT_EQ(stop.status, 3);
+        EXPECT_EQ(stop.message, "the program waits at 5000 ms for input that never comes");
+    }
+}
+
+}  // namespace

@@ -3,7 +3,7 @@
 
 #include "shell/startup.h"
 #include "support/saver_run.h"
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 
 using tivoran::test::SaverRun;
 using win16::Script;

@@ -6,7 +6,7 @@
 #include "win16/crt.h"
 #include "win16/kernel/kernel.h"
 #include "win16/penwin.h"
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 
 namespace {
 

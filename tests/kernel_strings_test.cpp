@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "win16/kernel/ansi.h"
+#include "win16/base/ansi.h"
 #include "win16/kernel/text_buffer.h"
 #include "win16/windows.h"
 

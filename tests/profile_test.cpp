@@ -15,7 +15,7 @@
 
 #include "support/platform_run.h"
 #include "support/profile_file_test.h"
-#include "win16/runtime/trace.h"
+#include "win16/task/trace.h"
 #include "win16/windows.h"
 
 namespace fs = std::filesystem;

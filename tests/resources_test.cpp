@@ -10,11 +10,11 @@
 
 #include "resources/resource_files.h"
 #include "support/platform_run.h"
-#include "win16/display/display.h"
+#include "win16/base/run_stopped.h"
 #include "win16/resources/resource_script.h"
 #include "win16/resources/resources.h"
-#include "win16/runtime/platform.h"
-#include "win16/runtime/task_image.h"
+#include "win16/task/platform.h"
+#include "win16/task/task_image.h"
 
 namespace {
 

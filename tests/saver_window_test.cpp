@@ -7,7 +7,7 @@
 #include "support/saver_profile.h"
 #include "support/saver_run.h"
 #include "support/saver_trace.h"
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 #include "win16/user/window_manager.h"
 
 using tivoran::test::inOrder;

@@ -217,7 +217,7 @@ TEST_F(WaylandBinaryTest, SwayidleLocksWithTheReadmesLine) {
     std::ofstream(wrapper) << "#!/bin/sh\nexec nsenter -t " << ::getpid() << " -m -r -- env XDG_RUNTIME_DIR=" << runtime
                            << " WIN16_DIR=" << folder.path().string() << " " << TIVORAN_BINARY << " \"$@\"\n";
     std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
-    auto swayidle = sway->start({"env", "PATH=" + HeadlessSway::runtimeInRoot() + "/bin:/usr/bin:/bin", "swayidle", "-w", "timeout", "1",
+    auto swayidle = sway->start({"env", "PATH=" + sway->runtimeInRoot() + "/bin:/usr/bin:/bin", "swayidle", "-w", "timeout", "1",
                                  "WIN16_DETACH=1 tivoran-rav3 /s", "before-sleep", "WIN16_DETACH=1 tivoran-rav3 /s"});
     // A second of no input: the saver's black covers the desktop.
     EXPECT_TRUE(noDesktop(shotWhen(noDesktop))) << "swayidle's command never covered the screen";

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/platform_run.h"
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 #include "win16/user/window_manager.h"
 
 using tivoran::test::PlatformRun;

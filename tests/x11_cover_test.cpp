@@ -7,6 +7,7 @@
 #include <X11/keysym.h>
 
 #include "support/child_process.h"
+#include "support/drawn_damage.h"
 #include "support/x_client.h"
 #include "support/xvfb.h"
 #include "win16/display/x11/x11_display.h"
@@ -20,7 +21,6 @@ using win16::Framebuffer;
 using win16::InputEvent;
 using win16::Rect;
 using win16::Region;
-using win16::TopLevelInfo;
 using win16::X11Display;
 
 namespace {
@@ -40,13 +40,10 @@ protected:
         std::string error;
         display = X11Display::open(server->name(), {}, error);
         ASSERT_TRUE(display) << error;
-        ASSERT_TRUE(display->grabInput());
-        TopLevelInfo saver;
-        saver.handle = 0x10;
-        saver.rect = {0, 0, kWidth, kHeight};
-        saver.visible = saver.fullScreenTopmost = saver.active = true;
-        display->topLevelsChanged({saver});
-        display->present(picture, Region(picture.bounds()));
+        ASSERT_TRUE(display->coverScreen());
+        Framebuffer read(kWidth, kHeight);
+        display->captureDesktop(read);
+        display->presentDamage(picture, tivoran::test::drawnDamage(Region(picture.bounds())));
         display->sync();
         ASSERT_EQ(desktopPixels(), 0u);
     }

@@ -16,10 +16,12 @@
 
 #include "support/case_name.h"
 #include "support/child_process.h"
+#include "support/drawn_damage.h"
 #include "support/x_client.h"
 #include "support/xvfb.h"
 #include "win16/display/x11/x11_display.h"
 
+using tivoran::test::drawnDamage;
 using tivoran::test::runToEnd;
 using tivoran::test::testPattern;
 using tivoran::test::writtenBytes;
@@ -38,14 +40,6 @@ using win16::X11Display;
 namespace {
 
 constexpr int kWidth = 320, kHeight = 240;
-
-TopLevelInfo saverWindow() {
-    TopLevelInfo t;
-    t.handle = 0x10;
-    t.rect = {0, 0, kWidth, kHeight};
-    t.visible = t.fullScreenTopmost = t.active = true;
-    return t;
-}
 
 TopLevelInfo dialog(WORD handle, Rect rect, std::string title, WORD owner = 0, bool active = false) {
     TopLevelInfo t;
@@ -80,6 +74,13 @@ protected:
         ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
         client = std::make_unique<XClient>(server->name());
         ASSERT_TRUE(client->connected());
+    }
+
+    // As the platform makes the saver window: the cover first, then the desktop under it.
+    void cover(X11Display& d) {
+        ASSERT_TRUE(d.coverScreen());
+        Framebuffer desktop(d.width(), d.height());
+        d.captureDesktop(desktop);
     }
 
     std::unique_ptr<X11Display> open(X11Display::Options options = {}) {
@@ -133,16 +134,16 @@ TEST_P(X11PresentTest, OnlyTheDamagedRectanglesReachTheScreen) {
     auto d = open(options);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->sharedMemory(), GetParam());
-    d->topLevelsChanged({saverWindow()});
+    cover(*d);
     Framebuffer first = testPattern(kWidth, kHeight, 1);
-    d->present(first, Region(first.bounds()));
+    d->presentDamage(first, drawnDamage(Region(first.bounds())));
     d->sync();
     EXPECT_EQ(describe(differences(first, client->screen(), first.bounds())), "nothing");
 
     Framebuffer second = testPattern(kWidth, kHeight, 2);
     Region damaged(Rect{10, 20, 50, 60});
     damaged.add(Rect{300, 230, 320, 240});
-    d->present(second, damaged);
+    d->presentDamage(second, drawnDamage(damaged));
     d->sync();
     Framebuffer shown = client->screen();
     Framebuffer expected = first;
@@ -157,9 +158,9 @@ TEST_P(X11PresentTest, FillsAndMovesGoAsRequestsInTheOrderTheyWereDrawn) {
     options.sharedMemory = GetParam();
     auto d = open(options);
     ASSERT_TRUE(d);
-    d->topLevelsChanged({saverWindow()});
+    cover(*d);
     Framebuffer first = testPattern(kWidth, kHeight, 1);
-    d->present(first, Region(first.bounds()));
+    d->presentDamage(first, drawnDamage(Region(first.bounds())));
     d->sync();
 
     // The top half moved down by 8 rows over itself, black over most of the screen, red over
@@ -202,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(SharedMemoryAndPlain, X11PresentTest, ::testing::Values
 TEST_F(X11DisplayTest, CoverFollowsTheRootWindowsSize) {
     auto d = open();
     ASSERT_TRUE(d);
-    d->topLevelsChanged({saverWindow()});
+    cover(*d);
     d->sync();
     // What the server tells its clients when the screen changes size (a monitor plugged in).
     XEvent e{};
@@ -221,12 +222,11 @@ TEST_F(X11DisplayTest, CoverFollowsTheRootWindowsSize) {
 TEST_F(X11DisplayTest, SaverWindowGoneTakesCoverAndGrabWithIt) {
     auto d = open();
     ASSERT_TRUE(d);
-    ASSERT_TRUE(d->grabInput());
-    d->topLevelsChanged({saverWindow()});
+    cover(*d);
     d->sync();
     EXPECT_EQ(XGrabKeyboard(client->display(), client->root(), False, GrabModeAsync, GrabModeAsync, CurrentTime),
               AlreadyGrabbed);
-    d->topLevelsChanged({});
+    d->uncoverScreen();
     d->sync();
     EXPECT_EQ(client->coverWindow(), ::Window(None));
     EXPECT_EQ(XGrabKeyboard(client->display(), client->root(), False, GrabModeAsync, GrabModeAsync, CurrentTime),
@@ -240,7 +240,7 @@ TEST_F(X11DisplayTest, GrabFailsWithOneLineWhileAnotherProgramHoldsTheKeyboard) 
     auto d = open();
     ASSERT_TRUE(d);
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(d->grabInput());
+    EXPECT_FALSE(d->coverScreen());
     std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_NE(errors.find("cannot grab the keyboard"), std::string::npos) << errors;
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
@@ -260,7 +260,7 @@ TEST_F(X11DisplayTest, GrabIsTriedAgainUntilTheOtherProgramLetsGo) {
     held.get_future().wait();
     auto d = open();
     ASSERT_TRUE(d);
-    EXPECT_TRUE(d->grabInput());
+    EXPECT_TRUE(d->coverScreen());
     other.join();
 }
 
@@ -282,8 +282,7 @@ TEST_P(X11KeyTest, KeyArrivesWithItsCodeAndCharacter) {
         ASSERT_NE(client->bindKey(lower, upper), 0);
     auto d = open();
     ASSERT_TRUE(d);
-    ASSERT_TRUE(d->grabInput());
-    d->topLevelsChanged({saverWindow()});
+    cover(*d);
     const TypedKey& key = GetParam();
     ASSERT_EQ(xdotool({"key", key.xdotoolKey}), 0);
     std::vector<InputEvent> events = collect(*d, [&](const std::vector<InputEvent>& e) {
@@ -313,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(X11DisplayTest, AltKeyItselfIsHeldOnItsPressAndLetGoOnItsRelease) {
     auto d = open();
     ASSERT_TRUE(d);
-    ASSERT_TRUE(d->grabInput());
+    ASSERT_TRUE(d->coverScreen());
     ASSERT_EQ(xdotool({"key", "Alt_L"}), 0);
     std::vector<InputEvent> events = collect(*d, [](const std::vector<InputEvent>& e) { return e.size() >= 2; });
     ASSERT_EQ(events.size(), 2u);
@@ -327,8 +326,7 @@ TEST_F(X11DisplayTest, AltKeyItselfIsHeldOnItsPressAndLetGoOnItsRelease) {
 TEST_F(X11DisplayTest, SaverModePointerEventsAreInScreenPixels) {
     auto d = open();
     ASSERT_TRUE(d);
-    ASSERT_TRUE(d->grabInput());
-    d->topLevelsChanged({saverWindow()});
+    cover(*d);
     ASSERT_EQ(xdotool({"mousemove", "120", "90", "click", "3"}), 0);
     std::vector<InputEvent> events = collect(*d, [](const std::vector<InputEvent>& e) {
         return !e.empty() && e.back().kind == InputEvent::Kind::ButtonUp;
@@ -345,8 +343,7 @@ TEST_F(X11DisplayTest, SaverModePointerEventsAreInScreenPixels) {
 TEST_F(X11DisplayTest, TheWheelsButtonsAreNotchesWhereThePointerIs) {
     auto d = open();
     ASSERT_TRUE(d);
-    ASSERT_TRUE(d->grabInput());
-    d->topLevelsChanged({saverWindow()});
+    cover(*d);
     ASSERT_EQ(xdotool({"mousemove", "70", "40", "click", "5", "click", "4", "click", "4"}), 0);
     std::vector<InputEvent> events = collect(*d, [](const std::vector<InputEvent>& e) {
         return std::count_if(e.begin(), e.end(), [](const InputEvent& i) { return i.kind == InputEvent::Kind::Wheel; }) == 3;
@@ -365,8 +362,7 @@ TEST_F(X11DisplayTest, TheWheelsButtonsAreNotchesWhereThePointerIs) {
 TEST_F(X11DisplayTest, WarpSendsNoMoveOfItsOwn) {
     auto d = open();
     ASSERT_TRUE(d);
-    ASSERT_TRUE(d->grabInput());
-    d->topLevelsChanged({saverWindow()});
+    cover(*d);
     d->warpPointer({50, 60});
     d->sync();
     ASSERT_EQ(xdotool({"mousemove", "200", "100"}), 0);
@@ -448,8 +444,7 @@ TEST_F(X11DisplayTest, TheFocusLeavingTheProgramAndComingBackIsReportedOnceEach)
 TEST_F(X11DisplayTest, SaverModeIgnoresTheFocus) {
     auto d = open();
     ASSERT_TRUE(d);
-    ASSERT_TRUE(d->grabInput());
-    d->topLevelsChanged({saverWindow()});
+    cover(*d);
     settle(*d);
     client->focusNewWindow();
     EXPECT_EQ(focusEvents(collect(*d, [](auto&) { return false; })), std::vector<InputEvent::Kind>{});
@@ -473,7 +468,7 @@ TEST_F(X11DisplayTest, EachWindowShowsItsPartOfTheScreen) {
     ASSERT_TRUE(d);
     d->topLevelsChanged({dialog(0x20, {30, 40, 130, 100}, "A", 0, true), dialog(0x24, {150, 20, 300, 200}, "B")});
     Framebuffer screen = testPattern(kWidth, kHeight, 3);
-    d->present(screen, Region(screen.bounds()));
+    d->presentDamage(screen, drawnDamage(Region(screen.bounds())));
     settle(*d);  // the first picture may come with the Expose
     d->sync();
     for (WORD handle : {WORD(0x20), WORD(0x24)}) {
@@ -490,7 +485,7 @@ TEST_F(X11DisplayTest, AScaledWindowShowsEachPixelEnlargedAndMapsThePointerBack)
     ASSERT_TRUE(d);
     d->topLevelsChanged({dialog(0x20, {30, 40, 130, 100}, "A", 0, true)});
     Framebuffer screen = testPattern(kWidth, kHeight, 4);
-    d->present(screen, Region(screen.bounds()));
+    d->presentDamage(screen, drawnDamage(Region(screen.bounds())));
     settle(*d);
     d->sync();
     ::Window w = d->windowOf(0x20);
@@ -521,8 +516,7 @@ TEST_F(X11DisplayTest, TheSaverWindowShowsTheScreenEnlargedAndMapsThePointerBack
     ASSERT_TRUE(d);
     EXPECT_EQ(d->width(), 106);
     EXPECT_EQ(d->height(), 80);
-    ASSERT_TRUE(d->grabInput());
-    d->topLevelsChanged({saverWindow()});
+    cover(*d);
     Framebuffer screen = testPattern(106, 80, 6);
     const Rect filled{10, 20, 30, 25}, moved{60, 40, 100, 70};
     ScreenDamage first;
@@ -620,8 +614,8 @@ TEST_F(X11DisplayTest, PointerEventsMadeBeforeAMoveBelongToTheOldPlace) {
     const unsigned long beforeTheMove = NextRequest(connection->display()) - 1;
     w.update(dialog(0x20, {200, 100, 300, 200}, "A"), None);
     const unsigned long afterTheMove = NextRequest(connection->display());
-    EXPECT_EQ(w.originAt(beforeTheMove), (Point{10, 20}));
-    EXPECT_EQ(w.originAt(afterTheMove), (Point{200, 100}));
+    EXPECT_EQ(w.toScreen(beforeTheMove, {0, 0}), (Point{10, 20}));
+    EXPECT_EQ(w.toScreen(afterTheMove, {0, 0}), (Point{200, 100}));
     EXPECT_EQ(w.rect(), (Rect{200, 100, 300, 200}));
 }
 
@@ -678,11 +672,11 @@ TEST_F(X11DisplayTest, SleepLockClosesOnceTheCoverShowsThePicture) {
         return ::poll(&p, 1, 0) == 1 && (p.revents & POLLHUP);
     };
     Framebuffer screen = testPattern(kWidth, kHeight, 4);
-    d->present(screen, Region(screen.bounds()));
+    d->presentDamage(screen, drawnDamage(Region(screen.bounds())));
     EXPECT_FALSE(closed()) << "no cover yet";
-    d->topLevelsChanged({saverWindow()});
+    cover(*d);
     EXPECT_FALSE(closed()) << "covered, but not yet with the picture";
-    d->present(screen, Region(screen.bounds()));
+    d->presentDamage(screen, drawnDamage(Region(screen.bounds())));
     EXPECT_TRUE(closed());
     ::close(fds[0]);
 }

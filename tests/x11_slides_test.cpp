@@ -11,7 +11,7 @@
 #include "support/x_client.h"
 #include "support/xvfb.h"
 #include "win16/display/x11/x11_display.h"
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 
 using tivoran::test::testPattern;
 using tivoran::test::writtenBytes;

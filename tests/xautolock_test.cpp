@@ -21,8 +21,10 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(XAutoLockTest, LockNowStartsTheSaverAndAKeyEndsIt) {
-    if (!Xvfb::installed() || !onPath("xautolock") || !onPath("xdotool"))
-        GTEST_SKIP() << "Xvfb, xautolock or xdotool is not installed";
+    if (!Xvfb::installed() || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    if (!onPath("xautolock"))
+        GTEST_SKIP() << "xautolock is not installed: Debian 13 has no package of it (scripts/setup.sh installs it "
+                        "where the release has one)";
     Xvfb server(640, 480);
     ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
     XClient client(server.name());

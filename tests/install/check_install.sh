@@ -108,8 +108,9 @@ deb=$build/tivoran-rav3_${version}_amd64.deb
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./usr/||' | sort | diff -u "$expected" - ||
   fail "package: files differ"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libstdc++6 libfreetype6 libfontconfig1 libpng16-16 libx11-6 libxext6 fonts-dejavu-core; do
-  tr ',' '\n' <<<"$depends" | sed 's/ *(.*//; s/^ *//' | grep -qx "$library" ||
+# Patterns: Debian 13 renamed libpng's package for its 64-bit time_t.
+for library in libc6 'libstdc\+\+6' libfreetype6 libfontconfig1 'libpng16-16(t64)?' libx11-6 libxext6 fonts-dejavu-core; do
+  tr ',' '\n' <<<"$depends" | sed 's/ *(.*//; s/^ *//' | grep -Eqx "$library" ||
     fail "package Depends lacks $library: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = tivoran-rav3 ] || fail "package name"

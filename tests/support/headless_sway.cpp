@@ -1,6 +1,7 @@
 // Sway runs chrooted in the root, in a mount namespace of its own that puts a tmpfs on the
-// root's /tmp and the runtime folder (a folder of the test) on /tmp/run; the tools join that
-// namespace with nsenter, and host clients reach the same sockets through the runtime folder.
+// root's /tmp and the runtime folder (a folder of the test) on /tmp/run, or, as the system's own
+// sway, in a namespace that mounts nothing; the tools join that namespace and sway's root with
+// nsenter, and host clients reach the same sockets through the runtime folder.
 #include "support/headless_sway.h"
 
 #include <fcntl.h>
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Where the runtime folder is seen inside the root.
+// Where the runtime folder is seen inside a root made for sway.
 constexpr const char* kRuntimeInRoot = "/tmp/run";
 // What scripts/wayland_root.sh writes into a root once it is complete.
 constexpr const char* kStamp = ".tivoran-wayland-root";
@@ -63,10 +64,11 @@ std::optional<fs::path> HeadlessSway::root(std::string& whyNot) {
     }
     const char* root = std::getenv("TIVORAN_WAYLAND_ROOT");
     if (!root || !*root) {
-        whyNot = "TIVORAN_WAYLAND_ROOT is not set (scripts/test.sh makes the Debian 13 root and sets it)";
+        whyNot = "TIVORAN_WAYLAND_ROOT is not set (scripts/test.sh sets it: / for the system's sway, or the "
+                 "Debian 13 root it makes)";
         return std::nullopt;
     }
-    if (!fs::exists(fs::path(root) / kStamp)) {
+    if (fs::path(root) != "/" && !fs::exists(fs::path(root) / kStamp)) {
         whyNot = std::string(root) + " is not a finished root of scripts/wayland_root.sh";
         return std::nullopt;
     }
@@ -96,7 +98,7 @@ HeadlessSway::HeadlessSway(const fs::path& folder, std::vector<Output> outputs, 
         config << "output * bg " << background << " solid_color\n";
     } else {
         fs::copy_file(background, runtime_ / "background.png", fs::copy_options::overwrite_existing);
-        config << "output * bg " << kRuntimeInRoot << "/background.png fill\n";
+        config << "output * bg " << runtimeInRoot() << "/background.png fill\n";
     }
     int x = 0;
     for (std::size_t i = 0; i < outputs.size(); ++i) {
@@ -190,24 +192,24 @@ std::map<std::string, std::string> HeadlessSway::clientEnv() const {
     return {{"XDG_RUNTIME_DIR", runtime_.string()}, {"WAYLAND_DISPLAY", display_}};
 }
 
-std::string HeadlessSway::runtimeInRoot() { return kRuntimeInRoot; }
+std::string HeadlessSway::runtimeInRoot() const { return root_ == "/" ? runtime_.string() : kRuntimeInRoot; }
 
 std::vector<std::string> HeadlessSway::inRoot(std::vector<std::string> command) const {
     std::vector<std::string> argv{"nsenter",
                                   "--target",
                                   std::to_string(sway_->pid()),
                                   "--mount",
-                                  "chroot",
-                                  root_.string(),
+                                  // Sway's own root, whatever the root of the namespace is.
+                                  "--root",
                                   "env",
                                   "-i",
                                   kToolPath,
-                                  "HOME=/root",
+                                  "HOME=" + runtimeInRoot(),
                                   // wtype reads its text as the locale's multibyte characters.
                                   "LC_ALL=C.UTF-8",
-                                  std::string("XDG_RUNTIME_DIR=") + kRuntimeInRoot,
+                                  "XDG_RUNTIME_DIR=" + runtimeInRoot(),
                                   "WAYLAND_DISPLAY=" + display_,
-                                  std::string("SWAYSOCK=") + kRuntimeInRoot + "/" + ipcSocket_};
+                                  "SWAYSOCK=" + runtimeInRoot() + "/" + ipcSocket_};
     argv.insert(argv.end(), std::make_move_iterator(command.begin()), std::make_move_iterator(command.end()));
     return argv;
 }

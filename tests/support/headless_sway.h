@@ -1,5 +1,5 @@
-// A Wayland compositor of a test's own: sway with headless outputs, run in a Debian 13 root
-// (scripts/wayland_root.sh makes it) inside a mount namespace, with its tools as clients.
+// A Wayland compositor of a test's own: sway with headless outputs, the system's own or one in a
+// Debian 13 root (scripts/wayland_root.sh says which), in a mount namespace, with its tools as clients.
 #pragma once
 
 #include <chrono>
@@ -26,7 +26,8 @@ class HeadlessSway {
 public:
     using Output = HeadlessOutput;
 
-    // The Debian 13 root the tests run sway in; nothing and a reason when it is not there.
+    // The root the tests run sway in (/ for the system's own); nothing and a reason when it is
+    // not there.
     static std::optional<std::filesystem::path> root(std::string& whyNot);
 
     // Starts sway in the root with `outputs` (HEADLESS-1, HEADLESS-2, ...) placed side by side,
@@ -60,10 +61,10 @@ public:
     // What went wrong in starting, and what sway wrote on stderr, for the message of a failed check.
     std::string log() const;
     // The runtime folder as the root's programs see it (the host's is clientEnv()'s).
-    static std::string runtimeInRoot();
+    std::string runtimeInRoot() const;
 
 private:
-    // The command line that runs `command` chrooted in the root, in sway's mount namespace.
+    // The command line that runs `command` in sway's mount namespace and root.
     std::vector<std::string> inRoot(std::vector<std::string> command) const;
     // Kills every process left in sway's mount namespace, which ends the namespace and its mounts.
     void endNamespace();

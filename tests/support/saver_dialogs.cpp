@@ -6,7 +6,7 @@
 
 #include "support/platform_run.h"
 #include "win16/resources/resources.h"
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 #include "win16/user/dialog_manager.h"
 
 namespace tivoran::test {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "win16/runtime/geometry.h"
+#include "win16/base/geometry.h"
 #include "win16/windows.h"
 
 namespace tivoran::test {

@@ -10,8 +10,8 @@
 
 #include "support/temp_folder.h"
 #include "win16/display/headless/script.h"
-#include "win16/runtime/platform.h"
 #include "win16/runtime/session.h"
+#include "win16/task/platform.h"
 
 namespace tivoran::test {
 

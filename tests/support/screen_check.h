@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "win16/base/picture.h"
 #include "win16/display/framebuffer.h"
-#include "win16/runtime/picture.h"
 
 namespace tivoran::test {
 

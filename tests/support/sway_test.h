@@ -1,5 +1,6 @@
-// The fixture of tests on a headless sway of their own: skipped when the Debian 13 root could
-// not be made on this machine, failed in CI (CI=true), where it must be there.
+// The fixture of tests on a headless sway of their own: skipped when this machine has neither a
+// sway with the session lock nor the Debian 13 root with one, failed in CI (CI=true), where it
+// must be there.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "win16/commdlg/font_choice.h"
 #include "win16/gdi/font_engine.h"
 #include "win16/gdi/gdi.h"
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 #include "win16/user/dialog_manager.h"
 
 using namespace win16;

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "win16/kernel/ansi.h"
+#include "win16/base/ansi.h"
 
 namespace win16 {
 

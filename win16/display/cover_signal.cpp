@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "win16/runtime/visible_text.h"
+#include "win16/base/visible_text.h"
 
 namespace win16 {
 namespace {

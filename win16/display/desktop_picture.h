@@ -8,8 +8,8 @@
 #include <string_view>
 #include <variant>
 
+#include "win16/base/picture.h"
 #include "win16/display/framebuffer.h"
-#include "win16/runtime/picture.h"
 
 namespace win16 {
 

@@ -1,14 +1,16 @@
 // The one narrow interface between the platform and a screen. The platform draws into the
 // framebuffer; a display shows it, reads input and keeps time. The headless display is a
-// complete screen in memory with virtual time; the X11 display is a real one.
+// complete screen in memory with virtual time; the X11 and Wayland displays are real ones.
 #pragma once
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "win16/base/run_stopped.h"
 #include "win16/display/framebuffer.h"
 
 namespace win16 {
@@ -65,24 +67,8 @@ struct TopLevelInfo {
     Rect rect;            // screen pixels
     std::string title;    // ANSI
     bool visible = false;
-    bool fullScreenTopmost = false;  // the saver window: covers the screen and grabs input
     bool active = false;
     WORD owner = 0;
-};
-
-// What a running script may ask of the platform besides input.
-class ScriptHost {
-public:
-    virtual ~ScriptHost() = default;
-    virtual const Framebuffer& screen() = 0;
-    virtual std::string windowTree() = 0;
-};
-
-// Thrown by a display to stop the run from outside the program (the script is done, the
-// connection is lost); the start-up code turns it into the process's exit status.
-struct RunStopped {
-    int status;
-    std::string message;
 };
 
 class Display {
@@ -99,19 +85,15 @@ public:
     // that leaves the server reading it must be done before wait() returns.
     virtual std::uint32_t* screenMemory() { return nullptr; }
     // Fills the framebuffer with what the screen shows before the program draws. Called once,
-    // as late as the platform can: a saver window's grab comes first.
+    // as late as the platform can: a saver window's coverScreen() comes first.
     virtual void captureDesktop(Framebuffer& screen) = 0;
     // Paints `area` of the framebuffer with the desktop again (a window that covered it went
     // away). A display that shows only the program's own windows, never the desktop around them,
     // may leave the pixels as they are.
     virtual void repaintDesktop(Framebuffer& screen, const Rect& area) = 0;
-    // Shows the damaged parts of the framebuffer.
-    virtual void present(const Framebuffer& screen, const Region& damaged) = 0;
-    // The same with the steps its server may carry out itself (fills, moves): a display that
-    // has them done sends pixels for damage.pixels() alone; the others show damage.all().
-    virtual void presentDamage(const Framebuffer& screen, const ScreenDamage& damage) {
-        present(screen, damage.all());
-    }
+    // Shows the damaged parts of the framebuffer. A display whose server carries out the steps
+    // itself (fills, moves) sends pixels for damage.pixels() alone; the others show damage.all().
+    virtual void presentDamage(const Framebuffer& screen, const ScreenDamage& damage) = 0;
     // Waits for input until `deadline` (in now() milliseconds; none: no timer is pending) and
     // appends what arrived. May return with nothing at or after the deadline.
     virtual void wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) = 0;
@@ -130,8 +112,13 @@ public:
     virtual void warpPointer(Point) {}
     // The top-level windows changed (created, moved, shown, destroyed, activated).
     virtual void topLevelsChanged(const std::vector<TopLevelInfo>&) {}
-    // The saver window needs the keyboard and pointer to itself; false when the grab failed.
-    virtual bool grabInput() { return true; }
+    // The saver window is being made: from now on the screen and the input are the program's
+    // alone, until uncoverScreen(). X11 grabs the keyboard and the pointer and puts its cover
+    // up once the desktop under it has been read; Wayland locks the session; the headless
+    // screen is covered at once. False when it cannot be had (one line on stderr).
+    virtual bool coverScreen() { return true; }
+    // The saver window is gone: the screen and the input are the desktop's again.
+    virtual void uncoverScreen() {}
 };
 
 }  // namespace win16

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "win16/base/geometry.h"
 #include "win16/display/pixel_memory.h"
 #include "win16/display/screen_damage.h"
-#include "win16/runtime/geometry.h"
 
 namespace win16 {
 

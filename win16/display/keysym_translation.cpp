@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "win16/kernel/ansi.h"
+#include "win16/base/ansi.h"
 
 namespace win16 {
 namespace {

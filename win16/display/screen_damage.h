@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "win16/runtime/geometry.h"
+#include "win16/base/geometry.h"
 
 namespace win16 {
 

@@ -3,7 +3,7 @@
 // anisotropic mode scales each axis by viewport/window extent, the isotropic mode both alike.
 #pragma once
 
-#include "win16/runtime/geometry.h"
+#include "win16/base/geometry.h"
 
 namespace win16 {
 

@@ -2,8 +2,8 @@
 // it, its colours and modes, its coordinate mapping and current position.
 #pragma once
 
+#include "win16/base/geometry.h"
 #include "win16/gdi/coordinate_mapping.h"
-#include "win16/runtime/geometry.h"
 
 namespace win16 {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "win16/kernel/ansi.h"
+#include "win16/base/ansi.h"
 
 namespace win16 {
 

@@ -7,14 +7,14 @@
 #include <memory>
 #include <span>
 
+#include "win16/base/geometry.h"
 #include "win16/display/framebuffer.h"
 #include "win16/gdi/device_context.h"
 #include "win16/gdi/gdi_object.h"
 #include "win16/gdi/handle_table.h"
 #include "win16/gdi/raster_op.h"
 #include "win16/gdi/stock_objects.h"
-#include "win16/runtime/geometry.h"
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 
 namespace win16 {
 

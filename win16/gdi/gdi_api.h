@@ -7,8 +7,8 @@
 #include <string>
 
 #include "win16/gdi/gdi.h"
-#include "win16/runtime/platform.h"
-#include "win16/runtime/trace.h"
+#include "win16/task/platform.h"
+#include "win16/task/trace.h"
 
 namespace win16 {
 

@@ -1,9 +1,8 @@
-// GetDC and ReleaseDC, the colours and modes of a device context, and what the device can do.
+// The colours and modes of a device context, and what the device can do.
 #include <utility>
 
 #include "win16/gdi/gdi_api.h"
 #include "win16/gdi/raster_op.h"
-#include "win16/user/window_manager.h"
 
 using namespace win16;
 
@@ -37,24 +36,6 @@ COLORREF getColor(HDC hdc, COLORREF DeviceContext::*color) {
 }
 
 }  // namespace
-
-HDC WINAPI GetDC(HWND hwnd) {
-    ApiCall call("GetDC", hwnd);
-    if (call.failed()) return call.result(HDC{});
-    Platform& platform = Platform::current();
-    if (hwnd && !platform.windows().find(hwnd)) return call.result(HDC{});
-    if (!hwnd) platform.captureDesktop();
-    return call.result(platform.gdi().openDc(hwnd, platform.windows().dcGeometry(hwnd, true)));
-}
-
-int WINAPI ReleaseDC(HWND hwnd, HDC hdc) {
-    ApiCall call("ReleaseDC", hwnd, hdc);
-    Gdi& gdi = currentGdi();
-    DeviceContext* dc = gdi.dc(hdc);
-    if (!dc || dc->window != hwnd) return call.result(0);
-    gdi.closeDc(hdc);
-    return call.result(1);
-}
 
 COLORREF WINAPI SetBkColor(HDC hdc, COLORREF color) {
     ApiCall call("SetBkColor", hdc, color);

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "win16/runtime/geometry.h"
+#include "win16/base/geometry.h"
 
 namespace win16 {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "win16/runtime/geometry.h"
+#include "win16/base/geometry.h"
 
 namespace win16 {
 

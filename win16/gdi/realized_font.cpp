@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "win16/kernel/ansi.h"
+#include "win16/base/ansi.h"
 #include "win16/gdi/free_type_library.h"
 
 namespace win16 {

@@ -1,6 +1,6 @@
 // WinHelp: the platform has no help viewer to start, so a help request is refused; closing
 // the help always succeeds.
-#include "win16/runtime/trace.h"
+#include "win16/task/trace.h"
 
 using namespace win16;
 

@@ -1,7 +1,8 @@
 // The clocks a program reads (the C run-time's time and local time, GetTickCount), taken from
 // the display so that a headless run can set the time and let it pass virtually.
 #include "win16/crt.h"
-#include "win16/runtime/platform.h"
+#include "win16/display/display.h"
+#include "win16/task/platform.h"
 
 std::time_t crt::time(std::time_t* out) {
     win16::ApiCall call("time", out);

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "win16/kernel/profile_recall.h"
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 
 namespace win16 {
 

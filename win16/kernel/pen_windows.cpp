@@ -1,6 +1,6 @@
 // The pen extension, present when the platform is started with it: its module and the one
 // call of it that programs look up. GetProcAddress knows no other module.
-#include "win16/kernel/ansi.h"
+#include "win16/base/ansi.h"
 #include "win16/kernel/kernel.h"
 #include "win16/penwin.h"
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <system_error>
 
-#include "win16/kernel/ansi.h"
+#include "win16/base/ansi.h"
+#include "win16/base/secret_memory.h"
+#include "win16/base/visible_text.h"
 #include "win16/kernel/kernel.h"
 #include "win16/kernel/profile_io.h"
-#include "win16/kernel/secret_memory.h"
 #include "win16/kernel/text_buffer.h"
-#include "win16/runtime/platform.h"
-#include "win16/runtime/visible_text.h"
+#include "win16/task/platform.h"
 
 using win16::ApiCall;
 using win16::ProfileFile;

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "win16/kernel/ansi.h"
+#include "win16/base/ansi.h"
 
 namespace win16 {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "win16/kernel/secret_text.h"
+#include "win16/base/secret_text.h"
 
 namespace win16 {
 

@@ -16,9 +16,9 @@
 #include <system_error>
 #include <vector>
 
-#include "win16/kernel/file_descriptor.h"
+#include "win16/base/file_descriptor.h"
+#include "win16/base/secret_memory.h"
 #include "win16/kernel/profile_lock.h"
-#include "win16/kernel/secret_memory.h"
 
 namespace win16 {
 namespace {

@@ -13,9 +13,10 @@
 namespace win16 {
 namespace {
 
-// A new lock file is read-only and readable by all: it holds nothing, and a lock file that root
-// made in a user's folder (a run with sudo) must not lock that user out of his own settings. An
-// existing one keeps its mode, since a change would go to every name of its inode.
+// A new lock file is made 0644, readable by all, and opened for reading only (flock needs no
+// more): it holds nothing, and a lock file that root made in a user's folder (a run with sudo)
+// must not lock that user out of his own settings. An existing one keeps its mode, since a
+// change would go to every name of its inode.
 int createLockFile(const std::filesystem::path& name) {
     int fd = ::open(name.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     // The umask may have taken bits away; its owner gives them back, and for others it stays.

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "win16/kernel/file_descriptor.h"
+#include "win16/base/file_descriptor.h"
 
 namespace win16 {
 

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "win16/kernel/ansi.h"
-#include "win16/runtime/trace.h"
+#include "win16/base/ansi.h"
+#include "win16/task/trace.h"
 
 using win16::ApiCall;
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "win16/kernel/text_buffer.h"
-#include "win16/runtime/trace.h"
+#include "win16/task/trace.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // USER's resource calls: strings, icons and the one cursor a program asks for.
 #include "win16/kernel/text_buffer.h"
 #include "win16/resources/resources.h"
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 
 using win16::ApiCall;
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "win16/display/display.h"
-#include "win16/kernel/ansi.h"
+#include "win16/base/ansi.h"
+#include "win16/base/run_stopped.h"
 
 namespace win16 {
 

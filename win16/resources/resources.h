@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "win16/runtime/picture.h"
-#include "win16/runtime/task_image.h"
+#include "win16/base/picture.h"
+#include "win16/task/task_image.h"
 #include "win16/windows.h"
 
 namespace win16 {

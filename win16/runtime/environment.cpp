@@ -6,7 +6,7 @@
 #include <regex>
 
 #include "win16/runtime/session.h"
-#include "win16/runtime/trace.h"
+#include "win16/task/trace.h"
 
 namespace win16 {
 

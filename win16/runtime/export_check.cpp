@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "win16/display/display.h"
+#include "win16/base/run_stopped.h"
 
 namespace win16 {
 

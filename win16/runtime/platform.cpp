@@ -1,5 +1,6 @@
-// Building and tearing down a task's platform, in the order its services depend on each other.
-#include "win16/runtime/platform.h"
+// Building and tearing down a task's platform, in the order its services depend on each other:
+// start-up work, above every service it builds, while the header is the task's, below them.
+#include "win16/task/platform.h"
 
 #include <cassert>
 #include <utility>

@@ -14,11 +14,11 @@
 #include <iostream>
 #include <memory>
 
-#include "win16/display/headless/headless_display.h"
+#include "win16/base/visible_text.h"
+#include "win16/display/headless/scripted_display.h"
 #include "win16/display/wayland/wayland_display.h"
 #include "win16/display/x11/x11_display.h"
-#include "win16/runtime/platform.h"
-#include "win16/runtime/visible_text.h"
+#include "win16/task/platform.h"
 #include "win16/user/window_tree.h"
 
 extern char** environ;
@@ -33,16 +33,20 @@ class PlatformScriptHost : public ScriptHost {
 public:
     const Framebuffer& screen() override { return Platform::current().screen(); }
     std::string windowTree() override { return formatWindowTree(Platform::current().windows()); }
+    void runAsProgram(const std::function<void(ScriptHost&)>& code) override {
+        ProgramCallback program;
+        code(*this);
+    }
 };
 
-std::unique_ptr<Display> openDisplay(const SessionOptions& o, std::string& error) {
+std::unique_ptr<Display> openDisplay(const SessionOptions& o, ScriptHost& host, std::string& error) {
     // Only a compositor that does not answer leaves the choice to XWayland: one that answers
     // but cannot lock says why rather than run where no key reaches the saver.
     if (o.wayland && (!o.x11Fallback || waylandCompositorAnswers())) return openWaylandDisplay(o.monitor, o.scale, o.desktop, error);
     if (!o.headless) return openX11Display(o.monitor, o.scale, error);
     std::time_t start = o.startTime ? *o.startTime : std::time(nullptr);
     Framebuffer desktop = makeDesktop(o.width, o.height, o.desktop ? *o.desktop : DesktopSource{});
-    return std::make_unique<HeadlessDisplay>(o.width, o.height, std::move(desktop), start, *o.script);
+    return std::make_unique<ScriptedDisplay>(o.width, o.height, std::move(desktop), start, *o.script, host);
 }
 
 void tell(const std::string& message) { std::fprintf(stderr, "win16: %s\n", visibleText(message).c_str()); }
@@ -61,10 +65,9 @@ int runSession(const SessionOptions& options, const TaskImage& image, const std:
     if (!options.tracePath.empty() && !tracer.open(options.tracePath))
         return fail("WIN16_TRACE: cannot append to '" + options.tracePath + "'");
     if (!tracer.faults().parse(options.faults, error)) return fail(error);
-    std::unique_ptr<Display> display = openDisplay(options, error);
-    if (!display) return fail(error);
     PlatformScriptHost host;
-    if (auto* headless = dynamic_cast<HeadlessDisplay*>(display.get())) headless->setHost(&host);
+    std::unique_ptr<Display> display = openDisplay(options, host, error);
+    if (!display) return fail(error);
 
     setActiveTracer(&tracer);
     int status;

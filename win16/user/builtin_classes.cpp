@@ -1,7 +1,7 @@
 // Registering the platform's own classes when a task starts.
 #include "win16/user/builtin_classes.h"
 
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 
 namespace win16 {
 

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "win16/kernel/text_buffer.h"
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 #include "win16/user/nonclient.h"
 #include "win16/user/window_manager.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 #include "win16/user/controls/default_button.h"
 #include "win16/user/dialog_manager.h"
 #include "win16/user/mnemonics.h"

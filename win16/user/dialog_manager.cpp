@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 
 namespace win16 {
 

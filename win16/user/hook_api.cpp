@@ -1,5 +1,5 @@
 // USER's message-filter hook chain.
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 #include "win16/user/message_queue.h"
 
 using namespace win16;

@@ -1,6 +1,6 @@
 // DrawIcon: an icon's picture blended onto a DC through its alpha.
 #include "win16/resources/resources.h"
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 
 using namespace win16;
 

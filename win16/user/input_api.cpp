@@ -1,5 +1,5 @@
 // USER's input calls: activation, focus, capture, the pointer and the keyboard state.
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 #include "win16/user/message_queue.h"
 #include "win16/user/window_manager.h"
 

@@ -2,8 +2,8 @@
 #include <map>
 #include <string>
 
-#include "win16/kernel/ansi.h"
-#include "win16/runtime/platform.h"
+#include "win16/base/ansi.h"
+#include "win16/task/platform.h"
 #include "win16/user/message_queue.h"
 #include "win16/user/window_manager.h"
 

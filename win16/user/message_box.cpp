@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 #include "win16/user/dialog_manager.h"
 
 using namespace win16;

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "win16/kernel/ansi.h"
+#include "win16/base/ansi.h"
 #include "win16/user/window_manager.h"
 
 namespace win16 {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "win16/display/display.h"
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 
 namespace win16 {
 

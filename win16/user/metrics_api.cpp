@@ -1,6 +1,6 @@
 // USER's system metrics and the Windows 3.1 default colours.
 #include "win16/kernel/kernel.h"
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 
 using namespace win16;
 

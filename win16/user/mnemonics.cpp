@@ -1,8 +1,8 @@
 // Mnemonics: finding the control that a typed letter names, and doing what it stands for.
 #include "win16/user/mnemonics.h"
 
-#include "win16/kernel/ansi.h"
-#include "win16/runtime/platform.h"
+#include "win16/base/ansi.h"
+#include "win16/task/platform.h"
 #include "win16/user/dialog_manager.h"
 
 namespace win16 {

@@ -3,7 +3,7 @@
 #include "win16/user/nonclient.h"
 
 #include "win16/gdi/gdi.h"
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 #include "win16/user/controls/scroll_bar.h"
 #include "win16/user/system_menu_popup.h"
 #include "win16/user/user_drawing.h"

@@ -2,7 +2,7 @@
 // that DefWindowProc carries out, and the default colours of controls.
 #pragma once
 
-#include "win16/runtime/geometry.h"
+#include "win16/base/geometry.h"
 #include "win16/windows.h"
 
 namespace win16 {

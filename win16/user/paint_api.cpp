@@ -1,6 +1,6 @@
-// USER's painting calls: update regions and the paint DC.
+// USER's painting calls: update regions, the paint DC and a window's own DC.
 #include "win16/gdi/gdi.h"
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 #include "win16/user/window_manager.h"
 
 using namespace win16;
@@ -69,4 +69,22 @@ HDC WINAPI BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
 void WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
     ApiCall call("EndPaint", hwnd, (const void*)ps);
     if (ps && ps->hdc) Platform::current().gdi().closeDc(ps->hdc);
+}
+
+HDC WINAPI GetDC(HWND hwnd) {
+    ApiCall call("GetDC", hwnd);
+    if (call.failed()) return call.result(HDC{});
+    Platform& platform = Platform::current();
+    if (hwnd && !platform.windows().find(hwnd)) return call.result(HDC{});
+    if (!hwnd) platform.captureDesktop();
+    return call.result(platform.gdi().openDc(hwnd, platform.windows().dcGeometry(hwnd, true)));
+}
+
+int WINAPI ReleaseDC(HWND hwnd, HDC hdc) {
+    ApiCall call("ReleaseDC", hwnd, hdc);
+    Gdi& gdi = Platform::current().gdi();
+    DeviceContext* dc = gdi.dc(hdc);
+    if (!dc || dc->window != hwnd) return call.result(0);
+    gdi.closeDc(hdc);
+    return call.result(1);
 }

@@ -1,6 +1,6 @@
 // USER's rectangle helpers, in 16-bit coordinates as the platform keeps them.
-#include "win16/runtime/geometry.h"
-#include "win16/runtime/trace.h"
+#include "win16/base/geometry.h"
+#include "win16/task/trace.h"
 
 using namespace win16;
 

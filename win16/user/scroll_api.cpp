@@ -2,8 +2,8 @@
 // (SB_VERT), which comes and goes with its range.
 #include <algorithm>
 
-#include "win16/kernel/ansi.h"
-#include "win16/runtime/platform.h"
+#include "win16/base/ansi.h"
+#include "win16/task/platform.h"
 #include "win16/user/controls/scroll_bar.h"
 #include "win16/user/nonclient.h"
 

@@ -1,6 +1,6 @@
 // The system menu of a window: which of its items are enabled. The menu's pop-up itself
 // belongs to the non-client area.
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 #include "win16/user/window_manager.h"
 
 using namespace win16;

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <array>
 
-#include "win16/kernel/ansi.h"
-#include "win16/runtime/platform.h"
+#include "win16/base/ansi.h"
+#include "win16/task/platform.h"
 #include "win16/user/mnemonics.h"
 #include "win16/user/nonclient.h"
 #include "win16/user/user_drawing.h"

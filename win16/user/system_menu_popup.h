@@ -3,7 +3,7 @@
 // passes every message to the message-filter hook with MSGF_MENU.
 #pragma once
 
-#include "win16/runtime/geometry.h"
+#include "win16/base/geometry.h"
 #include "win16/windows.h"
 
 namespace win16 {

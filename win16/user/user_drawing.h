@@ -3,7 +3,7 @@
 // its parent for.
 #pragma once
 
-#include "win16/runtime/geometry.h"
+#include "win16/base/geometry.h"
 #include "win16/windows.h"
 
 namespace win16 {

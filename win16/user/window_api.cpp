@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "win16/kernel/secret_memory.h"
-#include "win16/runtime/platform.h"
+#include "win16/base/secret_memory.h"
+#include "win16/task/platform.h"
 #include "win16/user/dialog_manager.h"
 #include "win16/user/message_queue.h"
 #include "win16/user/window_manager.h"
@@ -74,16 +74,17 @@ HWND WINAPI CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, D
 
     Platform& platform = Platform::current();
     Rect rect = Rect::ofSize(x, y, std::max(width, 0), std::max(height, 0));
-    // A window over the whole screen above all others is a screen saver's: it needs the
-    // keyboard and the pointer to itself, or it must not be made. From now on the task takes
-    // passwords, so no other process may read its memory.
-    if ((exStyle & WS_EX_TOPMOST) && !child && rect == platform.screen().bounds()) {
+    // A window over the whole screen above all others is a screen saver's: the screen and the
+    // input must be its own, or it must not be made. From now on the task takes passwords, so
+    // no other process may read its memory.
+    const bool coversScreen = (exStyle & WS_EX_TOPMOST) && !child && rect == platform.screen().bounds();
+    if (coversScreen) {
         makeProcessPrivate();
-        if (!platform.display().grabInput()) {
+        if (!platform.display().coverScreen()) {
             platform.noteCoverRefused();
             return call.result(HWND{});
         }
-        // The pointer may have moved while the grab was being had, unseen: its first move after
+        // The pointer may have moved while the screen was being covered, unseen: its first move after
         // would otherwise seem as long as all of them together.
         if (platform.display().pointerKnown()) wm().moveCursor(platform.display().pointerPosition());
     }
@@ -91,6 +92,7 @@ HWND WINAPI CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, D
 
     Window& w = wm().create(*cls, exStyle, style & ~WS_VISIBLE, parent);
     HWND hwnd = w.handle;
+    w.coversScreen = coversScreen;
     w.rect = rect;
     w.text = windowName && !IS_INTRESOURCE(windowName) ? windowName : "";
     w.id = child ? menu.value : 0;
@@ -134,6 +136,7 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
     Rect area = wm().windowScreenRect(*w);
     bool child = w->isChild();
     HWND parent = w->parent;
+    const bool coveredScreen = w->coversScreen;
     w->destroying = true;
     if (visible) {
         w->style &= ~WS_VISIBLE;
@@ -144,6 +147,8 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
     if (focus && wm().isAncestor(hwnd, wm().focus())) wm().setFocus(child ? parent : HWND{});
     destroyTree(*w);
     freeTree(hwnd);
+    // Also when its creation failed: the cover goes with the window it was taken for.
+    if (coveredScreen) Platform::current().display().uncoverScreen();
     wm().topLevelsChanged();
     if (visible) wm().layoutChangedAt(area);
     return call.result(BOOL(TRUE));

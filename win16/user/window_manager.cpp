@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "win16/kernel/ansi.h"
+#include "win16/base/ansi.h"
 #include "win16/user/message_queue.h"
 
 namespace win16 {
@@ -493,7 +493,6 @@ void WindowManager::layoutChangedAt(const Rect& area) {
 
 void WindowManager::topLevelsChanged() {
     std::vector<TopLevelInfo> infos;
-    const Framebuffer& screen = platform_.screen();
     for (HWND t : topLevels_) {
         const Window* w = find(t);
         if (!w || w->destroying) continue;
@@ -502,7 +501,6 @@ void WindowManager::topLevelsChanged() {
         info.rect = windowScreenRect(*w);
         info.title = w->text;
         info.visible = (w->style & WS_VISIBLE) != 0;
-        info.fullScreenTopmost = (w->exStyle & WS_EX_TOPMOST) && info.rect == screen.bounds();
         info.active = t == active_;
         info.owner = w->owner.value;
         infos.push_back(std::move(info));

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "win16/base/geometry.h"
+#include "win16/base/secret_text.h"
 #include "win16/gdi/gdi.h"
-#include "win16/kernel/secret_text.h"
-#include "win16/runtime/geometry.h"
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 
 namespace win16 {
 
@@ -60,6 +60,7 @@ struct Window {
     bool erasePending = false;
     bool ncPaintPending = false;
     bool destroying = false;
+    bool coversScreen = false;  // the saver window: the display covers the screen while it lives
     bool systemMenuReverted = true;
     UINT systemMenuCloseFlags = MF_ENABLED;
 

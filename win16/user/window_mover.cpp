@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 #include "win16/user/window_manager.h"
 
 namespace win16 {

@@ -2,7 +2,7 @@
 // after "Verschieben" in its system menu. An outline shows the new place until the move ends.
 #pragma once
 
-#include "win16/runtime/geometry.h"
+#include "win16/base/geometry.h"
 #include "win16/windows.h"
 
 namespace win16 {

@@ -1,13 +1,12 @@
-// The headless screen: a complete display in memory whose input comes from a script and whose
-// clock is virtual, so a minute of timers runs in milliseconds and every run is the same.
+// The headless screen: a complete display in memory whose clock is virtual, so a minute of
+// timers runs in milliseconds and every run is the same. On its own no input ever comes to it
+// and time jumps to each deadline; a driver (ScriptedDisplay) gives it input and inspections.
 #pragma once
 
 #include <cstddef>
 #include <ctime>
 
 #include "win16/display/display.h"
-#include "win16/display/headless/headless_keyboard.h"
-#include "win16/display/headless/script.h"
 
 namespace win16 {
 
@@ -15,20 +14,15 @@ class HeadlessDisplay : public Display {
 public:
     // `desktop` is what the screen shows at first, from its top-left corner; `start` is the
     // wall-clock time at virtual time 0.
-    HeadlessDisplay(int width, int height, Framebuffer desktop, std::time_t start, Script script);
-
-    // Where 'shot' and 'windows' read the screen and the window tree and what callbacks get;
-    // needed before the script reaches one of them.
-    void setHost(ScriptHost* host) { host_ = host; }
+    HeadlessDisplay(int width, int height, Framebuffer desktop, std::time_t start);
 
     int width() const override { return width_; }
     int height() const override { return height_; }
     void captureDesktop(Framebuffer& screen) override;
     void repaintDesktop(Framebuffer& screen, const Rect& area) override;
-    void present(const Framebuffer& screen, const Region& damaged) override;
-    // Delivers what is due first: returns at a deadline that comes no later than the next
-    // command; otherwise carries out that one command. Throws RunStopped (status 3) when the
-    // program waits after the script is done, and (status 2) when a command cannot be done.
+    void presentDamage(const Framebuffer& screen, const ScreenDamage& damage) override;
+    // Time goes to the deadline. Without one nothing can happen any more: throws RunStopped
+    // with status 3.
     void wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) override;
     std::uint64_t now() override { return now_; }
     std::time_t wallClock() override { return start_ + std::time_t(now_ / 1000); }
@@ -38,24 +32,20 @@ public:
     // How many rectangles the platform has presented, for tests.
     std::size_t presentedRects() const { return presentedRects_; }
 
+protected:
+    // For a driver: time moves on (never back), and the pointer goes to `to`, clamped to the
+    // screen, with the move it makes when it was elsewhere.
+    void advanceTo(std::uint64_t ms);
+    Point movePointer(Point to, std::vector<InputEvent>& events);
+
 private:
-    void carryOut(const ScriptCommand& command, std::vector<InputEvent>& events);
-    Point movePointer(Point to, std::vector<InputEvent>& events);  // clamped to the screen
-    void mouse(const MouseCommand& command, std::vector<InputEvent>& events);
-    void wheel(const WheelCommand& command, std::vector<InputEvent>& events);
-    void writeFile(const ScriptCommand& command, const std::filesystem::path& file, const std::string& text);
-    ScriptHost& host(const ScriptCommand& command);
     Point clamped(Point p) const;
 
     int width_, height_;
     Framebuffer desktop_;
     std::time_t start_;
-    Script script_;
-    std::size_t next_ = 0;  // the next command to carry out
     std::uint64_t now_ = 0;
     Point pointer_;
-    HeadlessKeyboard keyboard_;
-    ScriptHost* host_ = nullptr;
     std::size_t presentedRects_ = 0;
 };
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <tuple>
 
-#include "win16/kernel/ansi.h"
+#include "win16/base/ansi.h"
 
 namespace win16 {
 namespace {

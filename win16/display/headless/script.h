@@ -24,6 +24,17 @@
 
 namespace win16 {
 
+// What a running script may ask of the platform besides input.
+class ScriptHost {
+public:
+    virtual ~ScriptHost() = default;
+    virtual const Framebuffer& screen() = 0;
+    virtual std::string windowTree() = 0;
+    // Runs a script's own code (a test's check) as the program's: its calls are traced and
+    // failable as the program's calls are.
+    virtual void runAsProgram(const std::function<void(ScriptHost&)>& code) = 0;
+};
+
 // A modifier key on its own has its flag set and its own code as `vk`.
 struct KeyStroke {
     BYTE vk = 0;

@@ -4,14 +4,12 @@
 // when the saver is killed. Without a lock a signal ends the run at once, as on X11.
 #include "win16/display/wayland/wayland_display.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
+#include "win16/base/visible_text.h"
 #include "win16/display/wayland/wayland_screencopy.h"
-#include "win16/runtime/visible_text.h"
 
 namespace win16 {
 namespace {
@@ -63,9 +61,9 @@ WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection, Wa
       screenOutput_(&screenOutput),
       desktop_(std::move(desktop)),
       width_(std::max(1, screenOutput.modeWidth() / scale)),
-      height_(std::max(1, screenOutput.modeHeight() / scale)),
-      opened_(std::chrono::steady_clock::now()) {
+      height_(std::max(1, screenOutput.modeHeight() / scale)) {
     reader_ = std::make_unique<WaylandReader>(connection_->display());
+    loop_.watch(reader_->fd(), [this](bool) { dispatch(); });
     seat_ = std::make_unique<WaylandSeat>(connection_->bindSeat(), reader_->queue(), connection_->globals(),
                                           [this](wl_surface* s, double x, double y) {
                                               return cover_ ? cover_->toScreen(s, x, y) : std::nullopt;
@@ -134,13 +132,13 @@ void WaylandDisplay::captureDesktop(Framebuffer& screen) {
     if (cover_) cover_->show(screen, Region(screen.bounds()));
 }
 
-void WaylandDisplay::present(const Framebuffer& screen, const Region& damaged) {
+void WaylandDisplay::presentDamage(const Framebuffer& screen, const ScreenDamage& damage) {
     if (!cover_) return;
-    cover_->show(screen, damaged);
+    cover_->show(screen, damage.all());
     if (cover_->flush()) wl_display_flush(connection_->display());
 }
 
-bool WaylandDisplay::grabInput() {
+bool WaylandDisplay::coverScreen() {
     if (cover_) return cover_->state() == WaylandCover::State::Covered;
     // Until the saver draws, its output keeps showing the desktop it had.
     desktopPicture_ = takeDesktop();
@@ -168,17 +166,14 @@ bool WaylandDisplay::grabInput() {
     return true;
 }
 
-void WaylandDisplay::topLevelsChanged(const std::vector<TopLevelInfo>& topLevels) {
-    const bool saverExists = std::any_of(topLevels.begin(), topLevels.end(),
-                                         [](const TopLevelInfo& t) { return t.fullScreenTopmost; });
-    // The saver window goes after a wake, the password given: the session is the user's again.
-    if (!saverExists && !keepLocked_) endCover();
+void WaylandDisplay::uncoverScreen() {
+    if (!keepLocked_) endCover();
 }
 
 void WaylandDisplay::wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) {
     for (;;) {
         dispatch();
-        if (signals_.arrived()) stopOnSignal(events);
+        if (loop_.signalled()) stopOnSignal(events);
         if (cover_ && cover_->state() == WaylandCover::State::Ended)
             throw RunStopped{0, "the Wayland compositor ended the session lock"};
         if (cover_ && cover_->flush()) wl_display_flush(connection_->display());
@@ -206,11 +201,8 @@ void WaylandDisplay::stopOnSignal(std::vector<InputEvent>& events) {
 
 bool WaylandDisplay::sleep(std::optional<std::uint64_t> deadline) {
     wl_display_flush(connection_->display());
-    int timeout = -1;
-    if (deadline) timeout = int(std::min<std::uint64_t>(*deadline > now() ? *deadline - now() : 0, 24u * 3600 * 1000));
-    pollfd fds[2] = {{reader_->fd(), POLLIN, 0}, {signals_.fd(), POLLIN, 0}};
-    ::poll(fds, signals_.fd() >= 0 ? 2 : 1, timeout);
-    return !signals_.arrived();
+    loop_.sleep(deadline);
+    return !loop_.signalled();
 }
 
 // Only when the reader has read something: the display's lock, taken on every wait, would hold
@@ -225,11 +217,6 @@ void WaylandDisplay::lost() {
     // Nothing can be unlocked any more; the compositor decides what the session does.
     keepLocked_ = true;
     throw RunStopped{2, "lost the connection to the Wayland compositor '" + connection_->name() + "'"};
-}
-
-std::uint64_t WaylandDisplay::now() {
-    return std::uint64_t(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - opened_).count());
 }
 
 Point WaylandDisplay::pointerPosition() {

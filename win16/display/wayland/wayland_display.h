@@ -1,9 +1,8 @@
 // The Wayland display: the saver over a Wayland session. The screen is one output, shown on
 // that output's cover surface; the saver's window takes the session lock (or, without one, an
-// overlay cover) where the X11 display grabs the keyboard. Configuration mode stays on X11.
+// overlay cover) to cover the screen. Configuration mode stays on X11.
 #pragma once
 
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,7 +10,7 @@
 #include "win16/display/cover_signal.h"
 #include "win16/display/desktop_picture.h"
 #include "win16/display/display.h"
-#include "win16/display/termination_signals.h"
+#include "win16/display/event_loop.h"
 #include "win16/display/wayland/wayland_connection.h"
 #include "win16/display/wayland/wayland_cover.h"
 #include "win16/display/wayland/wayland_reader.h"
@@ -37,17 +36,18 @@ public:
     void captureDesktop(Framebuffer& screen) override;
     // The saver covers every output: no desktop shows around its windows.
     void repaintDesktop(Framebuffer&, const Rect&) override {}
-    void present(const Framebuffer& screen, const Region& damaged) override;
+    void presentDamage(const Framebuffer& screen, const ScreenDamage& damage) override;
     // Throws RunStopped: 0 after a termination signal, 2 when the compositor went away.
     void wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) override;
-    std::uint64_t now() override;
-    std::time_t wallClock() override { return std::time(nullptr); }
+    std::uint64_t now() override { return loop_.now(); }
+    std::time_t wallClock() override { return EventLoop::wallClock(); }
     void setCursorVisible(bool visible) override { seat_->setCursorVisible(visible); }
     Point pointerPosition() override;
     bool pointerKnown() override { return seat_->pointer().has_value(); }
-    void topLevelsChanged(const std::vector<TopLevelInfo>& topLevels) override;
     // Locks the session (or covers every output); false when the compositor refused.
-    bool grabInput() override;
+    bool coverScreen() override;
+    // After a wake, the password given: the session is the user's again.
+    void uncoverScreen() override;
 
 private:
     friend std::unique_ptr<Display> openWaylandDisplay(const std::string&, std::optional<int>,
@@ -66,13 +66,12 @@ private:
     void endCover();
     [[noreturn]] void lost();
 
-    TerminationSignals signals_;
+    EventLoop loop_;  // first made, last gone
     std::unique_ptr<WaylandConnection> connection_;
     std::unique_ptr<WaylandReader> reader_;  // reads the connection; dispatches the seat's events
     WaylandOutput* screenOutput_;
     std::optional<DesktopSource> desktop_;
     int width_, height_;
-    std::chrono::steady_clock::time_point opened_;
     std::unique_ptr<WaylandSeat> seat_;
     std::unique_ptr<WaylandCover> cover_;
     CoverSignal coverSignal_;

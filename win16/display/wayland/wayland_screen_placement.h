@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "win16/runtime/geometry.h"
+#include "win16/base/geometry.h"
 
 namespace win16 {
 

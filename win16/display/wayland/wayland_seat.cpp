@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "win16/base/secret_memory.h"
 #include "win16/display/keysym_translation.h"
-#include "win16/kernel/secret_memory.h"
 
 namespace win16 {
 namespace {
@@ -134,8 +134,21 @@ void WaylandSeat::capabilities(void* data, wl_seat* seat, uint32_t caps) {
         self->held_.reset();
     }
     if (pointer && !self->pointerDevice_) {
-        static const wl_pointer_listener listener = {pointerEnter, pointerLeave, motion, button, axis,
-                                                     frame, axisSource, axisStop, axisDiscrete, nullptr};
+        // The seat is bound at version 5: the events that later versions add to the listener never
+        // come, and its members for them (more in each release of the protocol) stay null.
+        static const wl_pointer_listener listener = [] {
+            wl_pointer_listener handlers{};
+            handlers.enter = pointerEnter;
+            handlers.leave = pointerLeave;
+            handlers.motion = motion;
+            handlers.button = button;
+            handlers.axis = axis;
+            handlers.frame = frame;
+            handlers.axis_source = axisSource;
+            handlers.axis_stop = axisStop;
+            handlers.axis_discrete = axisDiscrete;
+            return handlers;
+        }();
         self->pointerDevice_ = wl_seat_get_pointer(seat);
         wl_pointer_add_listener(self->pointerDevice_, &listener, self);
     } else if (!pointer && self->pointerDevice_) {

@@ -7,7 +7,7 @@
 
 #include <deque>
 
-#include "win16/runtime/geometry.h"
+#include "win16/base/geometry.h"
 
 namespace win16 {
 

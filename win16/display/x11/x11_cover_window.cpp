@@ -30,26 +30,18 @@ constexpr long kPictureEvents =
 
 }  // namespace
 
-X11CoverWindow::X11CoverWindow(X11Connection& connection, const X11BlankCursor& blank, bool cursorVisible,
-                               const Rect& monitor, X11ScaledScreen* scaled)
-    : connection_(connection), blank_(blank), monitor_(monitor), scaled_(scaled) {
-    ::Display* d = connection_.display();
-    XWindowAttributes root{};
-    XGetWindowAttributes(d, connection_.root(), &root);
-    const Rect whole{0, 0, root.width, root.height};
-    const Cursor cursor = cursorVisible ? None : blank_.id();
-    if (hasOverlay(d) && !compositorRunning(connection_)) {
-        backstop_ = std::make_unique<X11KeptWindow>(connection_, connection_.root(), whole, true, NoEventMask, cursor);
-        takeOverlay();
-    }
-    picture_ = std::make_unique<X11KeptWindow>(connection_, overlay_ != None ? overlay_ : connection_.root(), whole,
-                                               false, kPictureEvents, cursor);
-    // The root window tells us when the screen changes size and, with the cover on it, when
-    // another window comes up there: under a compositing manager no VisibilityNotify says so.
-    XSelectInput(d, connection_.root(), StructureNotifyMask | (overlay_ != None ? 0 : SubstructureNotifyMask));
-}
+X11CoverWindow::X11CoverWindow(X11Connection& connection, const X11Placement& placement, X11ScreenTransfer& transfer,
+                               X11Pointer& pointer, const X11BlankCursor& blank, bool cursorVisible)
+    : connection_(connection),
+      placement_(placement),
+      transfer_(transfer),
+      pointer_(pointer),
+      blank_(blank),
+      cursorVisible_(cursorVisible),
+      grab_(connection) {}
 
 X11CoverWindow::~X11CoverWindow() {
+    if (!picture_) return;
     picture_.reset();
     if (connection_.lost()) return;
     ::Display* d = connection_.display();
@@ -59,6 +51,27 @@ X11CoverWindow::~X11CoverWindow() {
     XFlush(d);
 }
 
+bool X11CoverWindow::takeInput(const std::function<bool(int milliseconds)>& pause) {
+    return !connection_.lost() && grab_.acquire(pause);
+}
+
+X11SaverWindow::Outcome X11CoverWindow::putUp() {
+    ::Display* d = connection_.display();
+    XWindowAttributes root{};
+    XGetWindowAttributes(d, connection_.root(), &root);
+    const Rect whole{0, 0, root.width, root.height};
+    if (hasOverlay(d) && !compositorRunning(connection_)) {
+        backstop_ = std::make_unique<X11KeptWindow>(connection_, connection_.root(), whole, true, NoEventMask, cursor());
+        takeOverlay();
+    }
+    picture_ = std::make_unique<X11KeptWindow>(connection_, overlay_ != None ? overlay_ : connection_.root(), whole,
+                                               false, kPictureEvents, cursor());
+    // The root window tells us when the screen changes size and, with the cover on it, when
+    // another window comes up there: under a compositing manager no VisibilityNotify says so.
+    XSelectInput(d, connection_.root(), StructureNotifyMask | (overlay_ != None ? 0 : SubstructureNotifyMask));
+    return Outcome::Handled;
+}
+
 // Getting it maps it; it stays mapped while a client holds it.
 void X11CoverWindow::takeOverlay() {
     overlay_ = XCompositeGetOverlayWindow(connection_.display(), connection_.root());
@@ -66,34 +79,19 @@ void X11CoverWindow::takeOverlay() {
     XSelectInput(connection_.display(), overlay_, StructureNotifyMask);
 }
 
-Rect X11CoverWindow::toWindow(const Rect& r) const {
-    const int n = scale();
-    return {monitor_.left + r.left * n, monitor_.top + r.top * n, monitor_.left + r.right * n, monitor_.top + r.bottom * n};
-}
-
-// Every screen pixel that shows in any part of the window's rectangle.
-Rect X11CoverWindow::toScreen(const Rect& r) const {
-    const int n = scale();
-    const Rect from = r.offset(-monitor_.left, -monitor_.top);
-    return {floorDiv(from.left, n), floorDiv(from.top, n), ceilDiv(from.right, n), ceilDiv(from.bottom, n)};
-}
-
-void X11CoverWindow::show(X11Image& image, GC gc, const Framebuffer& screen, const Rect& area) {
+void X11CoverWindow::show(const Framebuffer& screen, const Rect& area) {
     const Rect placed = toWindow(area);
-    const Point at{placed.left, placed.top};
-    if (scaled_)
-        scaled_->show(image, gc, screen, area, id(), at);
-    else
-        image.put(id(), gc, screen, area, at);
+    transfer_.put(screen, area, id(), {placed.left, placed.top});
 }
 
 void X11CoverWindow::setCursorVisible(bool visible) {
-    const Cursor cursor = visible ? None : blank_.id();
-    picture_->setCursor(cursor);
-    if (backstop_) backstop_->setCursor(cursor);
+    cursorVisible_ = visible;
+    if (picture_) picture_->setCursor(cursor());
+    if (backstop_) backstop_->setCursor(cursor());
 }
 
 X11SaverWindow::Outcome X11CoverWindow::handle(const XEvent& event) {
+    if (!picture_) return Outcome::NotMine;
     ::Display* d = connection_.display();
     if (event.type == ConfigureNotify && event.xconfigure.window == connection_.root()) {
         const Rect whole{0, 0, event.xconfigure.width, event.xconfigure.height};

@@ -5,8 +5,8 @@
 
 #include <X11/Xlib.h>
 
+#include "win16/base/geometry.h"
 #include "win16/display/x11/x11_connection.h"
-#include "win16/runtime/geometry.h"
 
 namespace win16 {
 

@@ -4,8 +4,8 @@
 
 #include <X11/Xutil.h>
 
+#include "win16/base/secret_memory.h"
 #include "win16/display/keysym_translation.h"
-#include "win16/kernel/secret_memory.h"
 
 namespace win16 {
 

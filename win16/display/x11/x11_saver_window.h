@@ -1,11 +1,14 @@
-// The X window that shows the saver window: a cover of our own over the whole screen, or a
-// window another program gives us to draw into (XScreenSaver's).
+// The X window that shows the saver window, and everything in which the ways of showing it
+// differ: a cover of our own over the whole screen, or a window another program gives us to draw
+// into (XScreenSaver's). The saver screen around it does the rest the same way for each.
 #pragma once
 
 #include <X11/Xlib.h>
 
+#include <functional>
+#include <optional>
+
 #include "win16/display/framebuffer.h"
-#include "win16/display/x11/x11_image.h"
 
 namespace win16 {
 
@@ -13,19 +16,38 @@ class X11SaverWindow {
 public:
     virtual ~X11SaverWindow() = default;
 
+    // The keyboard and the pointer, before anything else: false when they cannot be had (one
+    // line on stderr). `pause(ms)` sleeps between tries, false when the run is being stopped.
+    virtual bool takeInput(const std::function<bool(int milliseconds)>& pause) = 0;
+    // Reads what the screen shows now into `screen`, before the window goes up over it.
+    virtual void readDesktop(Framebuffer& screen) = 0;
+    enum class Outcome { NotMine, Handled, Repaint, Gone };
+    // Puts the window up over the screen: Handled when the server will ask for its picture,
+    // Repaint when all of it must be shown now.
+    virtual Outcome putUp() = 0;
+
+    // None until it is up.
     virtual ::Window id() const = 0;
     virtual void setCursorVisible(bool visible) = 0;
-
     // Where a rectangle of the screen shows in the window, and which of the screen's pixels a
     // rectangle of the window shows.
     virtual Rect toWindow(const Rect& screenArea) const = 0;
     virtual Rect toScreen(const Rect& windowArea) const = 0;
-    // Sends `area` of the screen to the window through `image` (into the scaled screen's
-    // pixmap where it is shown enlarged).
-    virtual void show(X11Image& image, GC gc, const Framebuffer& screen, const Rect& area) = 0;
+    // Sends `area` of the screen to the window.
+    virtual void show(const Framebuffer& screen, const Rect& area) = 0;
+    // A block moved on the screen may be copied inside the window: the window shows each
+    // screen pixel as a whole block of the same size.
+    virtual bool copiesExactly() const = 0;
+    // Input that another client sends (send_event) counts as the devices' own.
+    virtual bool takesSentInput() const = 0;
 
-    enum class Outcome { NotMine, Handled, Resized, Gone };
-    // Keeps the window where it belongs. Resized: all of it must be shown again; Gone: the
+    // Where a pointer event in the window (or on the root, where the grab sends it) is on the
+    // screen; where the pointer is now, none when the window cannot tell; and a warp.
+    virtual Point screenPoint(Point inWindow, Point onRoot) const = 0;
+    virtual std::optional<Point> pointerPosition() = 0;
+    virtual void warpPointer(Point to) = 0;
+
+    // Keeps the window where it belongs. Repaint: all of it must be shown again; Gone: the
     // window was destroyed under us.
     virtual Outcome handle(const XEvent& event) = 0;
 };

@@ -5,9 +5,9 @@
 
 #include <X11/Xlib.h>
 
+#include "win16/base/geometry.h"
 #include "win16/display/x11/x11_connection.h"
 #include "win16/display/x11/x11_image.h"
-#include "win16/runtime/geometry.h"
 
 namespace win16 {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "win16/runtime/geometry.h"
+#include "win16/base/geometry.h"
 
 namespace win16 {
 

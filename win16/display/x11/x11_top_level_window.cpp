@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "win16/kernel/ansi.h"
+#include "win16/base/ansi.h"
 
 namespace win16 {
 namespace {
@@ -90,10 +90,16 @@ void X11TopLevelWindow::update(const TopLevelInfo& info, ::Window owner) {
     active_ = info.active;
 }
 
-Point X11TopLevelWindow::originAt(unsigned long serial) const {
-    for (auto p = places_.rbegin(); p != places_.rend(); ++p)
-        if (p->serial <= serial) return {p->rect.left, p->rect.top};
-    return {places_.front().rect.left, places_.front().rect.top};
+Rect X11TopLevelWindow::toScreen(const Rect& r) const {
+    const int n = placement_.scale;
+    return Rect{floorDiv(r.left, n), floorDiv(r.top, n), ceilDiv(r.right, n), ceilDiv(r.bottom, n)}.offset(rect().left,
+                                                                                                        rect().top);
+}
+
+Point X11TopLevelWindow::toScreen(unsigned long serial, Point inWindow) const {
+    auto place = std::find_if(places_.rbegin(), places_.rend(), [&](const Place& p) { return p.serial <= serial; });
+    const Rect& at = place != places_.rend() ? place->rect : places_.front().rect;
+    return {at.left + floorDiv(inWindow.x, placement_.scale), at.top + floorDiv(inWindow.y, placement_.scale)};
 }
 
 void X11TopLevelWindow::mapped() {

@@ -11,15 +11,9 @@
 
 #include "win16/display/display.h"
 #include "win16/display/x11/x11_connection.h"
+#include "win16/display/x11/x11_placement.h"
 
 namespace win16 {
-
-// Where the platform's screen lies on the X screen: its corner at the monitor's, and each
-// window shown `scale` times its size (a high-resolution screen), pixel for pixel.
-struct X11Placement {
-    Rect monitor;  // root-window pixels
-    int scale = 1;
-};
 
 class X11TopLevelWindow {
 public:
@@ -34,10 +28,12 @@ public:
     void update(const TopLevelInfo& info, ::Window owner);
     const Rect& rect() const { return places_.back().rect; }
     int scale() const { return placement_.scale; }
-    // Where the window was on the screen when the server sent an event with this serial: a
-    // pointer event made before our latest move reached the server still belongs to the old
-    // place, or a dragged window would run away from the pointer.
-    Point originAt(unsigned long serial) const;
+    // The screen pixels that a rectangle of the window shows.
+    Rect toScreen(const Rect& windowArea) const;
+    // Where a pointer at `inWindow` was on the screen when the server sent an event with this
+    // serial: a pointer event made before our latest move reached the server still belongs to
+    // the old place, or a dragged window would run away from the pointer.
+    Point toScreen(unsigned long serial, Point inWindow) const;
     // The window manager (or the server) has shown it: only now can it take the focus, which
     // it takes when it becomes the active window.
     void mapped();

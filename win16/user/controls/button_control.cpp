@@ -1,6 +1,6 @@
 // The button control: push buttons, check boxes and group boxes, pressed by the mouse or by
 // Space, drawn as Windows 3.1 draws them.
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 #include "win16/user/builtin_classes.h"
 #include "win16/user/controls/default_button.h"
 #include "win16/user/dialog_manager.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "win16/kernel/text_buffer.h"
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 #include "win16/user/builtin_classes.h"
 #include "win16/user/controls/scroll_bar.h"
 #include "win16/user/nonclient.h"

@@ -1,7 +1,7 @@
 // The default look follows the focus among a dialog's push buttons.
 #include "win16/user/controls/default_button.h"
 
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 #include "win16/user/dialog_manager.h"
 
 namespace win16 {

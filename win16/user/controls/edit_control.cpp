@@ -3,7 +3,7 @@
 // its width.
 #include <algorithm>
 
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 #include "win16/user/builtin_classes.h"
 #include "win16/user/user_drawing.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "win16/kernel/ansi.h"
-#include "win16/runtime/platform.h"
+#include "win16/base/ansi.h"
+#include "win16/task/platform.h"
 #include "win16/user/builtin_classes.h"
 #include "win16/user/user_drawing.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 #include "win16/user/user_drawing.h"
 
 namespace win16 {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "win16/runtime/geometry.h"
+#include "win16/base/geometry.h"
 #include "win16/user/window_manager.h"
 
 namespace win16 {

@@ -1,7 +1,7 @@
 // The scroll bar control ("ScrollBar"): a bar of its own in a dialog or window, which tells its
 // parent through WM_VSCROLL (SBS_VERT) or WM_HSCROLL what the mouse or the arrow keys ask for;
 // the parent moves the thumb with SetScrollPos.
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 #include "win16/user/builtin_classes.h"
 #include "win16/user/controls/scroll_bar.h"
 

@@ -1,5 +1,5 @@
 // The static control: text, icons and frames that a dialog shows but the user does not change.
-#include "win16/runtime/platform.h"
+#include "win16/task/platform.h"
 #include "win16/user/builtin_classes.h"
 #include "win16/user/user_drawing.h"
 

@@ -1,5 +1,5 @@
 // Code page 1252: Latin-1 plus the typographic characters in 0x80..0x9F.
-#include "win16/kernel/ansi.h"
+#include "win16/base/ansi.h"
 
 #include <algorithm>
 #include <array>

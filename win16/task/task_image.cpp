@@ -1,5 +1,5 @@
 // Looking up embedded files by name.
-#include "win16/runtime/task_image.h"
+#include "win16/task/task_image.h"
 
 namespace win16 {
 

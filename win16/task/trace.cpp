@@ -1,5 +1,5 @@
 // The trace file, the fault plan and the table of calls that can be made to fail.
-#include "win16/runtime/trace.h"
+#include "win16/task/trace.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <utility>
 
-#include "win16/runtime/visible_text.h"
+#include "win16/base/visible_text.h"
 
 namespace win16 {
 

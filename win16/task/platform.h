@@ -10,12 +10,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "win16/display/display.h"
-#include "win16/runtime/task_image.h"
-#include "win16/runtime/trace.h"
+#include "win16/display/framebuffer.h"
+#include "win16/task/task_image.h"
+#include "win16/task/trace.h"
 
 namespace win16 {
 
+class Display;
 class Kernel;
 class Resources;
 class WindowManager;

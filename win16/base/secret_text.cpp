@@ -1,16 +1,15 @@
 // A change that could leave old characters behind builds the new text in new secret storage
-// and lets the old one go, cleared.
-#include "win16/kernel/secret_text.h"
+// and lets the old one go, cleared. The new storage is made at its final size, zeroed (the
+// terminator included), so that it is allocated once and never moved while it is filled.
+#include "win16/base/secret_text.h"
 
 #include <algorithm>
 
 namespace win16 {
 
 void SecretText::assign(std::string_view text) {
-    std::vector<char, SecretAllocator<char>> next;
-    next.reserve(text.size() + 1);
-    next.insert(next.end(), text.begin(), text.end());
-    next.push_back('\0');
+    std::vector<char, SecretAllocator<char>> next(text.size() + 1);
+    std::copy(text.begin(), text.end(), next.begin());
     chars_.swap(next);
 }
 
@@ -18,12 +17,10 @@ void SecretText::replace(std::size_t from, std::size_t count, std::string_view w
     const std::string_view text = *this;
     from = std::min(from, text.size());
     count = std::min(count, text.size() - from);
-    std::vector<char, SecretAllocator<char>> next;
-    next.reserve(text.size() - count + with.size() + 1);
-    next.insert(next.end(), text.begin(), text.begin() + std::ptrdiff_t(from));
-    next.insert(next.end(), with.begin(), with.end());
-    next.insert(next.end(), text.begin() + std::ptrdiff_t(from + count), text.end());
-    next.push_back('\0');
+    std::vector<char, SecretAllocator<char>> next(text.size() - count + with.size() + 1);
+    auto end = std::copy(text.begin(), text.begin() + std::ptrdiff_t(from), next.begin());
+    end = std::copy(with.begin(), with.end(), end);
+    std::copy(text.begin() + std::ptrdiff_t(from + count), text.end(), end);
     chars_.swap(next);
 }
 

@@ -1,5 +1,5 @@
 // The system calls behind secret memory.
-#include "win16/kernel/secret_memory.h"
+#include "win16/base/secret_memory.h"
 
 #include <sys/mman.h>
 #include <sys/prctl.h>

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "win16/kernel/secret_memory.h"
+#include "win16/base/secret_memory.h"
 
 namespace win16 {
 
@@ -15,6 +15,14 @@ public:
     SecretText() : chars_(1, '\0') {}
     SecretText(std::string_view text) { assign(text); }
     SecretText(const char* text) : SecretText(std::string_view(text ? text : "")) {}
+    SecretText(const SecretText&) = default;
+    SecretText& operator=(const SecretText&) = default;
+    // A text moved from is empty, not without its terminator: a moved vector has no storage.
+    SecretText(SecretText&& other) noexcept : SecretText() { chars_.swap(other.chars_); }
+    SecretText& operator=(SecretText&& other) noexcept {
+        chars_.swap(other.chars_);
+        return *this;
+    }
     SecretText& operator=(std::string_view text) {
         assign(text);
         return *this;

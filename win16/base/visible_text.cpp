@@ -1,5 +1,5 @@
 // Escapes for control bytes in lines of output.
-#include "win16/runtime/visible_text.h"
+#include "win16/base/visible_text.h"
 
 #include <cstdio>
 
