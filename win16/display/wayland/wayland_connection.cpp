@@ -49,8 +49,13 @@ std::unique_ptr<WaylandConnection> WaylandConnection::open(std::string& error) {
         error = "the Wayland compositor '" + connection->name() + "' closed the connection";
         return nullptr;
     }
-    if (!connection->globals_.compositor || !connection->globals_.shm || !connection->seat_) {
-        error = "the Wayland compositor '" + connection->name() + "' offers no compositor, shared memory or seat";
+    std::string missing;
+    for (auto [offered, what] : {std::pair{connection->globals_.compositor != nullptr, "compositor"},
+                                 std::pair{connection->globals_.shm != nullptr, "shared memory"},
+                                 std::pair{connection->seat_.has_value(), "seat (no keyboard or pointer)"}})
+        if (!offered) missing += (missing.empty() ? "" : ", ") + std::string(what);
+    if (!missing.empty()) {
+        error = "the Wayland compositor '" + connection->name() + "' offers no " + missing;
         return nullptr;
     }
     return connection;
