@@ -36,6 +36,14 @@ TEST_F(WaylandLockTest, AnOutputThatGivesNoFrameLocksWithTheDesktopColour) {
     EXPECT_TRUE(showsDesktopColor(shotWhen(showsDesktopColor))) << "the intro did not start from the desktop colour";
 }
 
+// The way to lock without showing the desktop: the intro starts from black, with no copy.
+TEST_F(WaylandLockTest, WIN16_DESKTOPTakesThePlaceOfTheOutputsPicture) {
+    writeSettings("", -3);  // the desktop stays under the clock
+    auto saver = startLocked({{"WIN16_DESKTOP", "#000000"}});
+    Framebuffer s = shotWhen(clockOnBlack);
+    EXPECT_TRUE(clockOnBlack(s)) << "the desktop shows under the clock";
+}
+
 TEST_F(WaylandLockTest, ASecondSaverWhileTheFirstHoldsTheLockEndsWithFour) {
     writeSettings();
     stallTheOutput();

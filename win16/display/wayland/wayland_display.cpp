@@ -112,6 +112,8 @@ void WaylandDisplay::endCover() {
 }
 
 std::unique_ptr<Framebuffer> WaylandDisplay::takeDesktop() {
+    // A desktop of the user's choice (WIN16_DESKTOP) takes the place of the output's picture.
+    if (desktop_) return std::make_unique<Framebuffer>(makeDesktop(width_, height_, *desktop_));
     auto picture = std::make_unique<Framebuffer>(width_, height_);
     std::optional<WaylandScreencopy> copy;
     if (screenOutput_) copy.emplace(*connection_, *screenOutput_);
@@ -121,7 +123,7 @@ std::unique_ptr<Framebuffer> WaylandDisplay::takeDesktop() {
         if (!sleep(limit)) throw RunStopped{0, ""};
         dispatch();
     }
-    if (!copy || !copy->copyInto(*picture)) *picture = makeDesktop(width_, height_, desktop_ ? *desktop_ : DesktopColor{});
+    if (!copy || !copy->copyInto(*picture)) *picture = makeDesktop(width_, height_, DesktopColor{});
     return picture;
 }
 

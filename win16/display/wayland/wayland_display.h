@@ -20,9 +20,10 @@ namespace win16 {
 
 // Opens the compositor that WAYLAND_DISPLAY names; `monitor` (WIN16_MONITOR) names the output
 // that is the screen, empty for the first; the screen is that output's size divided by `scale`
-// (WIN16_SCALE; none: the output's own scale), each of its pixels shown as a block; `desktop` is
-// what the intro starts from where the compositor cannot copy its output (none: the desktop
-// colour). Null and one line in `error` when it cannot.
+// (WIN16_SCALE; none: the output's own scale), each of its pixels shown as a block; `desktop`
+// (WIN16_DESKTOP) is what the intro starts from instead of the output's picture (none: that
+// picture, or the desktop colour where the compositor gives none). Null and one line in `error`
+// when it cannot.
 std::unique_ptr<Display> openWaylandDisplay(const std::string& monitor, std::optional<int> scale,
                                             const std::optional<DesktopSource>& desktop, std::string& error);
 
@@ -59,7 +60,8 @@ private:
     bool sleep(std::optional<std::uint64_t> deadline);
     // Hands what the reader has read to its listeners; stops the run when the connection broke.
     void dispatch();
-    // What the screen's output shows now, or the desktop of WIN16_DESKTOP where it cannot be copied.
+    // The desktop of WIN16_DESKTOP, else what the screen's output shows now (the desktop colour
+    // where it cannot be copied within a few frames).
     std::unique_ptr<Framebuffer> takeDesktop();
     void showScreenOn(WaylandOutput& output);
     void stopOnSignal(std::vector<InputEvent>& events);
