@@ -5,8 +5,9 @@
 # from outside over the same SECONDS: CPU per update of each saver and of each server, peak
 # memory, and the bytes of buffer damage a tick (from a short second run with the client's
 # protocol log). Then the lock beside swaylock's, at 1920x1080 and 3840x2160, ROUNDS rounds that
-# alternate the two (bench/wayland_figures/measure_lock.cpp): the time from the start to the
-# lock made, and the peak resident memory while the lock is held; min/median/max. Prints
+# alternate the two (bench/wayland_figures/measure_lock.cpp), the saver also without the copy
+# of the desktop (WIN16_DESKTOP=#000000): the time from the start to the lock made, and the
+# peak resident memory while the lock is held; min/median/max. Prints
 # Markdown tables for docs/PERFORMANCE.md. Needs root (the mount namespace), Xvfb and a C++
 # compiler.
 #
@@ -85,8 +86,8 @@ spread() {  # the numbers on stdin: min/median/max
   sort -n | awk '{ v[NR] = $1 } END { printf "%s/%s/%s", v[1], v[int((NR + 1) / 2)], v[NR] }'
 }
 echo
-echo "| output | tivoran-rav3 lock (ms) | swaylock lock (ms) | tivoran-rav3 peak (MiB) | swaylock peak (MiB) |"
-echo "|---|---:|---:|---:|---:|"
+echo "| output | program | lock (ms) | peak resident (MiB) |"
+echo "|---|---|---:|---:|"
 for size in 1920x1080 3840x2160; do
   run="$work/lock-$size"
   mkdir -m 700 "$run"
@@ -98,18 +99,24 @@ for size in 1920x1080 3840x2160; do
   pids+=($lock_sway)
   for _ in $(seq 100); do [ -S "$run/wayland-1" ] && break; sleep 0.1; done
   sleep 1
-  : >"$run/ours" && : >"$run/theirs"
+  : >"$run/ours" && : >"$run/black" && : >"$run/theirs"
   for _ in $(seq "$rounds"); do
     env -u DISPLAY XDG_RUNTIME_DIR="$run" WAYLAND_DISPLAY=wayland-1 WIN16_DIR="$work/profile" \
       "$work/measure_lock" 2 15 "$binary" /s >>"$run/ours"
+    sleep 0.5
+    env -u DISPLAY XDG_RUNTIME_DIR="$run" WAYLAND_DISPLAY=wayland-1 WIN16_DIR="$work/profile" WIN16_DESKTOP='#000000' \
+      "$work/measure_lock" 2 15 "$binary" /s >>"$run/black"
     sleep 0.5
     nsenter --target "$lock_sway" --mount --root env -i PATH=/usr/bin:/bin XDG_RUNTIME_DIR=/tmp/run \
       WAYLAND_DISPLAY=wayland-1 /tmp/run/measure_lock 2 10 swaylock -c 336699 -R '{fd}' >>"$run/theirs"
     sleep 0.5
   done
-  mib() { awk '{ printf "%.1f\n", $2 / 1024 }' "$1" | spread; }
-  echo "| $size | $(awk '{ print $1 }' "$run/ours" | spread) | $(awk '{ print $1 }' "$run/theirs" | spread) |" \
-    "$(mib "$run/ours") | $(mib "$run/theirs") |"
+  row() {  # NAME FILE
+    echo "| $size | $1 | $(awk '{ print $1 }' "$2" | spread) | $(awk '{ printf "%.1f\n", $2 / 1024 }' "$2" | spread) |"
+  }
+  row "tivoran-rav3" "$run/ours"
+  row "tivoran-rav3, WIN16_DESKTOP=#000000" "$run/black"
+  row "swaylock -c" "$run/theirs"
   kill "$lock_sway" 2>/dev/null || true
   wait "$lock_sway" 2>/dev/null || true
 done
