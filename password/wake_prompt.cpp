@@ -62,6 +62,8 @@ BOOL CheckPassword(HWND dialog) {
         EndDialog(dialog, 1);
         return TRUE;
     }
+    // The field would hold the attempt as typed for as long as the box stays up.
+    SetDlgItemText(dialog, PasswordField, "");
     ShowWrongPassword(dialog);
     GetSystemMenu(dialog, TRUE);
     EndDialog(dialog, 0);

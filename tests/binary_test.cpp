@@ -174,13 +174,23 @@ TEST_F(BinaryTest, EveryValidTimeIsAcceptedThoseBefore1970Too) {
     }
 }
 
-TEST_F(BinaryTest, AProfileFileThatIsNoFileIsToldOnceAndTheSaverRunsOnDefaults) {
+// A saver that cannot know whether it is protected does not start; the dialogs run on defaults.
+TEST_F(BinaryTest, AProfileFileThatIsNoFileStopsASaverRunBeforeItShowsAnything) {
     std::filesystem::create_directories(folder.path() / "profile");
     ASSERT_EQ(::mkfifo((folder.path() / "profile" / "control.ini").c_str(), 0600), 0);
-    auto result = runSaverBinary({"/s"}, env("at 1000 key A\n"));
-    EXPECT_EQ(result.status, 0) << result.errors;
-    EXPECT_NE(result.errors.find("control.ini' is not a regular file"), std::string::npos) << result.errors;
-    EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
+    const std::filesystem::path shot = folder.path() / "shown.png";
+    auto saver = runSaverBinary({"/s"}, env("at 0 shot " + shot.string() + "\nat 1000 key A\n"));
+    EXPECT_EQ(saver.status, 2) << saver.errors;
+    EXPECT_NE(saver.errors.find("control.ini' is not a regular file; a screen saver does not start"), std::string::npos)
+        << saver.errors;
+    EXPECT_EQ(std::count(saver.errors.begin(), saver.errors.end(), '\n'), 1) << saver.errors;
+    EXPECT_FALSE(std::filesystem::exists(shot)) << "the screen was shown";
+
+    auto dialog = runSaverBinary({"/c"}, env("at 100 key ESCAPE\n"));
+    EXPECT_EQ(dialog.status, 1) << dialog.errors;
+    EXPECT_NE(dialog.errors.find("control.ini' is not a regular file; it is not written"), std::string::npos)
+        << dialog.errors;
+    EXPECT_EQ(std::count(dialog.errors.begin(), dialog.errors.end(), '\n'), 1) << dialog.errors;
 }
 
 TEST_F(BinaryTest, ASaverWithoutAHomeLocksOnDefaultsAndSaysSoOnce) {

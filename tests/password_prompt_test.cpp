@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "password/wake_prompt.h"
@@ -393,30 +394,37 @@ TEST(WakePrompt, TheFieldTakesTwentyCharacters) {
     EXPECT_EQ(run.run(), kWoke) << "the twenty characters are the password";
 }
 
-TEST(WakePrompt, ReadsTheStoredPasswordAtEachOk) {
+// The prompt compares with the stored form that the saver started with, though the file says
+// otherwise when OK is pressed, and each check takes the protection of the start.
+class PasswordAtOkTest : public ::testing::TestWithParam<std::pair<const char*, int>> {};
+
+TEST_P(PasswordAtOkTest, ThePasswordAtOkIsTheOneOfTheStart) {
     ProtectedRun run("Alt");
     run.script = Script::Builder()
                      .at(10, "key A")
                      .at(20, [&](ScriptHost&) { writeProfile(run, protectedProfile("Neu")); })
-                     .at(30, "type neu")
+                     .at(30, std::string("type ") + GetParam().first)
                      .at(40, "key RETURN")
+                     .at(50, "key RETURN")
                      .build();
-    EXPECT_EQ(run.run(), kWoke);
+    EXPECT_EQ(run.run(), GetParam().second);
 }
 
-TEST(WakePrompt, ReadsTheProtectionAtEveryCheck) {
-    SaverRun run;
-    writeProfile(run, protectedProfile("Geheim", "0"));
+INSTANTIATE_TEST_SUITE_P(Table, PasswordAtOkTest,
+                         ::testing::Values(std::pair{"neu", kStillRunning}, std::pair{"alt", kWoke}),
+                         [](const auto& info) { return std::string(info.param.first); });
+
+TEST(WakePrompt, EveryCheckTakesTheProtectionOfTheStart) {
+    ProtectedRun run;
     run.script = Script::Builder()
-                     .at(10, "move 100 100")  // the anchor
-                     .at(20, [&](ScriptHost&) { writeProfile(run, protectedProfile("Geheim", "2")); })
-                     .at(30, "move 200 200")
-                     .at(40, [](ScriptHost&) { ASSERT_TRUE(prompt()) << "any nonzero value protects"; })
-                     .at(50, "key ESCAPE")
-                     .at(60, [&](ScriptHost&) { writeProfile(run, protectedProfile("Geheim", "0")); })
-                     .at(70, "key A")
+                     .at(10, "key A")
+                     .at(20, "key ESCAPE")
+                     .at(30, [&](ScriptHost&) { writeProfile(run, protectedProfile("Geheim", "0")); })
+                     .at(40, "key A")
+                     .at(50, [](ScriptHost&) { ASSERT_TRUE(prompt()) << "protection switched off in the file"; })
+                     .at(60, "key ESCAPE")
                      .build();
-    EXPECT_EQ(run.run(), kWoke);
+    EXPECT_EQ(run.run(), kStillRunning);
 }
 
 TEST(WakePrompt, WithNoPasswordStoredOnlyTheEmptyFieldIsRight) {

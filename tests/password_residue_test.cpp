@@ -1,7 +1,7 @@
 // Nothing of a password stays in the saver's memory: after a wrong and a right attempt, the
 // memory of the binary as it exits (everything freed still there) holds neither text typed,
-// in its own letters or in capitals, nor its stored form; and in saver mode no other process
-// of the user may read that memory or have it dumped.
+// in its own letters or in capitals, nor its stored form; and no other process of the user may
+// read that memory or have it dumped.
 #include <gtest/gtest.h>
 
 #include <sys/prctl.h>
@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "resources/resource_files.h"
+#include "shell/procedures.h"
 #include "support/case_name.h"
+#include "support/forked_task.h"
 #include "support/child_process.h"
 #include "support/memory_at_exit.h"
 #include "support/saver_profile.h"
@@ -35,7 +38,8 @@ struct Secret {
     const char* stored;  // worked out by hand from the scramble
 };
 
-const Secret kWrong{"Falsch", "FALSCH", "fK!?Iy"};
+// Not "Falsch": the wrong-password box says "Falsches Kennwort!" while it is up.
+const Secret kWrong{"Donnerstag", "DONNERSTAG", "EjcL%Z&>Lx"};
 const Secret kRight{"Kennwort2026geheimXY", "KENNWORT2026GEHEIMXY", "Eqj@2?F|z/^X.sdF;*Xc"};
 
 std::string protectedProfile(const Secret& right) {
@@ -44,11 +48,11 @@ std::string protectedProfile(const Secret& right) {
            right.stored + "\r\n";
 }
 
-void expectNoneOf(const std::string& memory, std::initializer_list<Secret> secrets) {
+void expectNoneOf(const std::string& memory, std::initializer_list<Secret> secrets, const char* when = "at exit") {
     ASSERT_NE(memory.find("PWProtected"), std::string::npos) << "the memory was read: it holds the key names";
     for (const Secret& s : secrets)
         for (const char* needle : {s.typed, s.upper, s.stored})
-            EXPECT_EQ(memory.find(needle), std::string::npos) << "memory holds \"" << needle << "\"";
+            EXPECT_EQ(memory.find(needle), std::string::npos) << when << ", memory holds \"" << needle << "\"";
 }
 
 struct ResidueCase {
@@ -116,11 +120,12 @@ TEST(X11Residue, NoTextTypedOnTheXKeyboardIsLeftInMemory) {
     client.paintRoot(win16::Framebuffer(640, 480, 0x000000));
     TempFolder folder;
     std::ofstream(folder.path() / "control.ini", std::ios::binary) << protectedProfile(kRight);
+    std::atomic<pid_t> saver{0};
     std::future<MemoryAtExit> run = std::async(std::launch::async, [&] {
         return runAndReadMemoryAtExit(
             TIVORAN_BINARY, {"/s"},
             {{"WIN16_DISPLAY", "x11"}, {"DISPLAY", server.name()}, {"WIN16_DIR", folder.path().string()}},
-            (folder.path() / "errors.txt").string(), 20s);
+            (folder.path() / "errors.txt").string(), 20s, &saver);
     });
     auto xdotool = [&](std::vector<std::string> args) {
         args.insert(args.begin(), "xdotool");
@@ -139,8 +144,9 @@ TEST(X11Residue, NoTextTypedOnTheXKeyboardIsLeftInMemory) {
             for (int x = 0; x < 640; ++x) differing += now.at(x, y) != prompt.at(x, y);
         return differing > 1000;
     };
-    ok = ok && xdotool({"type", kWrong.typed}) == 0 && xdotool({"key", "Return"}) == 0 && XClient::waitUntil(boxShown) &&
-         xdotool({"key", "Return"}) == 0 && XClient::waitUntil([&] { return !prompting(); }) &&
+    ok = ok && xdotool({"type", kWrong.typed}) == 0 && xdotool({"key", "Return"}) == 0 && XClient::waitUntil(boxShown);
+    if (ok) expectNoneOf(writableMemoryOf(saver), {kWrong}, "while the wrong-password box is up");
+    ok = ok && xdotool({"key", "Return"}) == 0 && XClient::waitUntil([&] { return !prompting(); }) &&
          xdotool({"key", "b"}) == 0 && XClient::waitUntil(prompting) && xdotool({"type", kRight.typed}) == 0 &&
          xdotool({"key", "Return"}) == 0;
     EXPECT_TRUE(ok) << "the attempts were made";
@@ -160,8 +166,9 @@ TEST_F(WaylandResidue, NoTextTypedOnTheWaylandKeyboardIsLeftInMemory) {
     std::ofstream(folder.path() / "control.ini", std::ios::binary) << protectedProfile(kRight);
     std::map<std::string, std::string> env = sway.clientEnv();
     env["WIN16_DIR"] = folder.path().string();
+    std::atomic<pid_t> saver{0};
     std::future<MemoryAtExit> run = std::async(std::launch::async, [&] {
-        return runAndReadMemoryAtExit(TIVORAN_BINARY, {"/s"}, env, (folder.path() / "errors.txt").string(), 20s);
+        return runAndReadMemoryAtExit(TIVORAN_BINARY, {"/s"}, env, (folder.path() / "errors.txt").string(), 20s, &saver);
     });
     auto shows = [&](std::uint32_t color) {
         std::optional<win16::Framebuffer> s = sway.screenshot();
@@ -178,8 +185,9 @@ TEST_F(WaylandResidue, NoTextTypedOnTheWaylandKeyboardIsLeftInMemory) {
             for (int x = 0; x < now->width(); ++x) differing += now->at(x, y) != prompt->at(x, y);
         return differing > 1000;
     };
-    ok = ok && sway.type(kWrong.typed) && sway.key("Return") && waitUntil(boxShown) && sway.key("Return") &&
-              waitUntil([&] { return !prompting(); }) && sway.key("b") && waitUntil(prompting) &&
+    ok = ok && sway.type(kWrong.typed) && sway.key("Return") && waitUntil(boxShown);
+    if (ok) expectNoneOf(writableMemoryOf(saver), {kWrong}, "while the wrong-password box is up");
+    ok = ok && sway.key("Return") && waitUntil([&] { return !prompting(); }) && sway.key("b") && waitUntil(prompting) &&
               sway.type(kRight.typed) && sway.key("Return");
     EXPECT_TRUE(ok) << "the attempts were made";
     MemoryAtExit memory = run.get();
@@ -187,18 +195,25 @@ TEST_F(WaylandResidue, NoTextTypedOnTheWaylandKeyboardIsLeftInMemory) {
     expectNoneOf(memory.memory, {kWrong, kRight});
 }
 
-// In saver mode no process of the same user may attach to the saver or read its memory, and it
-// leaves no core; configuration mode stays an ordinary program.
-TEST(SaverMemory, IsNotDumpableInSaverModeAlone) {
+// From the platform's start, in every mode (the change-password dialog takes passwords too), no
+// process of the same user may attach to the saver or read its memory, and it leaves no core.
+WORD ReportDumpable(HINSTANCE, HINSTANCE, LPSTR, UINT) { return WORD(10 + ::prctl(PR_GET_DUMPABLE)); }
+
+TEST(SaverMemory, IsNotDumpableWhenTheProgramStartsInEveryMode) {
+    TempFolder folder;
+    std::ofstream(folder.path() / "empty.script") << "";
     for (const char* mode : {"/s", "/c"}) {
-        SaverRun run;
-        run.commandLine = mode;
-        const bool saver = std::string(mode) == "/s";
-        run.script = win16::Script::Builder()
-                         .at(10, [saver](win16::ScriptHost&) { EXPECT_EQ(::prctl(PR_GET_DUMPABLE), saver ? 0 : 1); })
-                         .at(20, saver ? "key SPACE" : "key ESCAPE")
-                         .build();
-        EXPECT_EQ(run.run(), saver ? 0 : 1) << mode;
+        ForkedTask task([&] {
+            ::setenv("WIN16_DISPLAY", "headless", 1);
+            ::setenv("WIN16_DIR", folder.path().c_str(), 1);
+            ::setenv("WIN16_SCRIPT", (folder.path() / "empty.script").c_str(), 1);
+            char program[] = "tivoran-rav3";
+            std::string argument = mode;
+            char* argv[] = {program, argument.data(), nullptr};
+            win16::RunTask(2, argv, {ReportDumpable, tivoranFiles(), tivoranProcedures()});
+            return 0;
+        });
+        EXPECT_EQ(task.wait(), 10) << mode << ": the entry function found the process dumpable\n" << task.errors();
     }
 }
 

@@ -1,6 +1,6 @@
-// What the wake-up check reads from control.ini: a file made unreadable while the saver runs
-// leaves the protection and the password it started with, a file that reads well rules, and
-// every nonzero protection flag is on, however many digits it has.
+// What the wake-up check reads from control.ini: the protection and the password that the saver
+// started with, whatever happens to the file while it runs, and every nonzero protection flag is
+// on, however many digits it has.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "support/case_name.h"
+#include "support/profile_damages.h"
 #include "support/saver_profile.h"
 #include "support/saver_run.h"
 #include "support/script_steps.h"
@@ -23,72 +24,40 @@ namespace {
 
 constexpr int kWoke = 0, kStillRunning = 3;
 
-// Stored forms worked out by hand from the scramble.
-constexpr const char* kGeheim = "aM\"+Jg";  // "Geheim"
-constexpr const char* kNeu1 = "AdmY";       // "neu1"
-
-std::string profileWith(const std::string& protection, const char* stored) {
-    return "[Screen Saver.Tivoran Rav3]\r\nPWProtected=" + protection + "\r\n[ScreenSaver]\r\nPassword=" + stored +
-           "\r\n";
-}
-
-// A run that starts protected by "Geheim", then meets `change` to its file and one attempt
-// with `typed` (nothing: a key alone, to see whether the prompt comes).
+// A run protected by kStartPassword (with `protection` as its flag) whose file meets `change`
+// before the first key, then one attempt with `typed` (empty: OK on an empty field).
 int attempt(const std::function<void(const fs::path&)>& change, const std::string& typed,
             const std::string& protection = "1") {
     SaverRun run;
-    writeProfile(run, profileWith(protection, kGeheim));
+    std::string settings = protectedSettings();
+    settings.replace(settings.find("PWProtected=1"), 13, "PWProtected=" + protection);
+    writeProfile(run, settings);
     const fs::path file = profileFile(run);
     ScriptSteps steps;
     steps.then([&](win16::ScriptHost&) { change(file); }).then("key SPACE");
-    if (!typed.empty()) steps.then("type " + typed).then({"key RETURN", "key RETURN"});
-    run.script = steps.build();
+    if (!typed.empty()) steps.then("type " + typed);
+    run.script = steps.then({"key RETURN", "key RETURN"}).build();
     return run.run();
 }
 
-struct Unusable {
-    const char* name;
-    std::function<void(const fs::path&)> change;
-};
+class DamageAtWakeTest : public ::testing::TestWithParam<ProfileDamage> {};
 
-void replaceBy(const fs::path& file, const std::function<void()>& make) {
-    fs::remove(file);
-    make();
+TEST_P(DamageAtWakeTest, ThePromptComesAndOnlyThePasswordOfTheStartOpens) {
+    EXPECT_EQ(attempt(GetParam().apply, GetParam().wrong), kStillRunning) << "a wrong password";
+    EXPECT_EQ(attempt(GetParam().apply, ""), kStillRunning) << "an empty password";
+    EXPECT_EQ(attempt(GetParam().apply, kStartPassword), kWoke);
 }
 
-const Unusable kUnusable[] = {
-    {"moved away", [](const fs::path& f) { fs::rename(f, f.parent_path() / "elsewhere.ini"); }},
-    {"grown past 4 MB", [](const fs::path& f) { std::ofstream(f, std::ios::app) << std::string(5 << 20, ';'); }},
-    {"a FIFO", [](const fs::path& f) { replaceBy(f, [&] { ::mkfifo(f.c_str(), 0600); }); }},
-    {"a folder", [](const fs::path& f) { replaceBy(f, [&] { fs::create_directory(f); }); }},
-    {"a link to itself", [](const fs::path& f) { replaceBy(f, [&] { fs::create_symlink(f.filename(), f); }); }},
-    {"a dangling link", [](const fs::path& f) { replaceBy(f, [&] { fs::create_symlink("gone.ini", f); }); }},
-};
+INSTANTIATE_TEST_SUITE_P(Table, DamageAtWakeTest, ::testing::ValuesIn(profileDamages()), NamedCase{});
 
-class UnusableAtWakeTest : public ::testing::TestWithParam<Unusable> {};
-
-TEST_P(UnusableAtWakeTest, TheProtectionAndPasswordOfTheStartStand) {
-    EXPECT_EQ(attempt(GetParam().change, "falsch"), kStillRunning) << "the prompt comes and refuses";
-    EXPECT_EQ(attempt(GetParam().change, ""), kStillRunning) << "a key alone brings the prompt";
-    EXPECT_EQ(attempt(GetParam().change, "Geheim"), kWoke);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, UnusableAtWakeTest, ::testing::ValuesIn(kUnusable), NamedCase{});
-
-void rewrite(const fs::path& file, const std::string& text) {
-    const fs::path next = file.parent_path() / "next.ini";
-    std::ofstream(next, std::ios::binary) << text;
-    fs::rename(next, file);
-}
-
-TEST(WakeProfile, AFileThatReadsWellRulesEvenWhenItChangedWhileTheSaverRan) {
-    auto off = [](const fs::path& f) { rewrite(f, profileWith("0", kGeheim)); };
-    EXPECT_EQ(attempt(off, ""), kWoke) << "protection switched off";
-    auto gone = [](const fs::path& f) { rewrite(f, "[Screen Saver.Tivoran Rav3]\r\nSpeed=250\r\n"); };
-    EXPECT_EQ(attempt(gone, ""), kWoke) << "the protection key removed";
-    auto changed = [](const fs::path& f) { rewrite(f, profileWith("1", kNeu1)); };
-    EXPECT_EQ(attempt(changed, "Geheim"), kStillRunning) << "the old password no longer opens";
-    EXPECT_EQ(attempt(changed, "neu1"), kWoke) << "the new one does";
+// Fixed at the start both ways: a saver started unprotected stays so, as it showed nobody a
+// lock that a key would not open.
+TEST(WakeProfile, ProtectionTurnedOnWhileTheSaverRunsDoesNotCount) {
+    SaverRun run;
+    writeProfile(run, "[Screen Saver.Tivoran Rav3]\nPWProtected=0\n");
+    run.script = ScriptSteps().then([&](win16::ScriptHost&) { writeProfile(run, protectedSettings()); }).then("key SPACE").build();
+    EXPECT_EQ(run.run(), kWoke);
+    EXPECT_EQ(run.trace().find("DialogBox"), std::string::npos) << "no prompt";
 }
 
 struct FlagCase {

@@ -101,7 +101,7 @@ struct FileKind {
     std::function<void(const fs::path& folder, const fs::path& file)> make;
     std::string reads;  // the value of [s] k, "-" for the default
     bool writable;
-    bool told;  // one line on stderr
+    bool told;  // one line on stderr: the file is no profile file, or the write failed
 };
 
 std::string describe(const fs::path& path) {
@@ -134,7 +134,7 @@ TEST_F(ProfileDiskTest, WhatIsNoProfileFileReadsAsAbsentAndRefusesWrites) {
          }, "-", false, true},
         {"0444", [&](const fs::path&, const fs::path& f) {
              makeFile(f, content, P::owner_read | P::group_read | P::others_read);
-         }, "old", false, false},
+         }, "old", false, true},
         {"000", [&](const fs::path&, const fs::path& f) { makeFile(f, content, P::none); }, "-", false, true},
         {"a link to a file", [&](const fs::path& d, const fs::path& f) {
              makeFile(d / "real.ini", content, P::owner_read | P::owner_write);
@@ -143,7 +143,7 @@ TEST_F(ProfileDiskTest, WhatIsNoProfileFileReadsAsAbsentAndRefusesWrites) {
         {"a dangling link", [](const fs::path&, const fs::path& f) { fs::create_symlink("real.ini", f); }, "-", true,
          false},
         {"a dangling link into a missing folder",
-         [](const fs::path&, const fs::path& f) { fs::create_symlink("missing/real.ini", f); }, "-", false, false},
+         [](const fs::path&, const fs::path& f) { fs::create_symlink("missing/real.ini", f); }, "-", false, true},
     };
     for (const FileKind& kind : kinds) {
         SCOPED_TRACE(kind.name);

@@ -18,9 +18,26 @@ namespace {
 
 constexpr unsigned long kLargestMapping = 1ul << 30;
 
+// Waits for the next stop or the end of `child`; false, with the child killed, after `deadline`.
+bool waitForChild(pid_t child, int& status, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        const pid_t got = ::waitpid(child, &status, WNOHANG);
+        if (got == child) return true;
+        if (got < 0) return false;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return false;
+        }
+        ::usleep(1000);
+    }
+}
+
+}  // namespace
+
 // Every mapping that the program may have written: writable ones, and anonymous ones that
 // have been made read-only since.
-std::string readWritableMemory(pid_t pid) {
+std::string writableMemoryOf(pid_t pid) {
     std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
     const int mem = ::open(("/proc/" + std::to_string(pid) + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
     if (mem < 0) return {};
@@ -45,26 +62,9 @@ std::string readWritableMemory(pid_t pid) {
     return memory;
 }
 
-// Waits for the next stop or the end of `child`; false, with the child killed, after `deadline`.
-bool waitForChild(pid_t child, int& status, std::chrono::steady_clock::time_point deadline) {
-    for (;;) {
-        const pid_t got = ::waitpid(child, &status, WNOHANG);
-        if (got == child) return true;
-        if (got < 0) return false;
-        if (std::chrono::steady_clock::now() >= deadline) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            return false;
-        }
-        ::usleep(1000);
-    }
-}
-
-}  // namespace
-
 MemoryAtExit runAndReadMemoryAtExit(const std::string& binary, const std::vector<std::string>& args,
                                     const std::map<std::string, std::string>& env, const std::string& errorsFile,
-                                    std::chrono::milliseconds limit) {
+                                    std::chrono::milliseconds limit, std::atomic<pid_t>* running) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     MemoryAtExit out;
     const pid_t child = ::fork();
@@ -83,13 +83,14 @@ MemoryAtExit runAndReadMemoryAtExit(const std::string& binary, const std::vector
     int status = 0;
     ::waitpid(child, &status, 0);  // stopped at its exec
     ::ptrace(PTRACE_SETOPTIONS, child, nullptr, (void*)(long)(PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL));
+    if (running) *running = child;
     int signal = 0;
     for (;;) {
         ::ptrace(PTRACE_CONT, child, nullptr, (void*)(long)signal);
         if (!waitForChild(child, status, deadline) || !WIFSTOPPED(status)) break;
         signal = 0;
         if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8)))
-            out.memory = readWritableMemory(child);
+            out.memory = writableMemoryOf(child);
         else
             signal = WSTOPSIG(status);  // the program's own signal, passed on
     }

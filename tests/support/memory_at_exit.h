@@ -2,6 +2,9 @@
 // still in its address space: what its memory held then.
 #pragma once
 
+#include <sys/types.h>
+
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <string>
@@ -19,9 +22,15 @@ struct MemoryAtExit {
 };
 
 // stderr goes to `errorsFile`, so that a stopped child never waits on a full pipe. A program
-// still running after `limit` is killed (status 128 + 9, no memory).
+// still running after `limit` is killed (status 128 + 9, no memory). `running`, when given, is
+// set to the program's process id once it runs, for a look at its memory meanwhile.
 MemoryAtExit runAndReadMemoryAtExit(const std::string& binary, const std::vector<std::string>& args,
                                     const std::map<std::string, std::string>& env, const std::string& errorsFile,
-                                    std::chrono::milliseconds limit = std::chrono::seconds(30));
+                                    std::chrono::milliseconds limit = std::chrono::seconds(30),
+                                    std::atomic<pid_t>* running = nullptr);
+
+// The writable and anonymous mappings of a running process, one after the other, as they are
+// at the moment; empty when they cannot be read.
+std::string writableMemoryOf(pid_t pid);
 
 }  // namespace tivoran::test

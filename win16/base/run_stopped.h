@@ -7,7 +7,8 @@
 namespace win16 {
 
 // Thrown to stop the run (the script is done, the connection is lost, a resource script or the
-// module definition is malformed, the trace cannot be written).
+// module definition is malformed, the trace cannot be written, a saver run cannot read its
+// profile file at the start).
 struct RunStopped {
     int status;
     std::string message;

@@ -18,7 +18,7 @@ void clearSecret(void* data, std::size_t size) noexcept;
 void lockSecret(const void* data, std::size_t size) noexcept;
 
 // From now on no other process of the user may attach to this one or read its memory, and a
-// crash leaves no core: called once a screen lock starts taking passwords.
+// crash leaves no core: the first act of the platform's start-up code, in every mode.
 void makeProcessPrivate() noexcept;
 
 // The allocator of every container that may hold a secret: its memory is locked when handed

@@ -7,7 +7,9 @@ namespace {
 constexpr WORD kPenModule = 0x0F00;
 }
 
-Kernel::Kernel(const PlatformOptions& options) : penWindows_(options.penWindows) {}
+Kernel::Kernel(const PlatformOptions& options)
+    : penWindows_(options.penWindows),
+      profileRecall_(options.saverRun ? ProfileRecall::Rule::FirstRead : ProfileRecall::Rule::LastGood) {}
 
 void Kernel::addProcInstance(FARPROC proc) { ++procInstances_[proc]; }
 

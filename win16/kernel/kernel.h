@@ -1,5 +1,5 @@
 // KERNEL's task state: procedure instances handed out, the C run-time's random generator, the
-// pen extension's module and the profile files as they last read.
+// pen extension's module and what the profile files answer.
 #pragma once
 
 #include <cstdint>

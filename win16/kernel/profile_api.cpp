@@ -1,5 +1,6 @@
 // KERNEL's profile calls on real files: a bare name lives in the platform's profile folder, a
-// name with a folder is taken as given. Each call reads the file afresh, so hand edits show.
+// name with a folder is taken as given. Each call reads the file afresh, so hand edits show,
+// except where ProfileRecall answers for the file: in a saver run, from its first read on.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <system_error>
 
 #include "win16/base/ansi.h"
+#include "win16/base/run_stopped.h"
 #include "win16/base/secret_memory.h"
 #include "win16/base/visible_text.h"
 #include "win16/kernel/kernel.h"
@@ -32,27 +34,45 @@ std::filesystem::path profilePath(std::string_view name) {
     return folder.empty() ? std::filesystem::path() : folder / name;
 }
 
-// A profile file that is something else (a FIFO, a device, a huge file) is said once per run:
-// the program would otherwise read it silently as empty and lose every setting it writes.
-void reportUnusable(const std::filesystem::path& path, const std::string& problem) {
+// Said once per file and run: a profile file that is something else (a FIFO, a device, a huge
+// file) would otherwise read silently as empty, and a write that failed (a full disk) would
+// lose the settings without a word.
+void tellOnce(const std::filesystem::path& path, const std::string& problem, const char* consequence) {
     static std::mutex guard;
     static std::set<std::string> told;
     std::lock_guard<std::mutex> lock(guard);
-    if (!told.insert(path.string()).second) return;
-    std::fprintf(stderr, "win16: profile file '%s' %s; it is not written and reads as it last read in this run, or as empty\n",
-                 win16::visibleText(path.string()).c_str(), problem.c_str());
+    if (!told.insert(consequence + path.string()).second) return;
+    std::fprintf(stderr, "win16: profile file '%s' %s; %s\n", win16::visibleText(path.string()).c_str(), problem.c_str(),
+                 consequence);
 }
 
-// A file that read well earlier in the task and no longer does answers as it read then.
+constexpr const char* kLost = "what was to be stored in it is lost";
+
+void reportUnusable(const std::filesystem::path& path, const std::string& problem) {
+    tellOnce(path, problem, "it is not written, and reads as it read earlier in this run, or as empty");
+}
+
+// A task that cannot know its settings, a screen saver's protection among them, does not start.
+[[noreturn]] void refuseRun(const std::filesystem::path& path, const std::string& problem) {
+    throw win16::RunStopped{2, "profile file '" + path.string() + "' " + problem +
+                                   "; a screen saver does not start without its settings"};
+}
+
 std::optional<ProfileFile> loadProfile(LPCSTR file) {
     if (!file || !*file) return std::nullopt;
     std::filesystem::path path = profilePath(file);
     if (path.empty()) return std::nullopt;
-    ProfileRead read = win16::readProfileFile(path);
-    if (read.outcome == ProfileRead::Outcome::Unusable) reportUnusable(path, read.problem);
-    if (win16::Platform::exists()) return win16::Platform::current().kernel().profileRecall().answer(path, std::move(read));
-    if (read.outcome != ProfileRead::Outcome::Read) return std::nullopt;
-    return std::move(read.file);
+    auto read = [&] { return win16::readProfileFile(path); };
+    if (!win16::Platform::exists()) {
+        ProfileRead now = read();
+        if (now.outcome == ProfileRead::Outcome::Unusable) reportUnusable(path, now.problem);
+        if (now.outcome != ProfileRead::Outcome::Read) return std::nullopt;
+        return std::move(now.file);
+    }
+    win16::ProfileRecall::Answer answer = win16::Platform::current().kernel().profileRecall().answer(path, read);
+    if (answer.refused) refuseRun(path, answer.problem);
+    if (!answer.problem.empty()) reportUnusable(path, answer.problem);
+    return std::move(answer.file);
 }
 
 // Optional sign, decimal digits, then anything. The number is clamped to -32768..65535 and
@@ -83,6 +103,30 @@ int copyKeyList(const std::vector<std::string>& keys, LPSTR buffer, int size) {
     list.copy(buffer, std::size_t(size - 2));
     buffer[size - 2] = buffer[size - 1] = '\0';
     return size - 2;
+}
+
+// The write itself, as the disk has the file now. A bare name's folder is made when needed.
+bool writeToDisk(const std::filesystem::path& path, bool inProfileFolder, const win16::ProfileEdit& edit) {
+    // A look first, without the lock: a write that changes nothing needs no folder, no lock.
+    ProfileRead now = win16::readProfileFile(path);
+    if (now.outcome == ProfileRead::Outcome::Unusable) {
+        reportUnusable(path, now.problem);
+        return false;  // writing would lose what cannot be read
+    }
+    const win16::SecretText before = now.file.text();
+    if (!edit(now.file)) return false;
+    if (now.file.text() == before) return true;
+
+    std::error_code error;
+    if (inProfileFolder && !path.parent_path().empty()) std::filesystem::create_directories(path.parent_path(), error);
+    if (error) {
+        tellOnce(path, "cannot be written: its folder cannot be made: " + error.message(), kLost);
+        return false;
+    }
+    win16::ProfileWrite written = win16::writeProfileFile(path, edit);
+    if (written.outcome == win16::ProfileWrite::Outcome::Unusable) reportUnusable(path, written.problem);
+    if (written.outcome == win16::ProfileWrite::Outcome::Failed) tellOnce(path, written.problem, kLost);
+    return written.outcome == win16::ProfileWrite::Outcome::Written;
 }
 
 }  // namespace
@@ -132,22 +176,7 @@ BOOL WINAPI WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, 
     };
     std::filesystem::path path = profilePath(file);
     if (path.empty()) return call.result(BOOL(FALSE));
-    // A look first, without the lock: a write that changes nothing needs no folder, no lock.
-    ProfileRead now = win16::readProfileFile(path);
-    if (now.outcome == ProfileRead::Outcome::Unusable) {
-        reportUnusable(path, now.problem);
-        return call.result(BOOL(FALSE));  // writing would lose what cannot be read
-    }
-    const win16::SecretText before = now.file.text();
-    if (!edit(now.file)) return call.result(BOOL(FALSE));
-    if (now.file.text() == before) return call.result(BOOL(TRUE));
-
-    std::error_code error;
-    if (!hasFolder(file) && !path.parent_path().empty())
-        std::filesystem::create_directories(path.parent_path(), error);
-    if (error) return call.result(BOOL(FALSE));
-    std::string problem;
-    const bool written = win16::writeProfileFile(path, edit, problem);
-    if (!problem.empty()) reportUnusable(path, problem);
-    return call.result(BOOL(written));
+    auto write = [&] { return writeToDisk(path, !hasFolder(file), edit); };
+    if (!win16::Platform::exists()) return call.result(BOOL(write()));
+    return call.result(BOOL(win16::Platform::current().kernel().profileRecall().write(path, edit, write)));
 }

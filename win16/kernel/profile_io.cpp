@@ -25,6 +25,8 @@ namespace {
 
 ProfileRead unusable(std::string problem) { return {ProfileRead::Outcome::Unusable, {}, std::move(problem)}; }
 
+ProfileWrite failed(std::string problem) { return {ProfileWrite::Outcome::Failed, std::move(problem)}; }
+
 bool writeAll(int fd, std::string_view data) {
     while (!data.empty()) {
         ssize_t n = ::write(fd, data.data(), data.size());
@@ -88,14 +90,17 @@ void syncFolder(const std::filesystem::path& folder) {
     if (dir.valid()) ::fsync(dir.get());
 }
 
+// Why the system call just made failed, as words that follow the file's name.
+std::string cannotWrite() { return std::string("cannot be written: ") + std::strerror(errno); }
+
 // Puts `text` in place of `target` in one step. `old` is the file it replaces, if any: its
-// mode and owner go to the new file, or nothing is written.
-bool replaceFile(const std::filesystem::path& target, std::string_view text, const struct stat* old) {
+// mode and owner go to the new file, or nothing is written. Empty when done, else why not.
+std::string replaceFile(const std::filesystem::path& target, std::string_view text, const struct stat* old) {
     // The umask has no say over an existing file's mode; a new profile may hold the password.
     const mode_t mode = old ? old->st_mode & 07777 : 0600;
     std::filesystem::path temporary;
     FileDescriptor file(createTemporaryBeside(target, mode, temporary));
-    if (!file.valid()) return false;
+    if (!file.valid()) return cannotWrite();
     bool ok = true;
     struct stat made;
     // The owner first: a chown clears the set-id bits that the fchmod then puts back.
@@ -107,11 +112,12 @@ bool replaceFile(const std::filesystem::path& target, std::string_view text, con
     ok = file.close() && ok;
     ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
+        std::string problem = cannotWrite();
         ::unlink(temporary.c_str());
-        return false;
+        return problem;
     }
     syncFolder(target.parent_path());
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -142,29 +148,28 @@ ProfileRead readProfileFile(const std::filesystem::path& path) {
     return {ProfileRead::Outcome::Read, ProfileFile(content), {}};
 }
 
-bool writeProfileFile(const std::filesystem::path& path, const ProfileEdit& edit, std::string& problem) {
+ProfileWrite writeProfileFile(const std::filesystem::path& path, const ProfileEdit& edit) {
     std::optional<std::filesystem::path> target = followLinks(path);
-    if (!target) return false;
+    if (!target) return failed("cannot be written: its links go round in a loop");
     ProfileLock lock(*target);
-    if (!lock.held()) return false;
+    if (!lock.held()) return failed(std::string("cannot be written: its lock file: ") + std::strerror(errno));
     removeStaleTemporaries(*target);
 
     ProfileRead now = readProfileFile(*target);
-    if (now.outcome == ProfileRead::Outcome::Unusable) {
-        problem = std::move(now.problem);
-        return false;
-    }
+    if (now.outcome == ProfileRead::Outcome::Unusable) return {ProfileWrite::Outcome::Unusable, std::move(now.problem)};
     const SecretText before = now.file.text();
-    if (!edit(now.file)) return false;
+    if (!edit(now.file)) return {ProfileWrite::Outcome::Refused, {}};
     const SecretText after = now.file.text();
-    if (after == before) return true;
-    if (after.size() > kProfileSizeLimit) return false;  // it could not be read back
+    if (after == before) return {ProfileWrite::Outcome::Written, {}};
+    if (after.size() > kProfileSizeLimit) return failed("cannot be written: it would be larger than 4 MB");
 
     struct stat old;
     const bool exists = now.outcome == ProfileRead::Outcome::Read && ::stat(target->c_str(), &old) == 0;
     // The rename needs only the folder's permission; the file's own must count as well.
-    if (exists && ::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) return false;
-    return replaceFile(*target, after, exists ? &old : nullptr);
+    if (exists && ::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) return failed(cannotWrite());
+    std::string problem = replaceFile(*target, after, exists ? &old : nullptr);
+    if (!problem.empty()) return failed(std::move(problem));
+    return {ProfileWrite::Outcome::Written, {}};
 }
 
 }  // namespace win16

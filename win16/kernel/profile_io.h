@@ -28,11 +28,18 @@ ProfileRead readProfileFile(const std::filesystem::path& path);
 // Changes a profile's text; false refuses the change.
 using ProfileEdit = std::function<bool(ProfileFile&)>;
 
+struct ProfileWrite {
+    // Written: the file holds the edit (or already did). Refused: the edit refused the change.
+    // Unusable: the file is something else, as a read tells. Failed: a step on the disk failed.
+    enum class Outcome { Written, Refused, Unusable, Failed };
+    Outcome outcome = Outcome::Refused;
+    std::string problem;  // Unusable or Failed: why, as words that follow the file's name
+};
+
 // Applies `edit` to the file as it is on disk at the moment, under the file's lock, so that
 // writers in other processes never undo each other's changes, and replaces the file in one
 // step (a temporary file beside it with the file's mode and owner, flushed, renamed over it).
-// A link is followed to where the file lives. False, changing nothing, when the edit is
-// refused or any step fails; `problem` is set when the file was Unusable.
-bool writeProfileFile(const std::filesystem::path& path, const ProfileEdit& edit, std::string& problem);
+// A link is followed to where the file lives. Anything but Written changes nothing.
+ProfileWrite writeProfileFile(const std::filesystem::path& path, const ProfileEdit& edit);
 
 }  // namespace win16

@@ -18,6 +18,7 @@
 #include "win16/display/headless/scripted_display.h"
 #include "win16/display/wayland/wayland_display.h"
 #include "win16/display/x11/x11_display.h"
+#include "win16/base/secret_memory.h"
 #include "win16/task/platform.h"
 #include "win16/user/window_tree.h"
 
@@ -72,7 +73,7 @@ int runSession(const SessionOptions& options, const TaskImage& image, const std:
     setActiveTracer(&tracer);
     int status;
     try {
-        Platform platform(image, *display, {options.profileDirectory, options.penWindows});
+        Platform platform(image, *display, {options.profileDirectory, options.penWindows, isSaverRun(commandLine)});
         std::string line = commandLine;
         status = image.entry(HINSTANCE(kInstance), previousInstance, line.data(), SW_SHOWNORMAL);
         platform.present();
@@ -115,10 +116,14 @@ int runFromCommandLine(int argc, char** argv, const TaskImage& image) {
 
 }  // namespace
 
-// The task's memory is clean once it has run; the C library's exit handlers would now bind the
-// shared libraries' exit code lazily, and each binding saves the vector registers (which hold
-// the last texts copied, a password's among them) onto the stack. The task ends without them.
+// Before anything else the process is made private: a screen saver takes passwords in every
+// mode (the change-password dialog too), and whatever attaches to it while it is still
+// dumpable stays attached. The task's memory is clean once it has run; the C library's exit
+// handlers would now bind the shared libraries' exit code lazily, and each binding saves the
+// vector registers (which hold the last texts copied, a password's among them) onto the stack.
+// The task ends without them.
 void RunTask(int argc, char** argv, const TaskImage& image) {
+    makeProcessPrivate();
     const int status = runFromCommandLine(argc, argv, image);
     std::fflush(nullptr);
 #if defined(__SANITIZE_ADDRESS__)

@@ -26,6 +26,9 @@ class Gdi;
 struct PlatformOptions {
     std::filesystem::path profileDirectory;
     bool penWindows = false;
+    // The task runs as a screen saver over the screen ("/s"): its profile files answer as they
+    // were at their first read (ProfileRecall).
+    bool saverRun = false;
 };
 
 // What the platform has handed out and not yet taken back.

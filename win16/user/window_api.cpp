@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "win16/base/secret_memory.h"
 #include "win16/task/platform.h"
 #include "win16/user/dialog_manager.h"
 #include "win16/user/message_queue.h"
@@ -75,11 +74,9 @@ HWND WINAPI CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, D
     Platform& platform = Platform::current();
     Rect rect = Rect::ofSize(x, y, std::max(width, 0), std::max(height, 0));
     // A window over the whole screen above all others is a screen saver's: the screen and the
-    // input must be its own, or it must not be made. From now on the task takes passwords, so
-    // no other process may read its memory.
+    // input must be its own, or it must not be made.
     const bool coversScreen = (exStyle & WS_EX_TOPMOST) && !child && rect == platform.screen().bounds();
     if (coversScreen) {
-        makeProcessPrivate();
         if (!platform.display().coverScreen()) {
             platform.noteCoverRefused();
             return call.result(HWND{});

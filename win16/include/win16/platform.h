@@ -40,7 +40,7 @@ struct TaskImage {
 };
 
 // Runs the task with the command line and the WIN16_* environment, then ends the process with
-// its exit status.
+// its exit status. Its first act makes the process private (makeProcessPrivate).
 [[noreturn]] void RunTask(int argc, char** argv, const TaskImage& image);
 
 }  // namespace win16
