@@ -7,8 +7,8 @@
 
 namespace win16 {
 
-WaylandCover::WaylandCover(WaylandConnection& connection, WaylandOutput& screenOutput)
-    : connection_(connection), screenOutput_(&screenOutput) {
+WaylandCover::WaylandCover(WaylandConnection& connection, WaylandOutput* screenOutput)
+    : connection_(connection), screenOutput_(screenOutput) {
     if (ext_session_lock_manager_v1* manager = connection_.globals().sessionLock) {
         static const ext_session_lock_v1_listener listener = {locked, finished};
         lock_ = ext_session_lock_manager_v1_lock(manager);

@@ -26,7 +26,8 @@ public:
         Ended,     // the compositor ended a lock it had granted
     };
 
-    WaylandCover(WaylandConnection& connection, WaylandOutput& screenOutput);
+    // `screenOutput` null: every output black until moveScreen().
+    WaylandCover(WaylandConnection& connection, WaylandOutput* screenOutput);
     // Without unlock(), a lock outlives us: the compositor keeps the session locked.
     ~WaylandCover();
     WaylandCover(const WaylandCover&) = delete;

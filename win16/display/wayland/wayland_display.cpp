@@ -144,7 +144,8 @@ bool WaylandDisplay::coverScreen() {
     if (cover_) return cover_->state() == WaylandCover::State::Covered;
     // Until the saver draws, its output keeps showing the desktop it had.
     desktopPicture_ = takeDesktop();
-    cover_ = std::make_unique<WaylandCover>(*connection_, *screenOutput_);
+    // With no output left the lock still comes: the next output to come takes the screen.
+    cover_ = std::make_unique<WaylandCover>(*connection_, screenOutput_);
     cover_->show(*desktopPicture_, Region(desktopPicture_->bounds()));
     while (cover_->state() == WaylandCover::State::Covering) {
         if (!sleep(std::nullopt)) throw RunStopped{0, ""};
