@@ -68,7 +68,6 @@ WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection, Wa
                                           [this](wl_surface* s, double x, double y) {
                                               return cover_ ? cover_->toScreen(s, x, y) : std::nullopt;
                                           });
-    seat_->clock = [this] { return now(); };
     // The screen follows the outputs: when its own goes, onto another; onto the first to come
     // when there was none.
     connection_->onOutputAdded = [this](WaylandOutput& o) {
@@ -119,10 +118,8 @@ std::unique_ptr<Framebuffer> WaylandDisplay::takeDesktop() {
     if (screenOutput_) copy.emplace(*connection_, *screenOutput_);
     // An output that renders no new frame never answers: the lock does not wait for it.
     const std::uint64_t limit = now() + kCopyLimit;
-    while (copy && !copy->done() && now() < limit) {
+    while (copy && !copy->done() && now() < limit)
         if (!sleep(limit)) throw RunStopped{0, ""};
-        dispatch();
-    }
     if (!copy || !copy->copyInto(*picture)) *picture = makeDesktop(width_, height_, DesktopColor{});
     return picture;
 }
@@ -147,10 +144,8 @@ bool WaylandDisplay::coverScreen() {
     // With no output left the lock still comes: the next output to come takes the screen.
     cover_ = std::make_unique<WaylandCover>(*connection_, screenOutput_);
     cover_->show(*desktopPicture_, Region(desktopPicture_->bounds()));
-    while (cover_->state() == WaylandCover::State::Covering) {
+    while (cover_->state() == WaylandCover::State::Covering)
         if (!sleep(std::nullopt)) throw RunStopped{0, ""};
-        dispatch();
-    }
     if (cover_->state() != WaylandCover::State::Covered) {
         std::fprintf(stderr, "win16: the Wayland compositor '%s' refused to lock the session (is another locker "
                              "running?)\n", connection_->name().c_str());

@@ -55,8 +55,8 @@ private:
                                                        const std::optional<DesktopSource>&, std::string&);
     WaylandDisplay(std::unique_ptr<WaylandConnection> connection, WaylandOutput& screenOutput, int scale,
                    std::optional<DesktopSource> desktop);
-    // Waits until the reader has read something, or `deadline` (none: no limit); false on a
-    // termination signal.
+    // Waits until the reader has read something (then dispatched), or `deadline` (none: no
+    // limit); false on a termination signal.
     bool sleep(std::optional<std::uint64_t> deadline);
     // Hands what the reader has read to its listeners; stops the run when the connection broke.
     void dispatch();

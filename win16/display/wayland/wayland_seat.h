@@ -2,7 +2,9 @@
 // xkbcommon keymap, repeated at the compositor's rate; pointer positions in the screen's pixels,
 // buttons and the wheel; the cursor hidden over our surfaces unless the platform shows it (then
 // the arrow of the cursor theme, or libwayland-cursor's own). Its events are dispatched on the
-// reading thread (wayland_reader.h), the rest is called on the platform's: one lock keeps both.
+// reading thread (wayland_reader.h), which only collects them as they came: keymaps, keys and
+// positions are made sense of on the platform's thread, in take(), so that nothing slow (a
+// keymap's compilation) holds the reading up.
 #pragma once
 
 #include <wayland-client.h>
@@ -13,6 +15,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "win16/display/display.h"
@@ -41,9 +44,6 @@ public:
     std::optional<Point> pointer() const { return pointer_; }
     void setCursorVisible(bool visible);
 
-    // The clock that repeats are timed by (the display's now()).
-    std::function<std::uint64_t()> clock;
-
 private:
     static void capabilities(void* data, wl_seat*, uint32_t caps);
     static void named(void*, wl_seat*, const char*) {}
@@ -64,19 +64,36 @@ private:
     static void axisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
     static void axisDiscrete(void* data, wl_pointer*, uint32_t axis, int32_t discrete);
 
-    // An event as it came: a mouse event's position is found on the platform's thread, from
-    // the point on a surface for a move, from the last move for the rest.
+    // An event as it came. The pointer's: a move's position is found from the point on its
+    // surface, the others' from the last move. The keyboard's: a keymap (its index in the
+    // keymaps taken with it), a key (XKB code, pressed), the modifiers (depressed, latched,
+    // locked, group), the repeat (rate, delay), the focus gone.
+    enum class What { Pointer, Keymap, Key, Modifiers, Repeat, Leave };
     struct Arrival {
+        What what = What::Pointer;
         InputEvent event;
         wl_surface* surface = nullptr;
         double x = 0, y = 0;
+        std::uint32_t values[4] = {};
     };
+    void arrive(What what, std::uint32_t a = 0, std::uint32_t b = 0, std::uint32_t c = 0, std::uint32_t d = 0);
+    void useKeymap(const std::string& text);
+    void keyCame(xkb_keycode_t code, bool down, std::uint64_t now, std::vector<InputEvent>& events);
     std::optional<InputEvent> translate(xkb_keycode_t code, bool down) const;
     void pointAt(wl_surface* surface, wl_fixed_t x, wl_fixed_t y);
     void applyCursor();
 
-    std::vector<Arrival> incoming_;  // the dispatching thread's, until publish()
-    std::optional<Point> pointer_;   // the platform's thread's
+    // The dispatching thread's, until publish().
+    std::vector<Arrival> incoming_;
+    std::vector<std::string> incomingKeymaps_;
+    // The platform's thread's.
+    std::optional<Point> pointer_;
+    xkb_context* xkb_;
+    xkb_keymap* keymap_ = nullptr;
+    xkb_state* state_ = nullptr;
+    int repeatRate_ = 25, repeatDelay_ = 600;  // until the compositor says
+    std::optional<xkb_keycode_t> held_;        // the key that repeats
+    std::uint64_t nextRepeat_ = 0;
     // The rest is shared; the dispatching thread reads without it what only it changes.
     mutable std::mutex mutex_;
     const WaylandGlobals& globals_;
@@ -85,13 +102,8 @@ private:
     wl_surface* cursorSurface_ = nullptr;
     wl_keyboard* keyboard_ = nullptr;
     wl_pointer* pointerDevice_ = nullptr;
-    xkb_context* xkb_;
-    xkb_keymap* keymap_ = nullptr;
-    xkb_state* state_ = nullptr;
     std::vector<Arrival> arrived_;
-    int repeatRate_ = 25, repeatDelay_ = 600;  // until the compositor says
-    std::optional<xkb_keycode_t> held_;        // the key that repeats
-    std::uint64_t nextRepeat_ = 0;
+    std::vector<std::string> keymaps_;
     wl_surface* under_ = nullptr;  // the surface the pointer is over
     std::uint32_t enterSerial_ = 0;
     bool cursorVisible_ = false;
