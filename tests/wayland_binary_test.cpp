@@ -10,6 +10,8 @@
 #include <fstream>
 #include <algorithm>
 #include <functional>
+#include <regex>
+#include <set>
 #include <thread>
 
 #include "support/child_process.h"
@@ -17,6 +19,7 @@
 #include "support/screen_check.h"
 #include "support/sleep_lock.h"
 #include "support/stored_password.h"
+#include "support/wait_until.h"
 #include "support/wayland_saver_test.h"
 
 using tivoran::test::ChildProcess;
@@ -160,6 +163,30 @@ TEST_F(WaylandBinaryTest, TheClockGoesOnTheNamedOutputAndTheOthersAreBlack) {
     EXPECT_NEAR(clock.top + clock.bottom, 600, 16);
     Framebuffer first = shot("HEADLESS-1");
     EXPECT_EQ(countPixels(first, 0), first.width() * first.height()) << "HEADLESS-1 is not black";
+}
+
+// The compositor blanks an output that a locked session has no surface on, so its picture
+// alone does not tell: the saver's own requests (WAYLAND_DEBUG) show the new output's surface.
+TEST_F(WaylandBinaryTest, AnOutputAddedWhileLockedGetsALockSurfaceOfItsOwn) {
+    writeSettings("", -2, 60000);  // a tick a minute: few requests to log meanwhile
+    auto saver = startLocked({{"WAYLAND_DEBUG", "1"}});
+    // The outputs that lock surfaces were asked for, by the protocol objects the saver bound.
+    auto covered = [&] {
+        std::set<std::string> outputs;
+        static const std::regex request(R"(-> ext_session_lock_v1@\d+\.get_lock_surface\(.*(wl_output@\d+)\))");
+        const std::string& log = saver->errors();
+        for (auto m = std::sregex_iterator(log.begin(), log.end(), request); m != std::sregex_iterator(); ++m)
+            outputs.insert((*m)[1]);
+        return outputs.size();
+    };
+    EXPECT_EQ(covered(), 1u);
+    ASSERT_TRUE(sway->swaymsg("create_output"));
+    EXPECT_TRUE(tivoran::test::waitUntil([&] { return covered() == 2; })) << "no lock surface for the new output";
+    Framebuffer added = shotWhen([](const Framebuffer& f) { return countPixels(f, 0) == f.width() * f.height(); },
+                                 "HEADLESS-2");
+    EXPECT_EQ(countPixels(added, 0), added.width() * added.height()) << "the new output shows the desktop";
+    ASSERT_TRUE(sway->key("space"));
+    EXPECT_EQ(saver->waitFor(10s), 0);
 }
 
 TEST_F(WaylandBinaryTest, AnUnknownOutputIsNamedWithTheOnesThereAre) {

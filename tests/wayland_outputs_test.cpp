@@ -1,5 +1,6 @@
 // The clock and the prompt follow the outputs: when the saver's output goes, onto another; an
-// output plugged in while locked is black, and takes the screen when there was none left.
+// output plugged in when none was left takes them (one plugged in beside the saver's is black:
+// wayland_binary_test).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -18,7 +19,6 @@ using namespace std::chrono_literals;
 
 class WaylandOutputsTest : public tivoran::test::WaylandSaverTest {
 protected:
-    static bool allBlack(const Framebuffer& f) { return countPixels(f, 0) == f.width() * f.height(); }
     static bool showsPrompt(const Framebuffer& f) { return countPixels(f, 0xC0C0C0) > 10000; }
 };
 
@@ -46,16 +46,6 @@ TEST_F(WaylandOutputsTest, AnOutputPluggedInAfterTheLastWentTakesTheClock) {
     ASSERT_TRUE(sway->swaymsg("create_output"));
     EXPECT_TRUE(clockOnBlack(shotWhen(clockOnBlack, "HEADLESS-2"))) << "the new output has no clock";
     EXPECT_FALSE(saver->waitFor(0ms)) << saver->errors();
-}
-
-TEST_F(WaylandOutputsTest, AnOutputAddedWhileLockedTurnsBlack) {
-    writeSettings();
-    auto saver = startLocked();
-    ASSERT_TRUE(sway->swaymsg("create_output"));
-    EXPECT_TRUE(allBlack(shotWhen(allBlack, "HEADLESS-2"))) << "the new output shows the desktop";
-    EXPECT_TRUE(clockOnBlack(shotWhen(clockOnBlack, "HEADLESS-1"))) << "the clock left its output";
-    ASSERT_TRUE(sway->key("space"));
-    EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
 }
 
 }  // namespace

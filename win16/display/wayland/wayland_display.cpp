@@ -168,7 +168,7 @@ void WaylandDisplay::uncoverScreen() {
     if (!keepLocked_) endCover();
 }
 
-void WaylandDisplay::wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) {
+void WaylandDisplay::wait(std::optional<std::uint64_t> deadline, InputEvents& events) {
     for (;;) {
         dispatch();
         if (loop_.signalled()) stopOnSignal(events);
@@ -184,7 +184,7 @@ void WaylandDisplay::wait(std::optional<std::uint64_t> deadline, std::vector<Inp
     }
 }
 
-void WaylandDisplay::stopOnSignal(std::vector<InputEvent>& events) {
+void WaylandDisplay::stopOnSignal(InputEvents& events) {
     const bool locked = cover_ && cover_->locks() && cover_->state() == WaylandCover::State::Covered;
     if (!locked) throw RunStopped{0, ""};
     if (wokenBySignal_) {

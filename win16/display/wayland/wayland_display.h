@@ -39,7 +39,7 @@ public:
     void repaintDesktop(Framebuffer&, const Rect&) override {}
     void presentDamage(const Framebuffer& screen, const ScreenDamage& damage) override;
     // Throws RunStopped: 0 after a termination signal, 2 when the compositor went away.
-    void wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) override;
+    void wait(std::optional<std::uint64_t> deadline, InputEvents& events) override;
     std::uint64_t now() override { return loop_.now(); }
     std::time_t wallClock() override { return EventLoop::wallClock(); }
     void setCursorVisible(bool visible) override { seat_->setCursorVisible(visible); }
@@ -64,7 +64,7 @@ private:
     // where it cannot be copied within a few frames).
     std::unique_ptr<Framebuffer> takeDesktop();
     void showScreenOn(WaylandOutput& output);
-    void stopOnSignal(std::vector<InputEvent>& events);
+    void stopOnSignal(InputEvents& events);
     void endCover();
     [[noreturn]] void lost();
 

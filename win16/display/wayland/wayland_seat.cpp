@@ -38,9 +38,9 @@ WaylandSeat::~WaylandSeat() {
     if (cursorTheme_) wl_cursor_theme_destroy(cursorTheme_);
 }
 
-void WaylandSeat::take(std::uint64_t now, std::vector<InputEvent>& events) {
+void WaylandSeat::take(std::uint64_t now, InputEvents& events) {
     // Taken out at once, so that the reading thread never waits while they are made sense of.
-    std::vector<Arrival> arrived;
+    Arrivals arrived;
     std::vector<std::string> keymaps;
     {
         std::lock_guard lock(mutex_);
@@ -113,7 +113,7 @@ void WaylandSeat::useKeymap(const std::string& text) {
     held_.reset();
 }
 
-void WaylandSeat::keyCame(xkb_keycode_t code, bool down, std::uint64_t now, std::vector<InputEvent>& events) {
+void WaylandSeat::keyCame(xkb_keycode_t code, bool down, std::uint64_t now, InputEvents& events) {
     if (!state_) return;
     if (std::optional<InputEvent> e = translate(code, down)) events.push_back(*e);
     if (down && xkb_keymap_key_repeats(keymap_, code)) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "win16/base/secret_memory.h"
 #include "win16/display/display.h"
 #include "win16/display/wayland/wayland_connection.h"
 
@@ -37,7 +38,7 @@ public:
     // a dispatch, not one an event, so that the thread that reads is never held up for long.
     void publish();
     // Appends what arrived, and the repeats of a held key that are due at `now`.
-    void take(std::uint64_t now, std::vector<InputEvent>& events);
+    void take(std::uint64_t now, InputEvents& events);
     // When the held key repeats next; none when no key repeats.
     std::optional<std::uint64_t> nextRepeat() const;
     // Where the pointer was last seen on one of our surfaces, as far as take() has told.
@@ -78,13 +79,15 @@ private:
     };
     void arrive(What what, std::uint32_t a = 0, std::uint32_t b = 0, std::uint32_t c = 0, std::uint32_t d = 0);
     void useKeymap(const std::string& text);
-    void keyCame(xkb_keycode_t code, bool down, std::uint64_t now, std::vector<InputEvent>& events);
+    void keyCame(xkb_keycode_t code, bool down, std::uint64_t now, InputEvents& events);
     std::optional<InputEvent> translate(xkb_keycode_t code, bool down) const;
     void pointAt(wl_surface* surface, wl_fixed_t x, wl_fixed_t y);
     void applyCursor();
 
+    // Key codes tell what was typed: they live in secret memory, as the platform's input does.
+    using Arrivals = std::vector<Arrival, SecretAllocator<Arrival>>;
     // The dispatching thread's, until publish().
-    std::vector<Arrival> incoming_;
+    Arrivals incoming_;
     std::vector<std::string> incomingKeymaps_;
     // The platform's thread's.
     std::optional<Point> pointer_;
@@ -102,7 +105,7 @@ private:
     wl_surface* cursorSurface_ = nullptr;
     wl_keyboard* keyboard_ = nullptr;
     wl_pointer* pointerDevice_ = nullptr;
-    std::vector<Arrival> arrived_;
+    Arrivals arrived_;
     std::vector<std::string> keymaps_;
     wl_surface* under_ = nullptr;  // the surface the pointer is over
     std::uint32_t enterSerial_ = 0;
