@@ -1,10 +1,12 @@
 // A burst of input leaves the saver running: the compositor drops a client whose socket fills,
 // so the saver reads the connection while it draws, at the clock, at the prompt and during the
 // intro. The bursts come from virtual devices of tests/helpers/input_devices.cpp, as fast as the
-// compositor takes them; on a machine busy with much else the compositor drops the reference
-// locker too, so ctest runs these on their own (CMakeLists.txt).
+// compositor takes them. On a machine busy with much else the compositor drops the reference
+// locker too: each case first gives swaylock the same burst and is skipped when swaylock did not
+// survive it, and ctest runs these on their own (CMakeLists.txt).
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 
 #include "support/case_name.h"
@@ -34,6 +36,27 @@ void PrintTo(const BurstCase& c, std::ostream* out) { *out << c.name; }
 class WaylandBurstTest : public tivoran::test::WaylandSaverTest, public ::testing::WithParamInterface<BurstCase> {
 protected:
     static bool showsPrompt(const Framebuffer& f) { return countPixels(f, 0xC0C0C0) > 10000; }
+    bool burst() {
+        const BurstCase& c = GetParam();
+        const tivoran::test::ProcessResult r =
+            tivoran::test::runBinary(TIVORAN_INPUT_DEVICES, {c.kind, std::to_string(c.count)}, sway->clientEnv());
+        EXPECT_EQ(r.status, 0) << r.errors;
+        return r.status == 0;
+    }
+    // Whether swaylock, locked, lives through the burst; it unlocks after it.
+    bool referenceSurvives() {
+        auto swaylock = sway->start({"swaylock", "-c", "884422"});
+        const Framebuffer locked = shotWhen([](const Framebuffer& f) { return countPixels(f, 0x884422) > 0; });
+        if (countPixels(locked, 0x884422) == 0) {
+            ADD_FAILURE() << "swaylock did not lock: " << swaylock->errors();
+            return false;
+        }
+        if (!burst()) return false;
+        const bool survived = !swaylock->waitFor(1s);
+        swaylock->signal(SIGUSR1);
+        EXPECT_TRUE(swaylock->waitFor(5s)) << "swaylock did not unlock";
+        return survived;
+    }
 };
 
 TEST_P(WaylandBurstTest, TheSaverRunsOnAfterTheBurst) {
@@ -46,6 +69,8 @@ TEST_P(WaylandBurstTest, TheSaverRunsOnAfterTheBurst) {
         writeSettings(password);
     }
     std::ofstream(folder / "control.ini", std::ios::app) << "[ScreenSaver]\nPassword=" << tivoran::test::storedForm("geheim") << "\n";
+    startSway();
+    if (!referenceSurvives()) GTEST_SKIP() << "the compositor dropped swaylock too: this machine is too busy for the burst";
     auto saver = startLocked();
     if (c.moment == Moment::Clock) {
         ASSERT_TRUE(clockOnBlack(shotWhen(clockOnBlack)));
@@ -53,10 +78,7 @@ TEST_P(WaylandBurstTest, TheSaverRunsOnAfterTheBurst) {
         ASSERT_TRUE(sway->key("space"));
         ASSERT_TRUE(showsPrompt(shotWhen(showsPrompt))) << "no prompt";
     }
-    std::map<std::string, std::string> env = sway->clientEnv();
-    const tivoran::test::ProcessResult burst =
-        tivoran::test::runBinary(TIVORAN_INPUT_DEVICES, {c.kind, std::to_string(c.count)}, env);
-    ASSERT_EQ(burst.status, 0) << burst.errors;
+    ASSERT_TRUE(burst());
     EXPECT_FALSE(saver->waitFor(1s)) << "the saver ended: " << saver->errors();
     EXPECT_NE(sway->run({"swaylock", "-c", "ff0000"}, nullptr, 5s), 0) << "the session is not locked";
 }
