@@ -2,6 +2,7 @@
 // picture, and the saver locks at once with the desktop colour instead of waiting for one.
 #include <gtest/gtest.h>
 
+#include "support/child_process.h"
 #include "support/screen_check.h"
 #include "support/wayland_saver_test.h"
 #include "win16/display/desktop_picture.h"
@@ -52,6 +53,29 @@ TEST_F(WaylandLockTest, ASecondSaverWhileTheFirstHoldsTheLockEndsWithFour) {
     EXPECT_EQ(second->waitFor(5s), 4) << second->errors();
     EXPECT_NE(second->errors().find("refused to lock the session"), std::string::npos) << second->errors();
     EXPECT_FALSE(first->waitFor(0ms)) << "the first saver ended: " << first->errors();
+}
+
+// With few descriptors left, a request that needs one (a buffer's memory) breaks the
+// connection on the saver's own side: it ends with 2 rather than wait on a reader that has
+// nothing to read; with enough it locks and wakes.
+TEST_F(WaylandLockTest, WithFewDescriptorsTheSaverEndsOrLocksButNeverHangs) {
+    writeSettings();
+    startSway();
+    std::map<std::string, std::string> env = sway->clientEnv();
+    env["WIN16_DIR"] = folder.path().string();
+    for (int limit = 4; limit <= 12; ++limit) {
+        tivoran::test::ChildProcess saver({"prlimit", "--nofile=" + std::to_string(limit), TIVORAN_BINARY, "/s"}, env);
+        const std::optional<int> status = saver.waitFor(3s);
+        if (status) {
+            EXPECT_EQ(*status, 2) << "with " << limit << " descriptors: " << saver.errors();
+            continue;
+        }
+        EXPECT_NE(sway->run({"swaylock", "-c", "ff0000"}, nullptr, 5s), 0) << "with " << limit
+                                                                           << " descriptors it runs unlocked";
+        // And it is alive: a key ends it.
+        EXPECT_TRUE(sway->key("space"));
+        EXPECT_EQ(saver.waitFor(10s), 0) << "with " << limit << " descriptors: " << saver.errors();
+    }
 }
 
 }  // namespace

@@ -52,7 +52,13 @@ std::unique_ptr<Display> openWaylandDisplay(const std::string& monitor, std::opt
         error = "the Wayland compositor '" + connection->name() + "' gives the output '" + output->name() + "' no size";
         return nullptr;
     }
-    return std::unique_ptr<Display>(new WaylandDisplay(std::move(connection), *output, scale.value_or(output->scale()), desktop));
+    std::unique_ptr<WaylandDisplay> display(
+        new WaylandDisplay(std::move(connection), *output, scale.value_or(output->scale()), desktop));
+    if (!display->reader_->valid()) {
+        error = "too many open files: no descriptor left to wait on the Wayland compositor";
+        return nullptr;
+    }
+    return display;
 }
 
 WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection, WaylandOutput& screenOutput, int scale,
@@ -198,7 +204,9 @@ void WaylandDisplay::stopOnSignal(InputEvents& events) {
 }
 
 bool WaylandDisplay::sleep(std::optional<std::uint64_t> deadline) {
-    wl_display_flush(connection_->display());
+    // A request that could not be made (no descriptor left for a buffer) breaks the connection
+    // on this thread, with nothing for the reader to read.
+    if (wl_display_flush(connection_->display()) < 0 && connection_->lost()) lost();
     loop_.sleep(deadline);
     return !loop_.signalled();
 }

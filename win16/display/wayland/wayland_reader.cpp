@@ -29,26 +29,24 @@ WaylandReader::WaylandReader(wl_display* display)
 WaylandReader::~WaylandReader() {
     stop();
     wl_event_queue_destroy(queue_);
-    ::close(stop_);
-    ::close(woken_);
 }
 
 void WaylandReader::start() {
-    if (thread_.joinable()) return;
+    if (thread_.joinable() || !valid()) return;
     std::uint64_t stops;
-    [[maybe_unused]] ssize_t n = ::read(stop_, &stops, sizeof stops);  // the last stop()'s
+    [[maybe_unused]] ssize_t n = ::read(stop_.get(), &stops, sizeof stops);  // the last stop()'s
     thread_ = std::thread([this] { run(); });
 }
 
 void WaylandReader::stop() {
     if (!thread_.joinable()) return;
-    signalOn(stop_);
+    signalOn(stop_.get());
     thread_.join();
 }
 
 bool WaylandReader::takeNews() {
     std::uint64_t count;
-    return ::read(woken_, &count, sizeof count) == sizeof count;
+    return ::read(woken_.get(), &count, sizeof count) == sizeof count;
 }
 
 bool WaylandReader::dispatch() {
@@ -60,8 +58,8 @@ bool WaylandReader::dispatch() {
 void WaylandReader::run() {
     for (;;) {
         while (wl_display_prepare_read_queue(display_, queue_) != 0)
-            if (!dispatch()) return signalOn(woken_);
-        pollfd fds[2] = {{wl_display_get_fd(display_), POLLIN, 0}, {stop_, POLLIN, 0}};
+            if (!dispatch()) return signalOn(woken_.get());
+        pollfd fds[2] = {{wl_display_get_fd(display_), POLLIN, 0}, {stop_.get(), POLLIN, 0}};
         while (::poll(fds, 2, -1) < 0) {
         }
         if (fds[1].revents) {
@@ -70,7 +68,7 @@ void WaylandReader::run() {
         }
         // A broken connection wakes the platform's thread too, which learns it from the display's error.
         const bool read = wl_display_read_events(display_) == 0 && dispatch();
-        signalOn(woken_);
+        signalOn(woken_.get());
         if (!read) return;
     }
 }

@@ -10,6 +10,8 @@
 #include <functional>
 #include <thread>
 
+#include "win16/base/file_descriptor.h"
+
 namespace win16 {
 
 class WaylandReader {
@@ -19,6 +21,9 @@ public:
     WaylandReader(const WaylandReader&) = delete;
     WaylandReader& operator=(const WaylandReader&) = delete;
 
+    // False when its descriptors could not be had (the process has too many open): it never
+    // starts then.
+    bool valid() const { return woken_.valid() && stop_.valid(); }
     // The queue whose events the thread dispatches; objects go on it before their first event.
     wl_event_queue* queue() const { return queue_; }
     // Called on the thread after each dispatch of the queue.
@@ -28,7 +33,7 @@ public:
     void start();
     void stop();
     // Readable once events were read since the last takeNews(), and once the connection broke.
-    int fd() const { return woken_; }
+    int fd() const { return woken_.get(); }
     // Whether it was; makes it unreadable again.
     bool takeNews();
 
@@ -38,7 +43,7 @@ private:
 
     wl_display* display_;
     wl_event_queue* queue_;
-    int woken_, stop_;  // eventfds
+    FileDescriptor woken_, stop_;  // eventfds
     std::thread thread_;
 };
 
