@@ -53,7 +53,7 @@ bool choosesWayland(const SessionOptions& o, const GuardLink* guard) {
 
 std::unique_ptr<Display> openDisplay(const SessionOptions& o, GuardLink* guard, ScriptHost& host,
                                      std::string& error) {
-    if (choosesWayland(o, guard)) return openWaylandDisplay(o.monitor, o.desktop, guard, error);
+    if (choosesWayland(o, guard)) return openWaylandDisplay(o.monitor, o.scale, o.desktop, guard, error);
     if (!o.headless) return openX11Display(o.monitor, o.scale, guard, error);
     std::time_t start = o.startTime ? *o.startTime : std::time(nullptr);
     Framebuffer desktop = makeDesktop(o.width, o.height, o.desktop ? *o.desktop : DesktopSource{});
