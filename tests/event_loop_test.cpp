@@ -47,7 +47,6 @@ TEST(EventLoop, AHangupIsToldToTheCallback) {
     pipe.closeWriter();
     EXPECT_EQ(loop.sleep(std::nullopt), EventLoop::Wake::Ready);
     EXPECT_EQ(watched.calls, std::vector<bool>{true});
-    EXPECT_FALSE(loop.pause(1000)) << "a pause ends at once when a watched descriptor hung up";
 }
 
 TEST(EventLoop, NothingReadyWakesAtTheDeadline) {
@@ -59,10 +58,9 @@ TEST(EventLoop, NothingReadyWakesAtTheDeadline) {
     EXPECT_GE(loop.now(), deadline);
     EXPECT_EQ(loop.sleep(loop.now() - 1), EventLoop::Wake::Timeout) << "a deadline passed already";
     EXPECT_TRUE(watched.calls.empty());
-    EXPECT_TRUE(loop.pause(10));
 }
 
-TEST(EventLoop, ATerminationSignalEndsTheSleepAndEveryPause) {
+TEST(EventLoop, ATerminationSignalEndsTheSleep) {
     EventLoop loop;
     Pipe pipe;
     Watched watched(loop, pipe.fds[0]);
@@ -70,7 +68,6 @@ TEST(EventLoop, ATerminationSignalEndsTheSleepAndEveryPause) {
     std::raise(SIGTERM);
     EXPECT_TRUE(loop.signalled());
     EXPECT_EQ(loop.sleep(std::nullopt), EventLoop::Wake::Signal);
-    EXPECT_FALSE(loop.pause(1000));
     EXPECT_TRUE(watched.calls.empty());
 }
 

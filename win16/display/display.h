@@ -118,8 +118,8 @@ public:
     // The top-level windows changed (created, moved, shown, destroyed, activated).
     virtual void topLevelsChanged(const std::vector<TopLevelInfo>&) {}
     // The saver window is being made: from now on the screen and the input are the program's
-    // alone, until uncoverScreen(). X11 grabs the keyboard and the pointer and puts its cover
-    // up once the desktop under it has been read; Wayland locks the session; the headless
+    // alone, until uncoverScreen(). X11 draws into the window of the lock's guard, which holds
+    // the grabs, once the desktop under it has been read; Wayland locks the session; the headless
     // screen is covered at once. False when it cannot be had (one line on stderr).
     virtual bool coverScreen() { return true; }
     // The saver window is gone: the screen and the input are the desktop's again.

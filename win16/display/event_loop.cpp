@@ -43,20 +43,4 @@ EventLoop::Wake EventLoop::sleep(std::optional<std::uint64_t> deadline) {
     return fds.back().revents & POLLIN ? Wake::Signal : Wake::Ready;
 }
 
-bool EventLoop::pause(int milliseconds) {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
-    std::vector<pollfd> fds;
-    for (const Watch& w : watches_) fds.push_back({w.fd, 0, 0});
-    fds.push_back({signals_.fd(), POLLIN, 0});
-    for (;;) {
-        if (signals_.arrived()) return false;
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
-        if (left <= 0) return true;
-        ::poll(fds.data(), nfds_t(signals_.fd() >= 0 ? fds.size() : fds.size() - 1), int(left));
-        for (std::size_t i = 0; i < watches_.size(); ++i)
-            if (fds[i].revents & kHangup) return false;
-    }
-}
-
 }  // namespace win16

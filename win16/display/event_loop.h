@@ -42,9 +42,6 @@ public:
     // termination signal came, or `deadline` (in now() milliseconds; none: no timer) passed.
     // The caller has sent what its connection buffered.
     Wake sleep(std::optional<std::uint64_t> deadline);
-    // Sleeps `milliseconds` whatever comes to the descriptors; false at once when a signal came
-    // or a watched descriptor hung up, which the next sleep reports again.
-    bool pause(int milliseconds);
 
 private:
     struct Watch {

@@ -5,7 +5,7 @@
 
 #include <X11/extensions/Xcomposite.h>
 
-#include "win16/display/x11/x11_overlay.h"
+#include "win16/guard/x11_overlay.h"
 
 namespace win16::guard {
 namespace {

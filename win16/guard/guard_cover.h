@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "win16/display/x11/x11_connection.h"
-#include "win16/display/x11/x11_kept_window.h"
+#include "win16/guard/x11_kept_window.h"
 
 namespace win16::guard {
 

@@ -16,7 +16,7 @@
 #include "win16/display/cover_signal.h"
 #include "win16/display/termination_signals.h"
 #include "win16/display/x11/x11_connection.h"
-#include "win16/display/x11/x11_input_grab.h"
+#include "win16/guard/x11_input_grab.h"
 #include "win16/guard/guard_cover.h"
 #include "win16/guard/guards.h"
 #include "win16/guard/supervisor.h"

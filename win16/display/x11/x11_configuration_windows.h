@@ -32,7 +32,6 @@ public:
     void setCursorVisible(bool visible) override;
     std::optional<Point> pointerPosition() override { return pointer_.position(); }
     void warpPointer(Point to) override { pointer_.warp(to); }
-    bool takesInput(const XEvent&) const override { return true; }
     // A window shows the screen from its rectangle's corner, enlarged, wherever a window manager
     // has put it.
     Point screenPoint(const XEvent& event) const override;

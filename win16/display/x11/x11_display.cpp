@@ -1,7 +1,7 @@
 // The X11 display: opening the server's screen, and the loop that reads its events and hands
 // each to the mode the display is in. Start reading here; what saver mode and configuration mode
 // do with the events and the pictures is in X11SaverScreen and X11ConfigurationWindows, and how
-// our own cover and XScreenSaver's window differ in the X11SaverWindow each is.
+// the guard's window and XScreenSaver's window differ in the X11SaverWindow each is.
 #include "win16/display/x11/x11_display.h"
 
 #include <X11/XKBlib.h>
@@ -11,7 +11,6 @@
 
 #include "win16/base/secret_memory.h"
 
-#include "win16/display/x11/x11_cover_window.h"
 #include "win16/display/x11/x11_host_window.h"
 #include "win16/display/x11/x11_keyboard.h"
 #include "win16/display/x11/x11_screen_layout.h"
@@ -92,7 +91,9 @@ std::unique_ptr<X11SaverWindow> X11Display::makeSaverWindow() {
         return std::make_unique<X11GuardWindow>(*connection_, placement_, transfer_, pointer_, blank_, cursorVisible_,
                                                 guardIds_);
     if (hostWindow_ != None) return std::make_unique<X11HostWindow>(*connection_, transfer_, hostWindow_, width(), height());
-    return std::make_unique<X11CoverWindow>(*connection_, placement_, transfer_, pointer_, blank_, cursorVisible_);
+    // A saver run without XScreenSaver's window always runs under the guard: only a harness
+    // could get here, and a cover without the guard would be one that a crash opens.
+    throw RunStopped{2, "the saver window on X11 needs the lock's guard or XScreenSaver's window"};
 }
 
 // Everything the program shows, its dialogs included, is then drawn into the saver window.
@@ -100,7 +101,6 @@ bool X11Display::coverScreen() {
     if (saver_) return true;
     auto saver = std::make_unique<X11SaverScreen>(*connection_, transfer_, makeSaverWindow(), width(), height(),
                                                   coverSignal_);
-    if (!saver->takeInput([this](int milliseconds) { return loop_.pause(milliseconds); })) return false;
     windows_.topLevelsChanged({});
     saver_ = std::move(saver);
     if (connection_->lost()) return true;  // the next wait ends the run
@@ -153,20 +153,19 @@ void X11Display::waitForInput(std::optional<std::uint64_t> deadline, InputEvents
     }
 }
 
-// Keys and the pointer mean the same in every mode, once the mode has said whether they count
-// and where the pointer is; the rest is the mode's.
+// Keys and the pointer mean the same in every mode, once the mode has said where the pointer
+// is; the rest is the mode's. In saver mode they come from the guard alone: no window of ours
+// there asks the server for them.
 void X11Display::handle(XEvent& event, InputEvents& events) {
     if (transfer_.image().completed(event)) return;
     switch (event.type) {
     case KeyPress:
     case KeyRelease:
-        if (!mode().takesInput(event)) break;
         if (std::optional<InputEvent> key = X11Keyboard::translate(event.xkey)) events.push_back(*key);
         break;
     case MotionNotify:
     case ButtonPress:
     case ButtonRelease:
-        if (!mode().takesInput(event)) break;
         if (std::optional<InputEvent> e = pointer_.translate(event, mode().screenPoint(event))) events.push_back(*e);
         break;
     case MappingNotify: XRefreshKeyboardMapping(&event.xmapping); break;  // a layout switched

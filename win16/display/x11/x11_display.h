@@ -1,7 +1,7 @@
-// The X11 display: the screen of a real X server. In saver mode the full-screen window is a
-// cover that no other client can take away (in the Composite overlay window where it can be)
-// with the keyboard and pointer grabbed, or a window that XScreenSaver gives us; in
-// configuration mode each top-level window is an X window of its own. The display itself is the
+// The X11 display: the screen of a real X server. In saver mode the full-screen window is the
+// one the lock's guard gives us (the guard keeps it, holds the grabs and hands their input on),
+// or a window that XScreenSaver gives us; in configuration mode each top-level window is an X
+// window of its own. The display itself is the
 // event loop; each mode is a part of its own (X11SaverScreen, X11ConfigurationWindows).
 #pragma once
 
@@ -40,7 +40,7 @@ public:
         std::string monitor;       // WIN16_MONITOR: a monitor's name, "all", empty for the primary one
         std::optional<int> scale;  // WIN16_SCALE; none: from Xft.dpi
         // Another program's window to show the saver window in, without grabs: the screen
-        // then has its size and shows what it showed. None: a cover window of our own.
+        // then has its size and shows what it showed.
         ::Window hostWindow = None;
         // The lock's guard, which holds the grabs and hands their input on, and the window and
         // desktop it gave (WIN16_GUARD_WINDOW, WIN16_GUARD_DESKTOP).
@@ -70,8 +70,8 @@ public:
     Point pointerPosition() override;
     void warpPointer(Point p) override;
     void topLevelsChanged(const std::vector<TopLevelInfo>& topLevels) override;
-    // Grabs the keyboard and the pointer (XScreenSaver's window: its owner holds them); the
-    // saver window goes up once the desktop under it has been read.
+    // The saver window in the guard's window or XScreenSaver's, whose owners hold the input; it
+    // goes up once the desktop under it has been read. Throws RunStopped with 2 with neither.
     bool coverScreen() override;
     void uncoverScreen() override;
 

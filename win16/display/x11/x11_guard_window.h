@@ -35,8 +35,6 @@ public:
     X11GuardWindow(const X11GuardWindow&) = delete;
     X11GuardWindow& operator=(const X11GuardWindow&) = delete;
 
-    // The guard holds them.
-    bool takeInput(const std::function<bool(int)>&) override { return true; }
     void readDesktop(Framebuffer& screen) override;
     // Mapped by the guard long before, it sends no Expose of its own: the picture goes in whole.
     Outcome putUp() override;
@@ -47,8 +45,6 @@ public:
     Rect toScreen(const Rect& windowArea) const override { return placement_.toScreen(windowArea); }
     void show(const Framebuffer& screen, const Rect& area) override;
     bool copiesExactly() const override { return true; }
-    // Its input comes from the guard alone, never from the server.
-    bool takesSentInput() const override { return false; }
     Point screenPoint(Point, Point onRoot) const override { return placement_.toScreen(onRoot); }
     std::optional<Point> pointerPosition() override { return pointer_.position(); }
     void warpPointer(Point to) override { pointer_.warp(to); }

@@ -30,8 +30,6 @@ public:
     X11HostWindow(const X11HostWindow&) = delete;
     X11HostWindow& operator=(const X11HostWindow&) = delete;
 
-    // Its owner holds the input.
-    bool takeInput(const std::function<bool(int)>&) override { return true; }
     void readDesktop(Framebuffer& screen) override;
     // Mapped long before, it sends no Expose of its own: the picture goes in whole now.
     Outcome putUp() override { return Outcome::Repaint; }
@@ -44,8 +42,6 @@ public:
     void show(const Framebuffer& screen, const Rect& area) override;
     // Scaled to the window's size, a moved block is no exact copy.
     bool copiesExactly() const override { return false; }
-    // What reaches it is its owner's to decide.
-    bool takesSentInput() const override { return true; }
     Point screenPoint(Point inWindow, Point) const override { return inWindow; }
     std::optional<Point> pointerPosition() override;
     // The pointer is its owner's.

@@ -25,9 +25,7 @@ public:
     virtual std::optional<Point> pointerPosition() = 0;
     virtual void warpPointer(Point to) = 0;
 
-    // Whether a key or pointer event is input for the program, and where on the screen a
-    // pointer event is.
-    virtual bool takesInput(const XEvent& event) const = 0;
+    // Where on the screen a pointer event is.
     virtual Point screenPoint(const XEvent& event) const = 0;
     // Any other event; what it means to the program goes into `events`.
     virtual void handle(const XEvent& event, InputEvents& events) = 0;

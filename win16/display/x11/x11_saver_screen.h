@@ -25,7 +25,6 @@ public:
     X11SaverScreen(X11Connection& connection, X11ScreenTransfer& transfer, std::unique_ptr<X11SaverWindow> window,
                    int width, int height, CoverSignal& coverSignal);
 
-    bool takeInput(const std::function<bool(int milliseconds)>& pause) { return window_->takeInput(pause); }
     // The desktop has been read: the window goes up over it.
     void putUp();
     ::Window windowId() const { return window_->id(); }
@@ -39,7 +38,6 @@ public:
     void setCursorVisible(bool visible) override { window_->setCursorVisible(visible); }
     std::optional<Point> pointerPosition() override { return window_->pointerPosition(); }
     void warpPointer(Point to) override { window_->warpPointer(to); }
-    bool takesInput(const XEvent& event) const override { return !event.xany.send_event || window_->takesSentInput(); }
     Point screenPoint(const XEvent& event) const override;
     // Throws RunStopped with 0 when the window was destroyed under us.
     void handle(const XEvent& event, InputEvents& events) override;

@@ -1,11 +1,11 @@
 // The X window that shows the saver window, and everything in which the ways of showing it
-// differ: a cover of our own over the whole screen, or a window another program gives us to draw
-// into (XScreenSaver's). The saver screen around it does the rest the same way for each.
+// differ: the window the lock's guard gives us over the whole screen, or a window another
+// program gives us to draw into (XScreenSaver's). Neither is ours to keep or grab: the saver
+// screen around it does the rest the same way for each.
 #pragma once
 
 #include <X11/Xlib.h>
 
-#include <functional>
 #include <optional>
 
 #include "win16/display/framebuffer.h"
@@ -16,9 +16,6 @@ class X11SaverWindow {
 public:
     virtual ~X11SaverWindow() = default;
 
-    // The keyboard and the pointer, before anything else: false when they cannot be had (one
-    // line on stderr). `pause(ms)` sleeps between tries, false when the run is being stopped.
-    virtual bool takeInput(const std::function<bool(int milliseconds)>& pause) = 0;
     // Reads what the screen shows now into `screen`, before the window goes up over it.
     virtual void readDesktop(Framebuffer& screen) = 0;
     enum class Outcome { NotMine, Handled, Repaint, Gone };
@@ -38,8 +35,6 @@ public:
     // A block moved on the screen may be copied inside the window: the window shows each
     // screen pixel as a whole block of the same size.
     virtual bool copiesExactly() const = 0;
-    // Input that another client sends (send_event) counts as the devices' own.
-    virtual bool takesSentInput() const = 0;
 
     // Where a pointer event in the window (or on the root, where the grab sends it) is on the
     // screen; where the pointer is now, none when the window cannot tell; and a warp.

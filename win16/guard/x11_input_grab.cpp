@@ -1,6 +1,6 @@
 // Grabbing on the root window: it is always viewable, so the grab can be had before the cover
 // window is mapped, and every key and pointer event then comes to us relative to the root.
-#include "win16/display/x11/x11_input_grab.h"
+#include "win16/guard/x11_input_grab.h"
 
 #include <chrono>
 #include <cstdio>

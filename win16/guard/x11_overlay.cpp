@@ -1,5 +1,5 @@
 // A compositing manager owns the _NET_WM_CM_Sn selection, as the window-manager conventions name it.
-#include "win16/display/x11/x11_overlay.h"
+#include "win16/guard/x11_overlay.h"
 
 #include <X11/extensions/Xcomposite.h>
 

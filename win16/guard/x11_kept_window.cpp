@@ -2,7 +2,7 @@
 // once with the request that undoes it. Between the change and our answer the window, or the
 // parent of one made anew, may have been destroyed: the connection takes the errors that
 // follow as expected.
-#include "win16/display/x11/x11_kept_window.h"
+#include "win16/guard/x11_kept_window.h"
 
 #include <X11/extensions/shape.h>
 
