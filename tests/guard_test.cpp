@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/extensions/shape.h>
+#include <X11/keysym.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -318,8 +319,15 @@ void emptyShape(::Display* d, ::Window w, int kind) { XShapeCombineRectangles(d,
 const Attack kAttacks[] = {
     {"Unmap", false, [](::Display* d, ::Window w, ::Window) { XUnmapWindow(d, w); }},
     {"Move", false, [](::Display* d, ::Window w, ::Window) { XMoveWindow(d, w, 40, 30); }},
+    {"Resize", false, [](::Display* d, ::Window w, ::Window) { XResizeWindow(d, w, 100, 80); }},
+    {"Border", false, [](::Display* d, ::Window w, ::Window) { XSetWindowBorderWidth(d, w, 20); }},
     {"Lower", false, [](::Display* d, ::Window w, ::Window) { XLowerWindow(d, w); }},
+    {"RestackUnder", false, [](::Display* d, ::Window w, ::Window other) {
+         ::Window order[] = {other, w};
+         XRestackWindows(d, order, 2);
+     }},
     {"EmptyShape", false, [](::Display* d, ::Window w, ::Window) { emptyShape(d, w, ShapeBounding); }},
+    {"EmptyInputShape", false, [](::Display* d, ::Window w, ::Window) { emptyShape(d, w, ShapeInput); }},
     {"Reparent", false, [](::Display* d, ::Window w, ::Window other) { XReparentWindow(d, w, other, 0, 0); }},
     {"Destroy", false, [](::Display* d, ::Window w, ::Window) { XDestroyWindow(d, w); }},
     {"UnmapOverlay", true, [](::Display* d, ::Window w, ::Window) { XUnmapWindow(d, w); }},
@@ -357,5 +365,87 @@ INSTANTIATE_TEST_SUITE_P(Table, GuardAttackTest,
                              return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) ? "Composite" : "NoComposite");
                          });
+
+// Another window raised over the cover: in the overlay it never shows; on the root the cover
+// goes back on top.
+TEST_F(GuardTest, InTheOverlayAWindowRaisedAgainAndAgainNeverShows) {
+    start(true);
+    if (HasFatalFailure() || IsSkipped()) return;
+    ASSERT_TRUE(runsCover(1)) << guard->errors();
+    ASSERT_TRUE(XClient::waitUntil([&] { return showsTheDrawing(); }, 2s));
+    const ::Window popup = client->showPopup(win16::Rect::ofSize(10, 10, 60, 40), 0xFF00FF);
+    int shown = 0;
+    for (int i = 0; i < 40; ++i) {
+        XRaiseWindow(client->display(), popup);
+        XSync(client->display(), False);
+        shown += !showsTheDrawing();
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_EQ(shown, 0) << "raises after which the popup showed";
+    theKeyStillOpensIt();
+}
+
+TEST_F(GuardTest, WithoutTheOverlayAWindowRaisedOverTheCoverIsCoveredAgain) {
+    start(false);
+    if (HasFatalFailure() || IsSkipped()) return;
+    ASSERT_TRUE(runsCover(1)) << guard->errors();
+    client->showPopup(win16::Rect::ofSize(10, 10, 60, 40), 0xFF00FF);
+    EXPECT_TRUE(XClient::waitUntil(
+        [&] { return client->shownWindows().back() == client->coverWindow() && showsTheDrawing(); }, 2s));
+    theKeyStillOpensIt();
+}
+
+// Input events as another client makes them up and sends them to the guard's windows (an
+// empty mask sends them to the window's maker): the q would open the lock.
+struct SentInput {
+    const char* name;
+    int type;
+    long mask;
+    bool toTheDrawingsWindow;  // else to the cover
+};
+
+void PrintTo(const SentInput& s, std::ostream* os) { *os << s.name; }
+
+class GuardSentInputTest : public GuardTest, public ::testing::WithParamInterface<SentInput> {};
+
+TEST_P(GuardSentInputTest, InputThatAnotherClientSendsIsNotHandedOn) {
+    start(true);
+    if (HasFatalFailure() || IsSkipped()) return;
+    ASSERT_TRUE(runsCover(1)) << guard->errors();
+    ::Display* c = client->display();
+    const ::Window cover = client->coverWindow();
+    ::Window target = cover;
+    if (GetParam().toTheDrawingsWindow) {
+        const std::vector<::Window> children = client->shownWindows(cover);
+        ASSERT_FALSE(children.empty());
+        target = children.back();
+    }
+    XEvent e{};
+    e.type = GetParam().type;
+    // Key, button and motion events share their first fields.
+    e.xkey.window = target;
+    e.xkey.root = client->root();
+    e.xkey.x = e.xkey.x_root = 200;
+    e.xkey.y = e.xkey.y_root = 150;
+    e.xkey.same_screen = True;
+    if (e.type == KeyPress) e.xkey.keycode = XKeysymToKeycode(c, XK_q);
+    if (e.type == ButtonPress) e.xbutton.button = Button1;
+    XSendEvent(c, target, True, GetParam().mask, &e);
+    XSync(c, False);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(linesStarting("input").empty()) << linesStarting("input").size() << " records handed on";
+    EXPECT_FALSE(guard->waitFor(0ms).has_value()) << "the lock opened";
+    theKeyStillOpensIt();  // the devices' own input still comes (XTEST cannot be told apart)
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GuardSentInputTest,
+                         ::testing::Values(SentInput{"KeyToTheCoversMaker", KeyPress, 0, false},
+                                           SentInput{"KeyPress", KeyPress, KeyPressMask, false},
+                                           SentInput{"KeyToTheDrawingsWindow", KeyPress, KeyPressMask, true},
+                                           SentInput{"ButtonToTheCoversMaker", ButtonPress, 0, false},
+                                           SentInput{"ButtonPress", ButtonPress, ButtonPressMask, false},
+                                           SentInput{"MotionToTheCoversMaker", MotionNotify, 0, false},
+                                           SentInput{"Motion", MotionNotify, PointerMotionMask, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

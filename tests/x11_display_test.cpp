@@ -1,6 +1,7 @@
 // The X11 display in this process against an Xvfb of the test's own: the desktop capture, the
-// damaged rectangles on the screen, the cover window and its grab, the configuration-mode
-// windows and their properties, input from xdotool, the wait and its ways of ending.
+// damaged rectangles on the screen, the saver window in the window of a stand-in for the lock's
+// guard and the input it hands on, the configuration-mode windows and their properties, input
+// from xdotool, the wait and its ways of ending.
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
@@ -17,6 +18,7 @@
 #include "support/case_name.h"
 #include "support/child_process.h"
 #include "support/drawn_damage.h"
+#include "support/stand_in_guard.h"
 #include "support/x_client.h"
 #include "support/xvfb.h"
 #include "win16/display/x11/x11_display.h"
@@ -77,11 +79,17 @@ protected:
         ASSERT_TRUE(client->connected());
     }
 
-    // As the platform makes the saver window: the cover first, then the desktop under it.
+    // As the platform makes the saver window: the saver window first, then the desktop under it.
     void cover(X11Display& d) {
         ASSERT_TRUE(d.coverScreen());
         Framebuffer desktop(d.width(), d.height());
         d.captureDesktop(desktop);
+    }
+    // The guard hands input on only once the saver window shows its first picture.
+    void showSaverWindow(X11Display& d) {
+        cover(d);
+        shown = Framebuffer(d.width(), d.height());
+        d.presentDamage(shown, drawnDamage(Region(shown.bounds())));
     }
 
     std::unique_ptr<X11Display> open(X11Display::Options options = {}) {
@@ -89,6 +97,15 @@ protected:
         std::unique_ptr<X11Display> d = X11Display::open(server->name(), options, error);
         EXPECT_TRUE(d) << error;
         return d;
+    }
+
+    // In saver mode, as the guard runs the drawing process: in its window, with its input.
+    std::unique_ptr<X11Display> openGuarded(X11Display::Options options = {}) {
+        guard = std::make_unique<tivoran::test::StandInGuard>(server->name(), kWidth, kHeight);
+        EXPECT_TRUE(guard->ready());
+        options.guard = guard->link();
+        options.guardIds.window = guard->window();
+        return open(options);
     }
 
     int xdotool(std::vector<std::string> args) {
@@ -113,6 +130,8 @@ protected:
 
     std::unique_ptr<Xvfb> server;
     std::unique_ptr<XClient> client;
+    std::unique_ptr<tivoran::test::StandInGuard> guard;
+    Framebuffer shown{1, 1};  // what showSaverWindow() presented, kept as the platform's screen is
 };
 
 TEST_F(X11DisplayTest, CaptureReadsWhatTheRootWindowShows) {
@@ -132,7 +151,7 @@ class X11PresentTest : public X11DisplayTest, public ::testing::WithParamInterfa
 TEST_P(X11PresentTest, OnlyTheDamagedRectanglesReachTheScreen) {
     X11Display::Options options;
     options.sharedMemory = GetParam();
-    auto d = open(options);
+    auto d = openGuarded(options);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->sharedMemory(), GetParam());
     cover(*d);
@@ -157,7 +176,7 @@ TEST_P(X11PresentTest, OnlyTheDamagedRectanglesReachTheScreen) {
 TEST_P(X11PresentTest, FillsAndMovesGoAsRequestsInTheOrderTheyWereDrawn) {
     X11Display::Options options;
     options.sharedMemory = GetParam();
-    auto d = open(options);
+    auto d = openGuarded(options);
     ASSERT_TRUE(d);
     cover(*d);
     Framebuffer first = testPattern(kWidth, kHeight, 1);
@@ -201,68 +220,60 @@ TEST_P(X11PresentTest, FillsAndMovesGoAsRequestsInTheOrderTheyWereDrawn) {
 INSTANTIATE_TEST_SUITE_P(SharedMemoryAndPlain, X11PresentTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "SharedMemory" : "PutImage"; });
 
-TEST_F(X11DisplayTest, CoverFollowsTheRootWindowsSize) {
-    auto d = open();
+// The guard destroys its window only to start a drawing process anew, and its socket closes
+// only with it: either ends the run with 2.
+struct GuardGone {
+    const char* name;
+    void (*apply)(tivoran::test::StandInGuard&, ::Display*);
+    const char* message;
+};
+
+void PrintTo(const GuardGone& g, std::ostream* os) { *os << g.name; }
+
+class X11GuardGoneTest : public X11DisplayTest, public ::testing::WithParamInterface<GuardGone> {};
+
+TEST_P(X11GuardGoneTest, TheRunEndsWithTwoAndOneLine) {
+    auto d = openGuarded();
     ASSERT_TRUE(d);
     cover(*d);
-    d->sync();
-    // What the server tells its clients when the screen changes size (a monitor plugged in).
-    XEvent e{};
-    e.xconfigure.type = ConfigureNotify;
-    e.xconfigure.event = e.xconfigure.window = client->root();
-    e.xconfigure.width = 200;
-    e.xconfigure.height = 150;
-    XSendEvent(client->display(), client->root(), False, StructureNotifyMask, &e);
+    Framebuffer screen = testPattern(kWidth, kHeight, 3);
+    d->presentDamage(screen, drawnDamage(Region(screen.bounds())));
+    settle(*d);
+    GetParam().apply(*guard, client->display());
     XSync(client->display(), False);
-    EXPECT_TRUE(XClient::waitUntil([&] {
-        settle(*d, 20);
-        return client->geometry(d->coverWindow()) == Rect{0, 0, 200, 150};
-    }, std::chrono::seconds(2)));
+    try {
+        settle(*d, 1000);
+        ADD_FAILURE() << "the run went on";
+    } catch (const RunStopped& stop) {
+        EXPECT_EQ(stop.status, 2);
+        EXPECT_EQ(stop.message, GetParam().message);
+    }
 }
 
-TEST_F(X11DisplayTest, SaverWindowGoneTakesCoverAndGrabWithIt) {
+INSTANTIATE_TEST_SUITE_P(
+    Table, X11GuardGoneTest,
+    ::testing::Values(GuardGone{"WindowDestroyed",
+                                [](tivoran::test::StandInGuard& g, ::Display* d) { XDestroyWindow(d, g.window()); },
+                                "the lock's guard took its window away"},
+                      GuardGone{"SocketClosed", [](tivoran::test::StandInGuard& g, ::Display*) { g.leave(); },
+                                "the lock's guard went away"}),
+    tivoran::test::PrintedName());
+
+// A saver run on X11 always runs under the guard or in XScreenSaver's window: a cover without
+// the guard would be one that a crash of this process opens.
+TEST_F(X11DisplayTest, ASaverWindowWithNeitherTheGuardsWindowNorXScreenSaversEndsTheRunWithTwo) {
     auto d = open();
     ASSERT_TRUE(d);
-    cover(*d);
-    d->sync();
-    EXPECT_EQ(XGrabKeyboard(client->display(), client->root(), False, GrabModeAsync, GrabModeAsync, CurrentTime),
-              AlreadyGrabbed);
-    d->uncoverScreen();
-    d->sync();
+    try {
+        d->coverScreen();
+        ADD_FAILURE() << "covered without a guard";
+    } catch (const RunStopped& stop) {
+        EXPECT_EQ(stop.status, 2);
+        EXPECT_NE(stop.message.find("needs the lock's guard"), std::string::npos) << stop.message;
+    }
     EXPECT_EQ(client->coverWindow(), ::Window(None));
     EXPECT_EQ(XGrabKeyboard(client->display(), client->root(), False, GrabModeAsync, GrabModeAsync, CurrentTime),
               GrabSuccess);
-}
-
-TEST_F(X11DisplayTest, GrabFailsWithOneLineWhileAnotherProgramHoldsTheKeyboard) {
-    ASSERT_EQ(XGrabKeyboard(client->display(), client->root(), False, GrabModeAsync, GrabModeAsync, CurrentTime),
-              GrabSuccess);
-    XSync(client->display(), False);
-    auto d = open();
-    ASSERT_TRUE(d);
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(d->coverScreen());
-    std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_NE(errors.find("cannot grab the keyboard"), std::string::npos) << errors;
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
-}
-
-TEST_F(X11DisplayTest, GrabIsTriedAgainUntilTheOtherProgramLetsGo) {
-    std::promise<void> held;
-    std::thread other([&, name = server->name()] {
-        XClient holder(name);
-        XGrabKeyboard(holder.display(), holder.root(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
-        XSync(holder.display(), False);
-        held.set_value();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        XUngrabKeyboard(holder.display(), CurrentTime);
-        XSync(holder.display(), False);
-    });
-    held.get_future().wait();
-    auto d = open();
-    ASSERT_TRUE(d);
-    EXPECT_TRUE(d->coverScreen());
-    other.join();
 }
 
 struct TypedKey {
@@ -281,9 +292,9 @@ TEST_P(X11KeyTest, KeyArrivesWithItsCodeAndCharacter) {
     for (auto [lower, upper] : {std::pair{XK_adiaeresis, XK_Adiaeresis}, std::pair{XK_odiaeresis, XK_Odiaeresis},
                                 std::pair{XK_udiaeresis, XK_Udiaeresis}, std::pair{XK_ssharp, XK_question}})
         ASSERT_NE(client->bindKey(lower, upper), 0);
-    auto d = open();
+    auto d = openGuarded();
     ASSERT_TRUE(d);
-    cover(*d);
+    showSaverWindow(*d);
     const TypedKey& key = GetParam();
     ASSERT_EQ(xdotool({"key", key.xdotoolKey}), 0);
     InputEvents events = collect(*d, [&](const InputEvents& e) {
@@ -311,9 +322,9 @@ INSTANTIATE_TEST_SUITE_P(
     tivoran::test::PrintedName());
 
 TEST_F(X11DisplayTest, AltKeyItselfIsHeldOnItsPressAndLetGoOnItsRelease) {
-    auto d = open();
+    auto d = openGuarded();
     ASSERT_TRUE(d);
-    ASSERT_TRUE(d->coverScreen());
+    showSaverWindow(*d);
     ASSERT_EQ(xdotool({"key", "Alt_L"}), 0);
     InputEvents events = collect(*d, [](const InputEvents& e) { return e.size() >= 2; });
     ASSERT_EQ(events.size(), 2u);
@@ -325,9 +336,9 @@ TEST_F(X11DisplayTest, AltKeyItselfIsHeldOnItsPressAndLetGoOnItsRelease) {
 }
 
 TEST_F(X11DisplayTest, SaverModePointerEventsAreInScreenPixels) {
-    auto d = open();
+    auto d = openGuarded();
     ASSERT_TRUE(d);
-    cover(*d);
+    showSaverWindow(*d);
     ASSERT_EQ(xdotool({"mousemove", "120", "90", "click", "3"}), 0);
     InputEvents events = collect(*d, [](const InputEvents& e) {
         return !e.empty() && e.back().kind == InputEvent::Kind::ButtonUp;
@@ -342,9 +353,9 @@ TEST_F(X11DisplayTest, SaverModePointerEventsAreInScreenPixels) {
 }
 
 TEST_F(X11DisplayTest, TheWheelsButtonsAreNotchesWhereThePointerIs) {
-    auto d = open();
+    auto d = openGuarded();
     ASSERT_TRUE(d);
-    cover(*d);
+    showSaverWindow(*d);
     ASSERT_EQ(xdotool({"mousemove", "70", "40", "click", "5", "click", "4", "click", "4"}), 0);
     InputEvents events = collect(*d, [](const InputEvents& e) {
         return std::count_if(e.begin(), e.end(), [](const InputEvent& i) { return i.kind == InputEvent::Kind::Wheel; }) == 3;
@@ -361,9 +372,9 @@ TEST_F(X11DisplayTest, TheWheelsButtonsAreNotchesWhereThePointerIs) {
 }
 
 TEST_F(X11DisplayTest, WarpSendsNoMoveOfItsOwn) {
-    auto d = open();
+    auto d = openGuarded();
     ASSERT_TRUE(d);
-    cover(*d);
+    showSaverWindow(*d);
     d->warpPointer({50, 60});
     d->sync();
     ASSERT_EQ(xdotool({"mousemove", "200", "100"}), 0);
@@ -443,7 +454,7 @@ TEST_F(X11DisplayTest, TheFocusLeavingTheProgramAndComingBackIsReportedOnceEach)
 }
 
 TEST_F(X11DisplayTest, SaverModeIgnoresTheFocus) {
-    auto d = open();
+    auto d = openGuarded();
     ASSERT_TRUE(d);
     cover(*d);
     settle(*d);
@@ -513,7 +524,7 @@ TEST_F(X11DisplayTest, AScaledWindowShowsEachPixelEnlargedAndMapsThePointerBack)
 TEST_F(X11DisplayTest, TheSaverWindowShowsTheScreenEnlargedAndMapsThePointerBack) {
     X11Display::Options options;
     options.scale = 3;
-    auto d = open(options);
+    auto d = openGuarded(options);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->width(), 106);
     EXPECT_EQ(d->height(), 80);
@@ -665,7 +676,7 @@ TEST_F(X11DisplayTest, SleepLockClosesOnceTheCoverShowsThePicture) {
     ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
     // As xss-lock hands it over: the display takes it from the environment when it opens.
     ::setenv("XSS_SLEEP_LOCK_FD", std::to_string(fds[1]).c_str(), 1);
-    auto d = open(X11Display::Options{});
+    auto d = openGuarded(X11Display::Options{});
     ::unsetenv("XSS_SLEEP_LOCK_FD");
     ASSERT_TRUE(d);
     auto closed = [&] {

@@ -1,7 +1,8 @@
 // A drawing process for the guard's tests: it fills the window the guard gives it with one
 // colour (again at each exposure), says it covers, and obeys the keys the guard hands on: q ends it with 0, s, a and k
 // crash it (SIGSEGV, SIGABRT, SIGKILL), e ends it with 3. What it saw goes to the log
-// $STUB_FOLDER/log, one line each, so that a test can follow its runs.
+// $STUB_FOLDER/log, one line each (an "input" line for each input record), so that a test can
+// follow its runs.
 //   guard_drawing_stub [refuse | unwoken-once] [SETTINGS]
 // refuse: ends with 5 before it covers; unwoken-once: the first run ends with 0 as soon as it
 // covers, without a wake. SETTINGS: the text it sends as its settings.
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
             log("terminate");
             return 0;
         }
+        if (kind >= RecordKind::KeyDown && kind <= RecordKind::PointerMove) log("input " + std::to_string(int(kind)));
         if (kind != RecordKind::KeyDown) continue;
         InputRecord r;
         std::memcpy(&r, buffer, sizeof r);

@@ -19,32 +19,13 @@
 #include "win16/guard/x11_input_grab.h"
 #include "win16/guard/guard_cover.h"
 #include "win16/guard/guards.h"
+#include "win16/guard/input_record.h"
 #include "win16/guard/supervisor.h"
 
 namespace win16::guard {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::optional<RecordKind> inputKind(int type) {
-    switch (type) {
-    case KeyPress: return RecordKind::KeyDown;
-    case KeyRelease: return RecordKind::KeyUp;
-    case ButtonPress: return RecordKind::ButtonDown;
-    case ButtonRelease: return RecordKind::ButtonUp;
-    case MotionNotify: return RecordKind::PointerMove;
-    default: return std::nullopt;
-    }
-}
-
-// Key, button and motion events share the fields a record takes.
-InputRecord recordOf(RecordKind kind, const XEvent& e) {
-    const XKeyEvent& k = e.xkey;
-    std::uint32_t code = 0;
-    if (e.type == KeyPress || e.type == KeyRelease) code = k.keycode;
-    if (e.type == ButtonPress || e.type == ButtonRelease) code = e.xbutton.button;
-    return {kind, std::uint32_t(k.time), k.state, code, k.x_root, k.y_root};
-}
 
 void drainSignals(const TerminationSignals& signals) {
     char bytes[16];
@@ -108,7 +89,7 @@ int guardX11(int program, char* const* argv) {
             }
             // Input that another client sends never reaches the drawing process.
             if (event.xany.send_event) continue;
-            if (std::optional<RecordKind> kind = inputKind(event.type)) supervisor.forward(recordOf(*kind, event));
+            if (std::optional<InputRecord> record = inputRecordOf(event)) supervisor.forward(*record);
             if (event.type == MappingNotify) XRefreshKeyboardMapping(&event.xmapping);
         }
 
