@@ -220,6 +220,50 @@ TEST_P(X11PresentTest, FillsAndMovesGoAsRequestsInTheOrderTheyWereDrawn) {
 INSTANTIATE_TEST_SUITE_P(SharedMemoryAndPlain, X11PresentTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "SharedMemory" : "PutImage"; });
 
+// A block of the saver window copied inside the server while another window lay over its
+// source: still there (the server cannot supply that part and says so), or gone just before
+// (the server has exposed it, but shows what that window left until the saver answers). Either
+// way the copy took pixels that are not the saver's; once the guard has raised its window
+// again, the copy's destination is shown again.
+struct CopyUnderWindow {
+    const char* name;
+    bool goneBeforeTheCopy;
+};
+
+void PrintTo(const CopyUnderWindow& c, std::ostream* os) { *os << c.name; }
+
+class X11CopyUnderWindowTest : public X11DisplayTest, public ::testing::WithParamInterface<CopyUnderWindow> {};
+
+TEST_P(X11CopyUnderWindowTest, WhatTheCopyTookFromAnotherWindowIsShownAgain) {
+    auto d = openGuarded();
+    ASSERT_TRUE(d);
+    cover(*d);
+    Framebuffer picture = testPattern(kWidth, kHeight, 1);
+    d->presentDamage(picture, drawnDamage(Region(picture.bounds())));
+    const auto showsThePicture = [&] {
+        settle(*d, 20);
+        d->sync();
+        return describe(differences(client->screen(), picture, picture.bounds())) == "nothing";
+    };
+    ASSERT_TRUE(XClient::waitUntil(showsThePicture, std::chrono::seconds(2)));
+    const Rect source = Rect::ofSize(10, 10, 60, 40), to = Rect::ofSize(200, 150, 60, 40);
+    const ::Window popup = client->showPopup(source, 0xFF00FF);
+    if (GetParam().goneBeforeTheCopy) XUnmapWindow(client->display(), popup);
+    XSync(client->display(), False);
+    for (int y = 0; y < to.height(); ++y)
+        for (int x = 0; x < to.width(); ++x) picture.at(to.left + x, to.top + y) = picture.at(source.left + x, source.top + y);
+    ScreenDamage damage;
+    damage.moved(to, {source.left, source.top});
+    d->presentDamage(picture, damage);
+    XRaiseWindow(client->display(), guard->window());
+    XSync(client->display(), False);
+    EXPECT_TRUE(XClient::waitUntil(showsThePicture, std::chrono::seconds(2)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, X11CopyUnderWindowTest,
+                         ::testing::Values(CopyUnderWindow{"StillThere", false}, CopyUnderWindow{"GoneJustBefore", true}),
+                         tivoran::test::PrintedName());
+
 // The guard destroys its window only to start a drawing process anew, and its socket closes
 // only with it: either ends the run with 2.
 struct GuardGone {
