@@ -204,6 +204,26 @@ TEST_P(GuardOnServerTest, APointerHeldByAnotherProgramAtTheStartIsTakenOnceItIsF
     theKeyStillOpensIt();
 }
 
+TEST_P(GuardOnServerTest, AKeyboardHeldByAnotherProgramForAMomentIsTakenOnceItIsFree) {
+    std::unique_ptr<XClient> holder;
+    start(GetParam(), {"", "secret"}, [&] {
+        holder = std::make_unique<XClient>(server->name());
+        ASSERT_EQ(XGrabKeyboard(holder->display(), holder->root(), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+                  GrabSuccess);
+        XSync(holder->display(), False);
+    });
+    if (HasFatalFailure() || IsSkipped()) return;
+    std::this_thread::sleep_for(1500ms);
+    // Covered meanwhile with the still desktop, no drawing yet.
+    EXPECT_NE(client->coverWindow(), None);
+    EXPECT_EQ(coveringRuns(), 0u);
+    XUngrabKeyboard(holder->display(), CurrentTime);
+    XSync(holder->display(), False);
+    ASSERT_TRUE(runsCover(1)) << guard->errors();
+    EXPECT_TRUE(keyboardHeld());
+    theKeyStillOpensIt();
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, GuardOnServerTest, ::testing::Values(true, false), serverName);
 
 // The ways a drawing process ends that are not an opening of the lock.
