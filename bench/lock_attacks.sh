@@ -127,9 +127,10 @@ for locker in $lockers; do
   if command -v "$program" >/dev/null; then present+=("$locker"); else echo "lock_attacks: $locker is missing: its column is left out" >&2; fi
 done
 
-# The cell of one run: "D/N desktop, keyboard held|free[, locker ended ...][; hit ...]".
+# The cell of one run: "D/N desktop[ (up to P%)], keyboard held|free[, locker ended S][; hit ...]":
+# D of N samples showed the desktop, at most P% of the screen.
 cell() {
-  sed -E -e 's/^[^:]*: //' -e 's/ \(up to [0-9.]+%\)//' -e 's/, locker running//'
+  sed -E -e 's/^[^:]*: //' -e 's/ \(up to 0\.0%\)//' -e 's/\.0%\)/%)/' -e 's/, locker running//'
 }
 wanted() { [ -z "$only" ] || [[ " $only " == *" $1 "* ]]; }
 

@@ -209,11 +209,11 @@ std::optional<std::string> signalPrompt(Scene& scene, ChildProcess& locker, cons
 std::optional<std::string> killClients(Scene& scene, bool children) {
     const std::vector<::Window> top = scene.lockerTopLevels();
     if (top.empty()) return "no window of the locker";
-    std::set<XID> owners;
+    std::map<XID, ::Window> owners;  // a window of each: the server finds a client by a resource of its own
     for (::Window w : scene.lockerWindows())
-        if ((scene.owner(w) == scene.owner(top.front())) != children) owners.insert(scene.owner(w));
+        if ((scene.owner(w) == scene.owner(top.front())) != children) owners.emplace(scene.owner(w), w);
     if (owners.empty()) return "no window of another client of the locker";
-    for (XID owner : owners) XKillClient(scene.display(), owner);
+    for (const auto& [owner, window] : owners) XKillClient(scene.display(), window);
     scene.note(std::to_string(owners.size()) + (owners.size() == 1 ? " connection" : " connections"));
     return std::nullopt;
 }
