@@ -4,15 +4,20 @@
 # scripts/wayland_root.sh names) and on an Xvfb, both 1920x1080, started together and measured
 # from outside over the same SECONDS: CPU per update of each saver and of each server, peak
 # memory, and the bytes of buffer damage a tick (from a short second run with the client's
-# protocol log). Prints a Markdown table for docs/PERFORMANCE.md. Needs root (the mount
-# namespace) and Xvfb.
+# protocol log). Then the lock beside swaylock's, at 1920x1080 and 3840x2160, ROUNDS rounds that
+# alternate the two (bench/wayland_figures/measure_lock.cpp), the saver also without the copy
+# of the desktop (WIN16_DESKTOP=#000000): the time from the start to the lock made, and the
+# peak resident memory while the lock is held; min/median/max. Prints
+# Markdown tables for docs/PERFORMANCE.md. Needs root (the mount namespace), Xvfb and a C++
+# compiler.
 #
-#   bench/wayland_figures.sh [BUILD_FOLDER] [SECONDS]
+#   bench/wayland_figures.sh [BUILD_FOLDER] [SECONDS] [ROUNDS]
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-build}" && pwd)
 seconds=${2:-20}
+rounds=${3:-5}
 binary="$build/tivoran-rav3"
 [ -x "$binary" ] || { echo "wayland_figures: no $binary; build first" >&2; exit 2; }
 root=$("$here/scripts/wayland_root.sh")
@@ -74,3 +79,44 @@ kill $!
 wait $! 2>/dev/null || true
 grep -o 'damage_buffer([0-9, ]*)' "$work/protocol" | tail -n 10 | tr -c '0-9\n' ' ' |
   awk '{ bytes += $3 * $4 * 4; ticks++ } END { if (ticks) printf "\nbuffer damage a tick: %d bytes (the last %d ticks; the output is %d bytes)\n", bytes / ticks, ticks, 1920 * 1080 * 4 }'
+
+# ---- the lock beside swaylock's ----
+c++ -O2 -std=c++20 -static "$here/bench/wayland_figures/measure_lock.cpp" -o "$work/measure_lock"
+spread() {  # the numbers on stdin: min/median/max
+  sort -n | awk '{ v[NR] = $1 } END { printf "%s/%s/%s", v[1], v[int((NR + 1) / 2)], v[NR] }'
+}
+echo
+echo "| output | program | lock (ms) | peak resident (MiB) |"
+echo "|---|---|---:|---:|"
+for size in 1920x1080 3840x2160; do
+  run="$work/lock-$size"
+  mkdir -m 700 "$run"
+  cp "$work/measure_lock" "$run/"
+  printf 'xwayland disable\noutput HEADLESS-1 resolution %s\noutput * bg #336699 solid_color\n' "$size" >"$run/sway.conf"
+  # unshare and the script exec themselves into sway: the pid is sway's.
+  unshare --mount --propagation private sh "$here/scripts/sway_in_root.sh" "$root" "$run" 1 &
+  lock_sway=$!
+  pids+=($lock_sway)
+  for _ in $(seq 100); do [ -S "$run/wayland-1" ] && break; sleep 0.1; done
+  sleep 1
+  : >"$run/ours" && : >"$run/black" && : >"$run/theirs"
+  for _ in $(seq "$rounds"); do
+    env -u DISPLAY XDG_RUNTIME_DIR="$run" WAYLAND_DISPLAY=wayland-1 WIN16_DIR="$work/profile" \
+      "$work/measure_lock" 2 15 "$binary" /s >>"$run/ours"
+    sleep 0.5
+    env -u DISPLAY XDG_RUNTIME_DIR="$run" WAYLAND_DISPLAY=wayland-1 WIN16_DIR="$work/profile" WIN16_DESKTOP='#000000' \
+      "$work/measure_lock" 2 15 "$binary" /s >>"$run/black"
+    sleep 0.5
+    nsenter --target "$lock_sway" --mount --root env -i PATH=/usr/bin:/bin XDG_RUNTIME_DIR=/tmp/run \
+      WAYLAND_DISPLAY=wayland-1 /tmp/run/measure_lock 2 10 swaylock -c 336699 -R '{fd}' >>"$run/theirs"
+    sleep 0.5
+  done
+  row() {  # NAME FILE
+    echo "| $size | $1 | $(awk '{ print $1 }' "$2" | spread) | $(awk '{ printf "%.1f\n", $2 / 1024 }' "$2" | spread) |"
+  }
+  row "tivoran-rav3" "$run/ours"
+  row "tivoran-rav3, WIN16_DESKTOP=#000000" "$run/black"
+  row "swaylock -c" "$run/theirs"
+  kill "$lock_sway" 2>/dev/null || true
+  wait "$lock_sway" 2>/dev/null || true
+done

@@ -7,7 +7,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 source "$here/scripts/wayland_packages.sh"
 packages=(
   build-essential cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev
   libfreetype-dev libfontconfig-dev libpng-dev libpixman-1-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcomposite-dev libxrender-dev
   libwayland-dev wayland-protocols libxkbcommon-dev
   fonts-dejavu-core fonts-liberation

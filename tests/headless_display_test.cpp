@@ -41,8 +41,8 @@ struct ScriptedRun {
         : display(64, 48, Framebuffer(64, 48, 0x123456), start, std::move(script), host) {}
     explicit ScriptedRun(const std::string& text) : ScriptedRun(parsed(text)) {}
 
-    std::vector<InputEvent> wait(std::optional<std::uint64_t> deadline) {
-        std::vector<InputEvent> events;
+    InputEvents wait(std::optional<std::uint64_t> deadline) {
+        InputEvents events;
         display.wait(deadline, events);
         return events;
     }
@@ -73,7 +73,7 @@ std::string describe(const InputEvent& e) {
     return out.str();
 }
 
-std::vector<std::string> describe(const std::vector<InputEvent>& events) {
+std::vector<std::string> describe(const InputEvents& events) {
     std::vector<std::string> out;
     for (const InputEvent& e : events) out.push_back(describe(e));
     return out;
@@ -265,7 +265,7 @@ namespace {
 
 TEST(HeadlessDisplay, WithoutADriverTimeJumpsToEachDeadlineAndNoneEndsTheRun) {
     HeadlessDisplay display(8, 8, Framebuffer(8, 8), 0);
-    std::vector<InputEvent> events;
+    InputEvents events;
     display.wait(5000, events);
     EXPECT_EQ(display.now(), 5000u);
     display.wait(100, events);

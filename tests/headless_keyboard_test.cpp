@@ -28,7 +28,7 @@ TEST(HeadlessKeyboard, WhatEachKeyTypes) {
 
 TEST(HeadlessKeyboard, HeldModifiersApplyToLaterKeysAndAreNotPressedTwice) {
     HeadlessKeyboard keyboard;
-    std::vector<InputEvent> events;
+    InputEvents events;
     keyboard.down({'A', false, true, false}, events);  // Ctrl held from here on
     events.clear();
 
@@ -52,7 +52,7 @@ TEST(HeadlessKeyboard, HeldModifiersApplyToLaterKeysAndAreNotPressedTwice) {
 
 TEST(HeadlessKeyboard, AModifierOnItsOwnGoesDownOnceAndStaysHeldUntilItsKeyUp) {
     HeadlessKeyboard keyboard;
-    std::vector<InputEvent> events;
+    InputEvents events;
     keyboard.down({VK_SHIFT, true, false, false}, events);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].kind, InputEvent::Kind::KeyDown);

@@ -1,14 +1,21 @@
 // Nothing of a password stays in the saver's memory: after a wrong and a right attempt, the
-// memory of the binary as it exits (everything freed still there) holds neither text typed,
-// in its own letters or in capitals, nor its stored form; and no other process of the user may
-// read that memory or have it dumped.
+// memory of the binary as it exits (everything freed still there), and of one still running
+// after a wrong attempt, holds neither text typed, in its own letters or in capitals, whole or
+// one key a record, nor its stored form; the pages that hold one are kept out of swap; and no
+// other process of the user may read that memory or have it dumped.
 #include <gtest/gtest.h>
 
 #include <sys/prctl.h>
+#include <sys/resource.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cctype>
+#include <cstddef>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,17 +25,18 @@
 #include "support/forked_task.h"
 #include "support/child_process.h"
 #include "support/memory_at_exit.h"
+#include "support/password_attempts.h"
 #include "support/saver_profile.h"
-#include "support/saver_run.h"
-#include "support/screen_check.h"
 #include "support/sway_test.h"
 #include "support/headless_sway.h"
-#include "support/wait_until.h"
 #include "support/temp_folder.h"
 #include "support/x_client.h"
 #include "support/xvfb.h"
+#include "win16/display/display.h"
+#include "win16/windows.h"
 
 using namespace tivoran::test;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -48,11 +56,91 @@ std::string protectedProfile(const Secret& right) {
            right.stored + "\r\n";
 }
 
+// What a typed key leaves in a record that the displays and the platform's queue keep for it:
+// an input event holds the key's code (the capital) beside its character, a WM_KEYDOWN
+// message the code, a WM_CHAR message the character. Other records (the key's release,
+// Shift) may lie between those of two keys that follow each other.
+struct KeyTrace {
+    const char* record;
+    std::size_t size;
+    std::string (*bytes)(char typed);
+    std::size_t key;  // where in those bytes the key's code or character lies, to look for
+};
+
+// The bytes of a record from one field to the end of the next, which lies right behind it.
+template <class First, class Second>
+std::string twoFields(const First& first, const Second& second) {
+    return std::string(reinterpret_cast<const char*>(&first), reinterpret_cast<const char*>(&second) + sizeof second);
+}
+static_assert(offsetof(win16::InputEvent, character) == offsetof(win16::InputEvent, vk) + sizeof(BYTE));
+static_assert(offsetof(MSG, wParam) == offsetof(MSG, message) + sizeof(UINT));
+
+const KeyTrace kKeyTraces[] = {
+    {"input event", sizeof(win16::InputEvent),
+     [](char c) {
+         const auto e = win16::InputEvent::key(win16::InputEvent::Kind::KeyDown, BYTE(std::toupper(c)), BYTE(c), false);
+         return twoFields(e.vk, e.character);
+     },
+     1},
+    {"WM_KEYDOWN message", sizeof(MSG),
+     [](char c) {
+         MSG m{};
+         m.message = WM_KEYDOWN;
+         m.wParam = WPARAM(std::toupper(c));
+         return twoFields(m.message, m.wParam);
+     },
+     sizeof(UINT)},
+    {"WM_CHAR message", sizeof(MSG),
+     [](char c) {
+         MSG m{};
+         m.message = WM_CHAR;
+         m.wParam = WPARAM(BYTE(c));
+         return twoFields(m.message, m.wParam);
+     },
+     sizeof(UINT)},
+};
+constexpr std::size_t kMostRecordsApart = 8;
+// What is left of a buffer that later keys wrote over in part: any of so many keys in a row.
+constexpr std::size_t kShortestPart = 6;
+
+// Whether the keys of `text` follow the record at `at` in that order, each 1 to
+// kMostRecordsApart records after the one before.
+bool followsInRecords(const std::string& memory, std::string_view text, std::size_t at, const KeyTrace& trace) {
+    if (text.empty()) return true;
+    const std::string next = trace.bytes(text[0]);
+    for (std::size_t n = 1; n <= kMostRecordsApart; ++n) {
+        const std::size_t there = at + n * trace.size;
+        if (there + next.size() > memory.size()) return false;
+        if (memory.compare(there, next.size(), next) == 0 && followsInRecords(memory, text.substr(1), there, trace))
+            return true;
+    }
+    return false;
+}
+
+// Looked for by the key's byte: the record's other bytes are mostly zeros, as so much memory is.
+bool heldInRecords(const std::string& memory, std::string_view text, const KeyTrace& trace) {
+    const std::string first = trace.bytes(text[0]);
+    for (std::size_t key = memory.find(first[trace.key], trace.key); key != std::string::npos;
+         key = memory.find(first[trace.key], key + 1)) {
+        const std::size_t at = key - trace.key;
+        if (memory.compare(at, first.size(), first) == 0 && followsInRecords(memory, text.substr(1), at, trace))
+            return true;
+    }
+    return false;
+}
+
 void expectNoneOf(const std::string& memory, std::initializer_list<Secret> secrets, const char* when = "at exit") {
     ASSERT_NE(memory.find("PWProtected"), std::string::npos) << "the memory was read: it holds the key names";
-    for (const Secret& s : secrets)
+    for (const Secret& s : secrets) {
         for (const char* needle : {s.typed, s.upper, s.stored})
             EXPECT_EQ(memory.find(needle), std::string::npos) << when << ", memory holds \"" << needle << "\"";
+        const std::string_view typed = s.typed;
+        for (const KeyTrace& trace : kKeyTraces)
+            for (std::size_t from = 0; from + kShortestPart <= typed.size(); ++from)
+                EXPECT_FALSE(heldInRecords(memory, typed.substr(from, kShortestPart), trace))
+                    << when << ", memory holds the keys \"" << typed.substr(from, kShortestPart) << "\", one in each "
+                    << trace.record;
+    }
 }
 
 struct ResidueCase {
@@ -108,92 +196,141 @@ TEST_P(ResidueTest, NoTextTypedNorItsStoredFormIsLeftInMemory) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ResidueTest, ::testing::ValuesIn(kResidueCases), NamedCase{});
 
-// The same on an X server, where the keys come through Xlib and the X11 keyboard.
-TEST(X11Residue, NoTextTypedOnTheXKeyboardIsLeftInMemory) {
-    using namespace std::chrono_literals;
-    if (::geteuid() != 0) GTEST_SKIP() << "reading a process that is not dumpable needs CAP_SYS_PTRACE";
-    if (!Xvfb::installed() || !onPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
-    Xvfb server(640, 480);
-    ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
-    XClient client(server.name());
-    ASSERT_TRUE(client.connected());
-    client.paintRoot(win16::Framebuffer(640, 480, 0x000000));
-    TempFolder folder;
-    std::ofstream(folder.path() / "control.ini", std::ios::binary) << protectedProfile(kRight);
-    std::atomic<pid_t> saver{0};
-    std::future<MemoryAtExit> run = std::async(std::launch::async, [&] {
-        return runAndReadMemoryAtExit(
-            TIVORAN_BINARY, {"/s"},
-            {{"WIN16_DISPLAY", "x11"}, {"DISPLAY", server.name()}, {"WIN16_DIR", folder.path().string()}},
-            (folder.path() / "errors.txt").string(), 20s, &saver);
-    });
-    auto xdotool = [&](std::vector<std::string> args) {
-        args.insert(args.begin(), "xdotool");
-        return runToEnd(args, {{"DISPLAY", server.name()}});
-    };
-    auto prompting = [&] { return (client.screen().at(320, 240) & 0xFFFFFF) != 0; };
-    // Each step waits for what the user would wait for; a step that fails leaves the saver to
-    // the time limit.
-    bool ok = XClient::waitUntil([&] { return client.coverWindow() != ::Window(None); }) &&
-              xdotool({"key", "a"}) == 0 && XClient::waitUntil(prompting);
-    const win16::Framebuffer prompt = client.screen();
-    auto boxShown = [&] {
-        const win16::Framebuffer now = client.screen();
-        int differing = 0;
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x) differing += now.at(x, y) != prompt.at(x, y);
-        return differing > 1000;
-    };
-    ok = ok && xdotool({"type", kWrong.typed}) == 0 && xdotool({"key", "Return"}) == 0 && XClient::waitUntil(boxShown);
-    if (ok) expectNoneOf(writableMemoryOf(saver), {kWrong}, "while the wrong-password box is up");
-    ok = ok && xdotool({"key", "Return"}) == 0 && XClient::waitUntil([&] { return !prompting(); }) &&
-         xdotool({"key", "b"}) == 0 && XClient::waitUntil(prompting) && xdotool({"type", kRight.typed}) == 0 &&
-         xdotool({"key", "Return"}) == 0;
-    EXPECT_TRUE(ok) << "the attempts were made";
-    MemoryAtExit memory = run.get();
-    ASSERT_EQ(memory.result.status, 0) << "the right password ends the saver\n" << memory.result.errors;
-    expectNoneOf(memory.memory, {kWrong, kRight});
-}
+// A protected saver on a desktop of the test's own, X11 or Wayland, and a user's attempts at
+// its prompt (support/password_attempts.h).
+class DesktopResidue {
+protected:
+    virtual ~DesktopResidue() = default;
+    virtual std::map<std::string, std::string> desktopEnv() const = 0;
+    virtual LockedScreen screen() = 0;
 
-// The same on a Wayland compositor, where the keys come through the seat's keymap.
-class WaylandResidue : public SwayTest {};
+    void writeProfile() { std::ofstream(profiles.path() / "control.ini", std::ios::binary) << protectedProfile(kRight); }
+    std::map<std::string, std::string> env() const {
+        std::map<std::string, std::string> env = desktopEnv();
+        env["WIN16_DIR"] = profiles.path().string();
+        return env;
+    }
 
-TEST_F(WaylandResidue, NoTextTypedOnTheWaylandKeyboardIsLeftInMemory) {
-    using namespace std::chrono_literals;
-    if (::geteuid() != 0) GTEST_SKIP() << "reading a process that is not dumpable needs CAP_SYS_PTRACE";
-    HeadlessSway sway(folder.path(), {HeadlessSway::Output{}}, "#000000");
-    ASSERT_TRUE(sway.running()) << sway.log();
-    std::ofstream(folder.path() / "control.ini", std::ios::binary) << protectedProfile(kRight);
-    std::map<std::string, std::string> env = sway.clientEnv();
-    env["WIN16_DIR"] = folder.path().string();
-    std::atomic<pid_t> saver{0};
-    std::future<MemoryAtExit> run = std::async(std::launch::async, [&] {
-        return runAndReadMemoryAtExit(TIVORAN_BINARY, {"/s"}, env, (folder.path() / "errors.txt").string(), 20s, &saver);
-    });
-    auto shows = [&](std::uint32_t color) {
-        std::optional<win16::Framebuffer> s = sway.screenshot();
-        return s && countPixels(*s, color) > 10000;
-    };
-    auto prompting = [&] { return shows(0xC0C0C0); };
-    // The lock is there once the saver's window shows: a key then wakes it.
-    bool ok = waitUntil([&] { return sway.key("a") && waitUntil(prompting, 1s); });
-    const std::optional<win16::Framebuffer> prompt = sway.screenshot();
-    auto boxShown = [&] {
-        const std::optional<win16::Framebuffer> now = sway.screenshot();
-        int differing = 0;
-        for (int y = 0; now && prompt && y < now->height(); ++y)
-            for (int x = 0; x < now->width(); ++x) differing += now->at(x, y) != prompt->at(x, y);
-        return differing > 1000;
-    };
-    ok = ok && sway.type(kWrong.typed) && sway.key("Return") && waitUntil(boxShown);
-    if (ok) expectNoneOf(writableMemoryOf(saver), {kWrong}, "while the wrong-password box is up");
-    ok = ok && sway.key("Return") && waitUntil([&] { return !prompting(); }) && sway.key("b") && waitUntil(prompting) &&
-              sway.type(kRight.typed) && sway.key("Return");
-    EXPECT_TRUE(ok) << "the attempts were made";
-    MemoryAtExit memory = run.get();
-    ASSERT_EQ(memory.result.status, 0) << "the right password ends the saver\n" << memory.result.errors;
-    expectNoneOf(memory.memory, {kWrong, kRight});
-}
+    // A wrong and a right attempt: nothing of the wrong one while its box is up, nothing of
+    // either at exit. A step that fails leaves the saver to its time limit.
+    void expectNothingLeftAtExit() {
+        std::atomic<pid_t> saver{0};
+        std::future<MemoryAtExit> run = std::async(std::launch::async, [&] {
+            return runAndReadMemoryAtExit(TIVORAN_BINARY, {"/s"}, env(), (profiles.path() / "errors.txt").string(), 20s,
+                                          &saver);
+        });
+        const LockedScreen user = screen();
+        const std::optional<win16::Framebuffer> prompt = attempt(user, kWrong.typed);
+        bool ok = prompt && refusalShows(user, *prompt);
+        if (ok) expectNoneOf(writableMemoryOf(saver), {kWrong}, "while the wrong-password box is up");
+        ok = ok && refusalTakenAway(user) && attempt(user, kRight.typed);
+        EXPECT_TRUE(ok) << "the attempts were made";
+        MemoryAtExit memory = run.get();
+        ASSERT_EQ(memory.result.status, 0) << "the right password ends the saver\n" << memory.result.errors;
+        expectNoneOf(memory.memory, {kWrong, kRight});
+    }
+
+    // Keys that come while the saver is busy arrive together, and a display's buffer or the
+    // platform's queue then holds them all at once: here the saver is stopped while the user
+    // types a wrong password. Once it is turned away, the running saver holds nothing of it.
+    void expectNothingLeftOfABurst() {
+        ChildProcess saver({TIVORAN_BINARY, "/s"}, env());
+        const LockedScreen user = screen();
+        LockedScreen hurried = user;
+        hurried.type = [&](const std::string& text) {
+            ::kill(saver.pid(), SIGSTOP);
+            const bool typed = user.type(text);
+            ::kill(saver.pid(), SIGCONT);
+            return typed;
+        };
+        const std::optional<win16::Framebuffer> prompt = attempt(hurried, kWrong.typed);
+        ASSERT_TRUE(prompt && refusalShows(user, *prompt) && refusalTakenAway(user)) << saver.errors();
+        expectNoneOf(writableMemoryOf(saver.pid()), {kWrong}, "after a burst");
+        EXPECT_TRUE(attempt(user, kRight.typed));
+        EXPECT_EQ(saver.waitFor(10s), 0) << saver.errors();
+    }
+
+    // The pages that hold a password are locked (VmLck, in kB); not asked of a saver built with
+    // AddressSanitizer, which turns mlock into nothing.
+    void expectLockedPages() {
+#ifdef __SANITIZE_ADDRESS__
+        GTEST_SKIP() << "AddressSanitizer turns mlock into nothing, in the saver built with it too";
+#endif
+        rlimit budget{};
+        ASSERT_EQ(::getrlimit(RLIMIT_MEMLOCK, &budget), 0);
+        if (budget.rlim_cur < 64 * 1024) GTEST_SKIP() << "the locked memory allowed is too small to tell";
+        ChildProcess saver({TIVORAN_BINARY, "/s"}, env());
+        const LockedScreen user = screen();
+        const std::optional<win16::Framebuffer> prompt = attempt(user, kWrong.typed);
+        ASSERT_TRUE(prompt && refusalShows(user, *prompt)) << saver.errors();
+        std::ifstream status("/proc/" + std::to_string(saver.pid()) + "/status");
+        long locked = -1;
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with("VmLck:")) locked = std::stol(line.substr(6));
+        EXPECT_GE(locked, 4) << "no page of the saver's is locked";
+        EXPECT_TRUE(refusalTakenAway(user) && attempt(user, kRight.typed));
+        EXPECT_EQ(saver.waitFor(10s), 0) << saver.errors();
+    }
+
+    TempFolder profiles;  // the saver's, with its errors at exit
+};
+
+// On an X server, where the keys come through Xlib and the X11 keyboard.
+class X11Residue : public ::testing::Test, public DesktopResidue {
+protected:
+    void SetUp() override {
+        if (::geteuid() != 0) GTEST_SKIP() << "reading a process that is not dumpable needs CAP_SYS_PTRACE";
+        if (!Xvfb::installed() || !onPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+        server = std::make_unique<Xvfb>(640, 480);
+        ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
+        client = std::make_unique<XClient>(server->name());
+        ASSERT_TRUE(client->connected());
+        client->paintRoot(win16::Framebuffer(640, 480, 0x000000));
+        writeProfile();
+    }
+    std::map<std::string, std::string> desktopEnv() const override {
+        return {{"WIN16_DISPLAY", "x11"}, {"DISPLAY", server->name()}};
+    }
+    LockedScreen screen() override {
+        const std::map<std::string, std::string> env{{"DISPLAY", server->name()}};
+        return {[env](const std::string& k) { return runToEnd({"xdotool", "key", k}, env) == 0; },
+                [env](const std::string& t) { return runToEnd({"xdotool", "type", t}, env) == 0; },
+                [this] { return std::optional<win16::Framebuffer>(client->screen()); }};
+    }
+
+    std::unique_ptr<Xvfb> server;
+    std::unique_ptr<XClient> client;
+};
+
+TEST_F(X11Residue, NoTextTypedOnTheXKeyboardIsLeftInMemory) { expectNothingLeftAtExit(); }
+
+TEST_F(X11Residue, NothingOfKeysThatCameTogetherStaysInTheRunningSaver) { expectNothingLeftOfABurst(); }
+
+TEST_F(X11Residue, ThePagesThatHoldAPasswordAreKeptOutOfSwap) { expectLockedPages(); }
+
+// On a Wayland compositor, where the keys come through the seat's keymap.
+class WaylandResidue : public SwayTest, public DesktopResidue {
+protected:
+    void SetUp() override {
+        SwayTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        if (::geteuid() != 0) GTEST_SKIP() << "reading a process that is not dumpable needs CAP_SYS_PTRACE";
+        sway = std::make_unique<HeadlessSway>(folder.path(), std::vector{HeadlessSway::Output{}}, "#000000");
+        ASSERT_TRUE(sway->running()) << sway->log();
+        writeProfile();
+    }
+    std::map<std::string, std::string> desktopEnv() const override { return sway->clientEnv(); }
+    LockedScreen screen() override {
+        return {[this](const std::string& k) { return sway->key(k); },
+                [this](const std::string& t) { return sway->type(t); }, [this] { return sway->screenshot(); }};
+    }
+
+    std::unique_ptr<HeadlessSway> sway;
+};
+
+TEST_F(WaylandResidue, NoTextTypedOnTheWaylandKeyboardIsLeftInMemory) { expectNothingLeftAtExit(); }
+
+TEST_F(WaylandResidue, NothingOfKeysThatCameTogetherStaysInTheRunningSaver) { expectNothingLeftOfABurst(); }
 
 // From the platform's start, in every mode (the change-password dialog takes passwords too), no
 // process of the same user may attach to the saver or read its memory, and it leaves no core.

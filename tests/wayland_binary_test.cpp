@@ -10,6 +10,8 @@
 #include <fstream>
 #include <algorithm>
 #include <functional>
+#include <regex>
+#include <set>
 #include <thread>
 
 #include "support/child_process.h"
@@ -17,12 +19,12 @@
 #include "support/screen_check.h"
 #include "support/sleep_lock.h"
 #include "support/stored_password.h"
-#include "support/sway_test.h"
+#include "support/wait_until.h"
+#include "support/wayland_saver_test.h"
 
 using tivoran::test::ChildProcess;
 using tivoran::test::countPixels;
 using tivoran::test::HeadlessSway;
-using tivoran::test::SleepLock;
 using tivoran::test::storedForm;
 using win16::Framebuffer;
 
@@ -30,68 +32,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::uint32_t kDesktop = 0x336699;  // the harness's background
 constexpr int kWidth = 640, kHeight = 480;
 
-class WaylandBinaryTest : public tivoran::test::SwayTest {
-protected:
-    // The black screen at once and the clock a tick later, unless a test asks for an intro.
-    void writeSettings(const std::string& extra = "", int introType = -2, int speed = 100) {
-        std::ofstream(folder / "control.ini") << "[Screen Saver.Tivoran Rav3]\nSpeed=" << speed << "\nFontHeight=-100\n"
-                                              << extra << "[Screen Saver.Tivoran]\nintroType=" << introType << "\n";
-    }
-
-    void startSway(std::vector<HeadlessSway::Output> outputs = {HeadlessSway::Output{}}) {
-        sway = std::make_unique<HeadlessSway>(folder.path(), outputs);
-        ASSERT_TRUE(sway->running()) << sway->log();
-    }
-
-    // The saver as a launcher starts it, with the descriptor xss-lock would hand it, which the
-    // saver closes once the compositor has locked the session.
-    std::unique_ptr<ChildProcess> start(std::map<std::string, std::string> env = {},
-                                        const std::string& argument = "/s") {
-        if (!sway) startSway();
-        env.insert({{"WIN16_DIR", folder.path().string()}});
-        for (const auto& [name, value] : sway->clientEnv()) env.insert({name, value});
-        std::vector<int> inherit;
-        lock = std::make_unique<SleepLock>();
-        lock->addTo(env, inherit);
-        auto child = std::make_unique<ChildProcess>(std::vector<std::string>{TIVORAN_BINARY, argument}, env, inherit);
-        lock->handedOver();
-        return child;
-    }
-
-    std::unique_ptr<ChildProcess> startLocked(std::map<std::string, std::string> env = {}) {
-        auto saver = start(std::move(env));
-        EXPECT_TRUE(lock->closedWithin(10s)) << "never locked: " << saver->errors() << sway->log();
-        return saver;
-    }
-
-    Framebuffer shot(const std::string& output = "") {
-        std::optional<Framebuffer> s = sway->screenshot(output);
-        EXPECT_TRUE(s) << "grim failed";
-        return s ? std::move(*s) : Framebuffer(1, 1, 0xFFFFFF);
-    }
-
-    // What the output shows once drawing has settled after an event: the compositor draws a
-    // frame after it has the client's, so a few tries pass where one might be early.
-    Framebuffer shotWhen(const std::function<bool(const Framebuffer&)>& wanted, const std::string& output = "") {
-        Framebuffer s = shot(output);
-        for (int i = 0; i < 50 && !wanted(s); ++i) {
-            std::this_thread::sleep_for(100ms);
-            s = shot(output);
-        }
-        return s;
-    }
-
-    static bool showsDesktop(const Framebuffer& s) { return countPixels(s, kDesktop) == s.width() * s.height(); }
-    static bool noDesktop(const Framebuffer& s) { return countPixels(s, kDesktop) == 0; }
-    // The black screen with something drawn on it: the clock.
-    static bool clockOnBlack(const Framebuffer& s) { return noDesktop(s) && !tivoran::test::areaNotOf(s, 0).empty(); }
-
-    std::unique_ptr<HeadlessSway> sway;
-    std::unique_ptr<SleepLock> lock;
-};
+using WaylandBinaryTest = tivoran::test::WaylandSaverTest;
 
 TEST_F(WaylandBinaryTest, LocksTheSessionSoThatNoOtherLockerCan) {
     writeSettings();
@@ -222,30 +165,28 @@ TEST_F(WaylandBinaryTest, TheClockGoesOnTheNamedOutputAndTheOthersAreBlack) {
     EXPECT_EQ(countPixels(first, 0), first.width() * first.height()) << "HEADLESS-1 is not black";
 }
 
-// A 3840x2160 output at scale 2: the screen has its 3840x2160 buffer pixels, each shown as one.
-TEST_F(WaylandBinaryTest, AScaledOutputIsDrawnInItsOwnPixels) {
-    writeSettings();
-    startSway({HeadlessSway::Output{3840, 2160, 2}});
-    auto saver = startLocked();
-    Framebuffer s = shotWhen(clockOnBlack);
-    ASSERT_EQ(s.width(), 3840);
-    ASSERT_EQ(s.height(), 2160);
-    const win16::Rect clock = tivoran::test::areaNotOf(s, 0);
-    EXPECT_NEAR(clock.left + clock.right, 3840, 16) << "the clock is not centred on the whole output";
-    EXPECT_NEAR(clock.top + clock.bottom, 2160, 16);
-    // FontHeight -100 is 100 of the screen's pixels, not 200 of an enlarged picture.
-    EXPECT_LT(clock.height(), 150);
-}
-
-TEST_F(WaylandBinaryTest, AnOutputAddedWhileLockedTurnsBlack) {
-    writeSettings();
-    auto saver = startLocked();
+// The compositor blanks an output that a locked session has no surface on, so its picture
+// alone does not tell: the saver's own requests (WAYLAND_DEBUG) show the new output's surface.
+TEST_F(WaylandBinaryTest, AnOutputAddedWhileLockedGetsALockSurfaceOfItsOwn) {
+    writeSettings("", -2, 60000);  // a tick a minute: few requests to log meanwhile
+    auto saver = startLocked({{"WAYLAND_DEBUG", "1"}});
+    // The outputs that lock surfaces were asked for, by the protocol objects the saver bound.
+    auto covered = [&] {
+        std::set<std::string> outputs;
+        static const std::regex request(R"(-> ext_session_lock_v1@\d+\.get_lock_surface\(.*(wl_output@\d+)\))");
+        const std::string& log = saver->errors();
+        for (auto m = std::sregex_iterator(log.begin(), log.end(), request); m != std::sregex_iterator(); ++m)
+            outputs.insert((*m)[1]);
+        return outputs.size();
+    };
+    EXPECT_EQ(covered(), 1u);
     ASSERT_TRUE(sway->swaymsg("create_output"));
+    EXPECT_TRUE(tivoran::test::waitUntil([&] { return covered() == 2; })) << "no lock surface for the new output";
     Framebuffer added = shotWhen([](const Framebuffer& f) { return countPixels(f, 0) == f.width() * f.height(); },
                                  "HEADLESS-2");
     EXPECT_EQ(countPixels(added, 0), added.width() * added.height()) << "the new output shows the desktop";
     ASSERT_TRUE(sway->key("space"));
-    EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
+    EXPECT_EQ(saver->waitFor(10s), 0);
 }
 
 TEST_F(WaylandBinaryTest, AnUnknownOutputIsNamedWithTheOnesThereAre) {

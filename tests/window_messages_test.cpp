@@ -1,15 +1,18 @@
 // The platform's window and message behaviour as message sequences: activation and focus,
-// refused deactivation, destruction, the queue's order, timers and keyboard translation.
+// refused deactivation, destruction, the queue's order, timers, keyboard translation and the
+// double click's bounds.
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/platform_run.h"
 #include "win16/task/platform.h"
 #include "win16/user/window_manager.h"
 
+using tivoran::test::NamedCase;
 using tivoran::test::PlatformRun;
 using win16::Script;
 
@@ -384,5 +387,66 @@ TEST_F(WindowMessages, WindowWordsAndLongsDescribeTheWindow) {
         return 0;
     }), 0);
 }
+
+// A second press of the same button on the same window is a double click within 500 ms and
+// 2 pixels of the first either way; a press after a double click starts anew.
+struct DoubleClickCase {
+    const char* name;
+    std::vector<std::string> clicks;  // script commands, 100 ms apart unless one says "@T"
+    std::vector<UINT> presses;        // the button messages of the presses, in order
+    friend void PrintTo(const DoubleClickCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DoubleClickTest : public WindowMessages, public ::testing::WithParamInterface<DoubleClickCase> {};
+
+TEST_P(DoubleClickTest, ASecondPressCountsAsADoubleClickOnlyNearInPlaceAndTime) {
+    Script::Builder script;
+    std::uint64_t time = 0;
+    for (const std::string& click : GetParam().clicks) {
+        const bool timed = click.starts_with("@");
+        time = timed ? std::stoull(click.substr(1)) : time + 100;
+        script.at(time, timed ? click.substr(click.find(' ') + 1) : click);
+    }
+    script.at(time + 100, [](win16::ScriptHost&) { PostQuitMessage(0); });
+    platform.script = script.build();
+    const std::vector<UINT> expected = GetParam().presses;
+    EXPECT_EQ(platform.run([expected] {
+        WNDCLASS wc{};
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = DefWindowProc;
+        wc.lpszClassName = "DoubleClicks";
+        EXPECT_TRUE(RegisterClass(&wc));
+        CreateWindowEx(0, "DoubleClicks", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, 0, 0, 0, nullptr);
+        std::vector<UINT> presses;
+        MSG msg;
+        while (GetMessage(&msg, HWND{}, 0, 0)) {
+            for (UINT press : {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONDBLCLK})
+                if (msg.message == press) presses.push_back(press);
+            DispatchMessage(&msg);
+        }
+        EXPECT_EQ(presses, expected);
+        return 0;
+    }), 0);
+}
+
+constexpr UINT kDown = WM_LBUTTONDOWN, kDouble = WM_LBUTTONDBLCLK;
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, DoubleClickTest,
+    ::testing::Values(
+        DoubleClickCase{"in the same place", {"click 20 20", "click 20 20"}, {kDown, kDouble}},
+        DoubleClickCase{"two pixels right and down", {"click 20 20", "click 22 22"}, {kDown, kDouble}},
+        DoubleClickCase{"two pixels left and up", {"click 20 20", "click 18 18"}, {kDown, kDouble}},
+        DoubleClickCase{"three pixels right", {"click 20 20", "click 23 20"}, {kDown, kDown}},
+        DoubleClickCase{"three pixels left", {"click 20 20", "click 17 20"}, {kDown, kDown}},
+        DoubleClickCase{"three pixels down", {"click 20 20", "click 20 23"}, {kDown, kDown}},
+        DoubleClickCase{"three pixels up", {"click 20 20", "click 20 17"}, {kDown, kDown}},
+        DoubleClickCase{"500 ms later", {"@1000 click 20 20", "@1500 click 20 20"}, {kDown, kDouble}},
+        DoubleClickCase{"501 ms later", {"@1000 click 20 20", "@1501 click 20 20"}, {kDown, kDown}},
+        DoubleClickCase{"a third press", {"click 20 20", "click 20 20", "click 20 20"}, {kDown, kDouble, kDown}},
+        DoubleClickCase{"the other button", {"click 20 20", "click 20 20 right"}, {kDown, WM_RBUTTONDOWN}},
+        DoubleClickCase{"the right button twice", {"click 20 20 right", "click 20 20 right"},
+                        {WM_RBUTTONDOWN, WM_RBUTTONDBLCLK}}),
+    NamedCase{});
 
 }  // namespace

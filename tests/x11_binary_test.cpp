@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <thread>
 
 #include "support/case_name.h"
 #include "support/child_process.h"
@@ -15,6 +16,7 @@
 #include "support/stored_password.h"
 #include "support/temp_folder.h"
 #include "support/x_client.h"
+#include "support/x_request_log.h"
 #include "support/xvfb.h"
 
 using tivoran::test::ChildProcess;
@@ -593,18 +595,60 @@ TEST_F(X11BinaryTest, LostDisplayEndsTheRunWithStatusTwo) {
     EXPECT_NE(saver->errors().find("lost the connection to the X display"), std::string::npos) << saver->errors();
 }
 
-TEST_F(X11BinaryTest, KeyboardHeldByAnotherProgramStopsTheSaverWithOneLineAndStatusFour) {
+// Another program holds the keyboard as the saver starts (a menu, a drag): the saver tries
+// again every 15 ms for about 4 seconds, as the README promises. Its tries are counted by the
+// server's clock, so that a loaded machine makes them no rarer.
+struct HeldKeyboard {
+    const char* name;
+    std::chrono::milliseconds held;  // from the saver's first try on
+    bool covers;                     // else it gives up with one line and status 4
+    friend void PrintTo(const HeldKeyboard& h, std::ostream* os) { *os << h.name; }
+};
+
+class X11HeldKeyboardTest : public X11BinaryTest, public ::testing::WithParamInterface<HeldKeyboard> {};
+
+TEST_P(X11HeldKeyboardTest, TheSaverTriesEvery15MsForAbout4Seconds) {
+    const HeldKeyboard& held = GetParam();
+    tivoran::test::XRequestLog tries(server->name(), tivoran::test::XRequestLog::kGrabKeyboard);
+    ASSERT_TRUE(tries.logging()) << "the X server records no requests";
     ASSERT_EQ(XGrabKeyboard(client->display(), client->root(), False, GrabModeAsync, GrabModeAsync, CurrentTime),
               GrabSuccess);
     XSync(client->display(), False);
     auto saver = start("/s", true);
-    EXPECT_FALSE(coveredWithin(1500ms));
-    EXPECT_EQ(saver->waitFor(20s), 4) << "the screen was never covered";
-    const std::string& errors = saver->errors();
-    EXPECT_NE(errors.find("cannot grab the keyboard"), std::string::npos) << errors;
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
-    EXPECT_EQ(client->coverWindow(), ::Window(None));
+    ASSERT_TRUE(XClient::waitUntil([&] { return !tries.times().empty(); })) << saver->errors();
+    std::this_thread::sleep_for(held.held);
+    XUngrabKeyboard(client->display(), CurrentTime);
+    XSync(client->display(), False);
+    if (held.covers) {
+        EXPECT_TRUE(coveredWithin(10s)) << "the saver gave up before the keyboard was let go\n" << saver->errors();
+        ASSERT_EQ(xdotool({"key", "a"}), 0);
+        EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
+    } else {
+        EXPECT_EQ(saver->waitFor(10s), 4) << "the screen was never covered";
+        const std::string& errors = saver->errors();
+        EXPECT_NE(errors.find("cannot grab the keyboard"), std::string::npos) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_EQ(client->coverWindow(), ::Window(None));
+    }
+    std::vector<unsigned long> times = tries.times();
+    ASSERT_GE(times.size(), 2u);
+    const unsigned long span = times.back() - times.front();
+    std::vector<unsigned long> pauses;
+    for (std::size_t i = 1; i < times.size(); ++i) pauses.push_back(times[i] - times[i - 1]);
+    std::nth_element(pauses.begin(), pauses.begin() + pauses.size() / 2, pauses.end());
+    // The usual pause between two tries bounds how late a let-go keyboard is noticed: 15 ms as
+    // asked, a few times that on a busy machine, never what a user would notice.
+    EXPECT_LE(pauses[pauses.size() / 2], 60u) << times.size() << " tries in " << span << " ms";
+    if (!held.covers) {
+        EXPECT_GE(span, 3800u) << "the saver gave up early";
+        EXPECT_LE(span, 5000u) << "the saver tried too long";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(ForAMomentOrLonger, X11HeldKeyboardTest,
+                         ::testing::Values(HeldKeyboard{"LetGoAfter3Seconds", 3s, true},
+                                           HeldKeyboard{"HeldFor5Seconds", 5s, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The prompt is part of the covered screen: while it asks, the saver's grabs hold.
 TEST_F(X11BinaryTest, AProtectedSaverAsksCentredOnTheCoverAndOnlyTheRightPasswordEndsIt) {

@@ -61,7 +61,7 @@ protected:
     // Lets the display answer what the server sent it until `done` holds, two seconds at most.
     bool answersUntil(const std::function<bool()>& done) {
         return XClient::waitUntil([&] {
-            std::vector<InputEvent> ignored;
+            win16::InputEvents ignored;
             display->wait(display->now() + 20, ignored);
             display->sync();
             return done();
@@ -147,7 +147,7 @@ TEST_F(X11CoverTest, InTheOverlayAWindowRaisedAgainAndAgainNeverShows) {
         XRaiseWindow(client->display(), popup);
         XSync(client->display(), False);
         shown += !showsThePicture();
-        std::vector<InputEvent> ignored;
+        win16::InputEvents ignored;
         display->wait(display->now() + 5, ignored);
     }
     EXPECT_EQ(shown, 0) << "raises after which the popup showed";
@@ -220,7 +220,7 @@ TEST_P(X11SentInputTest, InputThatAnotherClientSendsIsNotTaken) {
     if (e.type == ButtonPress) e.xbutton.button = Button1;
     XSendEvent(c, display->coverWindow(), False, GetParam().mask, &e);
     XSync(c, False);
-    std::vector<InputEvent> events;
+    win16::InputEvents events;
     for (int i = 0; i < 10; ++i) display->wait(display->now() + 20, events);
     EXPECT_TRUE(events.empty()) << events.size() << " events taken";
 

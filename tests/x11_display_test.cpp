@@ -29,6 +29,7 @@ using tivoran::test::XClient;
 using tivoran::test::Xvfb;
 using win16::Framebuffer;
 using win16::InputEvent;
+using win16::InputEvents;
 using win16::Point;
 using win16::Rect;
 using win16::Region;
@@ -96,8 +97,8 @@ protected:
     }
 
     // Waits on the display until `enough` holds for what arrived, for two seconds at most.
-    std::vector<InputEvent> collect(X11Display& d, const std::function<bool(const std::vector<InputEvent>&)>& enough) {
-        std::vector<InputEvent> events;
+    InputEvents collect(X11Display& d, const std::function<bool(const InputEvents&)>& enough) {
+        InputEvents events;
         const std::uint64_t end = d.now() + 2000;
         while (!enough(events) && d.now() < end) d.wait(std::min(end, d.now() + 50), events);
         return events;
@@ -105,7 +106,7 @@ protected:
 
     // Lets the display answer what the server sent it (Expose, VisibilityNotify) for a moment.
     void settle(X11Display& d, int milliseconds = 100) {
-        std::vector<InputEvent> ignored;
+        InputEvents ignored;
         const std::uint64_t end = d.now() + std::uint64_t(milliseconds);
         while (d.now() < end) d.wait(end, ignored);
     }
@@ -285,7 +286,7 @@ TEST_P(X11KeyTest, KeyArrivesWithItsCodeAndCharacter) {
     cover(*d);
     const TypedKey& key = GetParam();
     ASSERT_EQ(xdotool({"key", key.xdotoolKey}), 0);
-    std::vector<InputEvent> events = collect(*d, [&](const std::vector<InputEvent>& e) {
+    InputEvents events = collect(*d, [&](const InputEvents& e) {
         return std::any_of(e.begin(), e.end(),
                            [&](const InputEvent& i) { return i.kind == InputEvent::Kind::KeyUp && i.vk == key.vk; });
     });
@@ -314,7 +315,7 @@ TEST_F(X11DisplayTest, AltKeyItselfIsHeldOnItsPressAndLetGoOnItsRelease) {
     ASSERT_TRUE(d);
     ASSERT_TRUE(d->coverScreen());
     ASSERT_EQ(xdotool({"key", "Alt_L"}), 0);
-    std::vector<InputEvent> events = collect(*d, [](const std::vector<InputEvent>& e) { return e.size() >= 2; });
+    InputEvents events = collect(*d, [](const InputEvents& e) { return e.size() >= 2; });
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].kind, InputEvent::Kind::KeyDown);
     EXPECT_EQ(events[0].vk, VK_MENU);
@@ -328,7 +329,7 @@ TEST_F(X11DisplayTest, SaverModePointerEventsAreInScreenPixels) {
     ASSERT_TRUE(d);
     cover(*d);
     ASSERT_EQ(xdotool({"mousemove", "120", "90", "click", "3"}), 0);
-    std::vector<InputEvent> events = collect(*d, [](const std::vector<InputEvent>& e) {
+    InputEvents events = collect(*d, [](const InputEvents& e) {
         return !e.empty() && e.back().kind == InputEvent::Kind::ButtonUp;
     });
     ASSERT_GE(events.size(), 3u);
@@ -345,7 +346,7 @@ TEST_F(X11DisplayTest, TheWheelsButtonsAreNotchesWhereThePointerIs) {
     ASSERT_TRUE(d);
     cover(*d);
     ASSERT_EQ(xdotool({"mousemove", "70", "40", "click", "5", "click", "4", "click", "4"}), 0);
-    std::vector<InputEvent> events = collect(*d, [](const std::vector<InputEvent>& e) {
+    InputEvents events = collect(*d, [](const InputEvents& e) {
         return std::count_if(e.begin(), e.end(), [](const InputEvent& i) { return i.kind == InputEvent::Kind::Wheel; }) == 3;
     });
     std::vector<int> notches;
@@ -366,7 +367,7 @@ TEST_F(X11DisplayTest, WarpSendsNoMoveOfItsOwn) {
     d->warpPointer({50, 60});
     d->sync();
     ASSERT_EQ(xdotool({"mousemove", "200", "100"}), 0);
-    std::vector<InputEvent> events = collect(*d, [](const std::vector<InputEvent>& e) {
+    InputEvents events = collect(*d, [](const InputEvents& e) {
         return std::any_of(e.begin(), e.end(), [](const InputEvent& i) { return i.pos == Point{200, 100}; });
     });
     for (const InputEvent& e : events) EXPECT_NE(e.pos, (Point{50, 60})) << "the warp came back as a move";
@@ -417,7 +418,7 @@ TEST_F(X11DisplayTest, TopLevelWindowsAreUndecoratedNamedTransientWindowsAtTheir
 }
 
 // The kinds of the focus events among `events`, in order.
-std::vector<InputEvent::Kind> focusEvents(const std::vector<InputEvent>& events) {
+std::vector<InputEvent::Kind> focusEvents(const InputEvents& events) {
     std::vector<InputEvent::Kind> kinds;
     for (const InputEvent& e : events)
         if (e.kind == InputEvent::Kind::FocusLeft || e.kind == InputEvent::Kind::FocusReturned) kinds.push_back(e.kind);
@@ -498,7 +499,7 @@ TEST_F(X11DisplayTest, AScaledWindowShowsEachPixelEnlargedAndMapsThePointerBack)
 
     // The pointer at (21, 31) in the window is at (10, 15) of the platform's window.
     ASSERT_EQ(xdotool({"mousemove", "81", "111", "click", "1"}), 0);
-    std::vector<InputEvent> events = collect(*d, [](const std::vector<InputEvent>& e) {
+    InputEvents events = collect(*d, [](const InputEvents& e) {
         return !e.empty() && e.back().kind == InputEvent::Kind::ButtonUp;
     });
     auto down = std::find_if(events.begin(), events.end(),
@@ -542,7 +543,7 @@ TEST_F(X11DisplayTest, TheSaverWindowShowsTheScreenEnlargedAndMapsThePointerBack
     EXPECT_EQ(wrong, 0u) << "pixels not shown three times their size";
 
     ASSERT_EQ(xdotool({"mousemove", "122", "92"}), 0);
-    std::vector<InputEvent> events = collect(*d, [](const std::vector<InputEvent>& e) { return !e.empty(); });
+    InputEvents events = collect(*d, [](const InputEvents& e) { return !e.empty(); });
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().pos, (Point{40, 30}));
     EXPECT_EQ(d->pointerPosition(), (Point{40, 30}));
@@ -578,7 +579,7 @@ TEST_F(X11DisplayTest, ClosingAWindowFromOutsideAsksTheProgramToCloseIt) {
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(client->display(), e.xclient.window, False, NoEventMask, &e);
     XSync(client->display(), False);
-    std::vector<InputEvent> events = collect(*d, [](const std::vector<InputEvent>& e) { return !e.empty(); });
+    InputEvents events = collect(*d, [](const InputEvents& e) { return !e.empty(); });
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].kind, InputEvent::Kind::CloseRequest);
     EXPECT_EQ(events[0].window, 0x20);
@@ -594,7 +595,7 @@ TEST_F(X11DisplayTest, PointerInAWindowCountsFromItsRectangleWhereverItWasPut) {
     XMoveWindow(client->display(), d->windowOf(0x20), 100, 120);
     XSync(client->display(), False);
     ASSERT_EQ(xdotool({"mousemove", "110", "125", "click", "1"}), 0);
-    std::vector<InputEvent> events = collect(*d, [](const std::vector<InputEvent>& e) {
+    InputEvents events = collect(*d, [](const InputEvents& e) {
         return !e.empty() && e.back().kind == InputEvent::Kind::ButtonUp;
     });
     auto down = std::find_if(events.begin(), events.end(),
@@ -625,7 +626,7 @@ TEST_F(X11DisplayTest, WaitSleepsUntilTheDeadlineWithoutSpinning) {
     rusage before{}, after{};
     getrusage(RUSAGE_SELF, &before);
     const std::uint64_t deadline = d->now() + 300;
-    std::vector<InputEvent> events;
+    InputEvents events;
     while (d->now() < deadline) d->wait(deadline, events);
     getrusage(RUSAGE_SELF, &after);
     EXPECT_TRUE(events.empty());
@@ -642,7 +643,7 @@ TEST_P(X11SignalTest, TerminationSignalEndsTheWaitAsAClosedSaver) {
         auto d = open();
         ASSERT_TRUE(d);
         std::raise(GetParam());
-        std::vector<InputEvent> events;
+        InputEvents events;
         try {
             d->wait(std::nullopt, events);
             ADD_FAILURE() << "the wait went on after the signal";

@@ -77,7 +77,7 @@ TEST_P(X11SlidesTest, TheServerShowsThePlatformsScreenAfterEachStep) {
     win16::Platform platform(image, *display, {folder.path()});
     HWND hwnd = showSaverWindow();
     platform.present();
-    std::vector<win16::InputEvent> events;
+    win16::InputEvents events;
     IntroState = {IntroEffect(SlideDown + GetParam().variant), 1, 0, 0};
     RECT client{};
     GetClientRect(hwnd, &client);

@@ -25,7 +25,8 @@ std::size_t differing(const win16::Framebuffer& a, const win16::Framebuffer& b) 
     return n;
 }
 
-// Wakes the saver and types `password`; the prompt as it showed before Return, if it came.
+}  // namespace
+
 std::optional<win16::Framebuffer> attempt(const LockedScreen& screen, const std::string& password) {
     // The first key may come before the saver reads the keyboard: it is given again.
     if (!waitUntil([&] { return screen.key("space") && waitUntil([&] { return prompting(screen); }, 1s); }))
@@ -36,7 +37,16 @@ std::optional<win16::Framebuffer> attempt(const LockedScreen& screen, const std:
     return prompt;
 }
 
-}  // namespace
+bool refusalShows(const LockedScreen& screen, const win16::Framebuffer& prompt) {
+    return waitUntil([&] {
+        std::optional<win16::Framebuffer> now = screen.picture();
+        return now && differing(*now, prompt) > 1000;
+    });
+}
+
+bool refusalTakenAway(const LockedScreen& screen) {
+    return screen.key("Return") && waitUntil([&] { return !prompting(screen); });
+}
 
 void expectOnlyTheRightPasswordOpens(const LockedScreen& screen, ChildProcess& saver,
                                      const std::vector<std::string>& refused, const std::string& right) {
@@ -44,12 +54,8 @@ void expectOnlyTheRightPasswordOpens(const LockedScreen& screen, ChildProcess& s
         SCOPED_TRACE("the attempt '" + wrong + "'");
         std::optional<win16::Framebuffer> prompt = attempt(screen, wrong);
         ASSERT_TRUE(prompt) << "no prompt: " << saver.errors();
-        ASSERT_TRUE(waitUntil([&] {
-            std::optional<win16::Framebuffer> now = screen.picture();
-            return now && differing(*now, *prompt) > 1000;
-        })) << "no wrong-password box: " << saver.errors();
-        ASSERT_TRUE(screen.key("Return"));
-        ASSERT_TRUE(waitUntil([&] { return !prompting(screen); })) << "the prompt stays";
+        ASSERT_TRUE(refusalShows(screen, *prompt)) << "no wrong-password box: " << saver.errors();
+        ASSERT_TRUE(refusalTakenAway(screen)) << "the prompt stays";
         ASSERT_FALSE(saver.waitFor(300ms)) << "the saver ended: " << saver.errors();
     }
     ASSERT_TRUE(attempt(screen, right)) << "no prompt for the right password: " << saver.errors();

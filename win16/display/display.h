@@ -12,6 +12,7 @@
 
 #include "win16/base/run_stopped.h"
 #include "win16/display/framebuffer.h"
+#include "win16/base/secret_memory.h"
 
 namespace win16 {
 
@@ -60,6 +61,10 @@ struct InputEvent {
     }
 };
 
+// What a wait delivers. Keys typed into a password field are among it: secret memory, of which
+// a growing vector leaves no old copy behind.
+using InputEvents = std::vector<InputEvent, SecretAllocator<InputEvent>>;
+
 // A top-level window as the display needs to know it: real displays give each one its own
 // native window in configuration mode.
 struct TopLevelInfo {
@@ -96,7 +101,7 @@ public:
     virtual void presentDamage(const Framebuffer& screen, const ScreenDamage& damage) = 0;
     // Waits for input until `deadline` (in now() milliseconds; none: no timer is pending) and
     // appends what arrived. May return with nothing at or after the deadline.
-    virtual void wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) = 0;
+    virtual void wait(std::optional<std::uint64_t> deadline, InputEvents& events) = 0;
     // Milliseconds since the display opened; virtual time on the headless display.
     virtual std::uint64_t now() = 0;
     // Seconds since the epoch of the local clock.

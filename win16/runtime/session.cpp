@@ -43,7 +43,7 @@ public:
 std::unique_ptr<Display> openDisplay(const SessionOptions& o, ScriptHost& host, std::string& error) {
     // Only a compositor that does not answer leaves the choice to XWayland: one that answers
     // but cannot lock says why rather than run where no key reaches the saver.
-    if (o.wayland && (!o.x11Fallback || waylandCompositorAnswers())) return openWaylandDisplay(o.monitor, o.desktop, error);
+    if (o.wayland && (!o.x11Fallback || waylandCompositorAnswers())) return openWaylandDisplay(o.monitor, o.scale, o.desktop, error);
     if (!o.headless) return openX11Display(o.monitor, o.scale, error);
     std::time_t start = o.startTime ? *o.startTime : std::time(nullptr);
     Framebuffer desktop = makeDesktop(o.width, o.height, o.desktop ? *o.desktop : DesktopSource{});

@@ -26,7 +26,7 @@ struct SessionOptions {
     std::string faults;  // the WIN16_FAIL list
     bool penWindows = false;
     std::string monitor;       // WIN16_MONITOR (X11): a monitor's name, "all", empty: the primary one
-    std::optional<int> scale;  // WIN16_SCALE (X11): 1 to 4; none: from the server's Xft.dpi
+    std::optional<int> scale;  // WIN16_SCALE: 1 to 4; none: from the X server's Xft.dpi, the Wayland output's scale
 };
 
 // Reads the WIN16_* variables of `environment` (as environ); nullopt and one line in `error`

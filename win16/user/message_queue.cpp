@@ -87,6 +87,7 @@ bool MessageQueue::takeInput(MSG& msg, HWND filter, UINT first, UINT last, bool 
         }
         if (!rawInput_.empty()) {
             InputEvent event = rawInput_.front();
+            clearSecret(&rawInput_.front(), sizeof(InputEvent));
             rawInput_.pop_front();
             if (event.kind == InputEvent::Kind::MouseMove) {
                 movePointer(event.pos);
@@ -154,7 +155,7 @@ void MessageQueue::waitForInput(HWND filter, UINT first, UINT last) {
             if ((!filter || wm.isAncestor(filter, timer.hwnd)) && (!deadline || timer.due < *deadline))
                 deadline = timer.due;
     if (const std::string* failure = tracer().failure()) throw RunStopped{2, *failure};
-    std::vector<InputEvent> events;
+    InputEvents events;
     platform_.display().wait(deadline, events);
     rawInput_.insert(rawInput_.end(), events.begin(), events.end());
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "win16/base/secret_memory.h"
 #include "win16/display/display.h"
 #include "win16/task/platform.h"
 
@@ -66,7 +67,8 @@ private:
 
     Platform& platform_;
     std::deque<MSG> posted_;
-    std::deque<InputEvent> rawInput_;
+    // Keys typed into a password field: secret memory, each event cleared once translated.
+    std::deque<InputEvent, SecretAllocator<InputEvent>> rawInput_;
     std::deque<MSG> input_;
     std::optional<int> quit_;
     bool mouseMoved_ = false;

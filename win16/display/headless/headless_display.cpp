@@ -20,7 +20,7 @@ void HeadlessDisplay::presentDamage(const Framebuffer&, const ScreenDamage& dama
     presentedRects_ += damage.all().rects().size();
 }
 
-void HeadlessDisplay::wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>&) {
+void HeadlessDisplay::wait(std::optional<std::uint64_t> deadline, InputEvents&) {
     if (!deadline)
         throw RunStopped{3, "the program waits at " + std::to_string(now_) + " ms for input that never comes"};
     advanceTo(*deadline);
@@ -29,7 +29,7 @@ void HeadlessDisplay::wait(std::optional<std::uint64_t> deadline, std::vector<In
 void HeadlessDisplay::advanceTo(std::uint64_t ms) { now_ = std::max(now_, ms); }
 
 // A mouse sends no movement when it has not moved.
-Point HeadlessDisplay::movePointer(Point to, std::vector<InputEvent>& events) {
+Point HeadlessDisplay::movePointer(Point to, InputEvents& events) {
     const Point target = clamped(to);
     if (target != pointer_) {
         pointer_ = target;

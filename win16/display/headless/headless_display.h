@@ -23,7 +23,7 @@ public:
     void presentDamage(const Framebuffer& screen, const ScreenDamage& damage) override;
     // Time goes to the deadline. Without one nothing can happen any more: throws RunStopped
     // with status 3.
-    void wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) override;
+    void wait(std::optional<std::uint64_t> deadline, InputEvents& events) override;
     std::uint64_t now() override { return now_; }
     std::time_t wallClock() override { return start_ + std::time_t(now_ / 1000); }
     Point pointerPosition() override { return pointer_; }
@@ -36,7 +36,7 @@ protected:
     // For a driver: time moves on (never back), and the pointer goes to `to`, clamped to the
     // screen, with the move it makes when it was elsewhere.
     void advanceTo(std::uint64_t ms);
-    Point movePointer(Point to, std::vector<InputEvent>& events);
+    Point movePointer(Point to, InputEvents& events);
 
 private:
     Point clamped(Point p) const;

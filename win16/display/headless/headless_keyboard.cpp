@@ -40,7 +40,7 @@ BYTE HeadlessKeyboard::character(BYTE vk, bool shift, bool ctrl) {
     }
 }
 
-void HeadlessKeyboard::modifiersDown(const KeyStroke& stroke, std::vector<InputEvent>& events, KeyStroke* pressed) {
+void HeadlessKeyboard::modifiersDown(const KeyStroke& stroke, InputEvents& events, KeyStroke* pressed) {
     for (const Modifier& m : kModifiers) {
         if (!(stroke.*m.flag) || held_.*m.flag) continue;
         held_.*m.flag = true;
@@ -49,7 +49,7 @@ void HeadlessKeyboard::modifiersDown(const KeyStroke& stroke, std::vector<InputE
     }
 }
 
-void HeadlessKeyboard::modifiersUp(const KeyStroke& which, std::vector<InputEvent>& events) {
+void HeadlessKeyboard::modifiersUp(const KeyStroke& which, InputEvents& events) {
     for (auto m = std::rbegin(kModifiers); m != std::rend(kModifiers); ++m) {
         if (!(which.*m->flag)) continue;
         held_.*m->flag = false;
@@ -57,17 +57,17 @@ void HeadlessKeyboard::modifiersUp(const KeyStroke& which, std::vector<InputEven
     }
 }
 
-void HeadlessKeyboard::keyDown(BYTE vk, std::vector<InputEvent>& events) const {
+void HeadlessKeyboard::keyDown(BYTE vk, InputEvents& events) const {
     if (isModifier(vk)) return;
     events.push_back(InputEvent::key(Kind::KeyDown, vk, character(vk, held_.shift, held_.ctrl), held_.alt));
 }
 
-void HeadlessKeyboard::keyUp(BYTE vk, std::vector<InputEvent>& events) const {
+void HeadlessKeyboard::keyUp(BYTE vk, InputEvents& events) const {
     if (isModifier(vk)) return;
     events.push_back(InputEvent::key(Kind::KeyUp, vk, 0, held_.alt));
 }
 
-void HeadlessKeyboard::press(const KeyStroke& stroke, std::vector<InputEvent>& events) {
+void HeadlessKeyboard::press(const KeyStroke& stroke, InputEvents& events) {
     KeyStroke pressed;
     modifiersDown(stroke, events, &pressed);
     keyDown(stroke.vk, events);
@@ -75,19 +75,19 @@ void HeadlessKeyboard::press(const KeyStroke& stroke, std::vector<InputEvent>& e
     modifiersUp(pressed, events);
 }
 
-void HeadlessKeyboard::down(const KeyStroke& stroke, std::vector<InputEvent>& events) {
+void HeadlessKeyboard::down(const KeyStroke& stroke, InputEvents& events) {
     modifiersDown(stroke, events, nullptr);
     keyDown(stroke.vk, events);
 }
 
-void HeadlessKeyboard::up(const KeyStroke& stroke, std::vector<InputEvent>& events) {
+void HeadlessKeyboard::up(const KeyStroke& stroke, InputEvents& events) {
     // The stroke says its modifiers are down while the key comes up, held before or not.
     for (const Modifier& m : kModifiers) held_.*m.flag = held_.*m.flag || stroke.*m.flag;
     keyUp(stroke.vk, events);
     modifiersUp(stroke, events);
 }
 
-void HeadlessKeyboard::type(std::string_view ansi, std::vector<InputEvent>& events) {
+void HeadlessKeyboard::type(std::string_view ansi, InputEvents& events) {
     for (char c : ansi) {
         const auto ch = static_cast<BYTE>(c);
         BYTE vk = 0;

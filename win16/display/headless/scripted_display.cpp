@@ -23,7 +23,7 @@ ScriptedDisplay::ScriptedDisplay(int width, int height, Framebuffer desktop, std
                                  ScriptHost& host)
     : HeadlessDisplay(width, height, std::move(desktop), start), script_(std::move(script)), host_(host) {}
 
-void ScriptedDisplay::wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) {
+void ScriptedDisplay::wait(std::optional<std::uint64_t> deadline, InputEvents& events) {
     if (next_ == script_.commands.size()) {
         if (deadline && *deadline <= now()) return;  // what is due now still comes first
         throw RunStopped{3, "the script is done at " + std::to_string(now()) + " ms but the program still runs"};
@@ -38,7 +38,7 @@ void ScriptedDisplay::wait(std::optional<std::uint64_t> deadline, std::vector<In
     carryOut(command, events);
 }
 
-void ScriptedDisplay::carryOut(const ScriptCommand& command, std::vector<InputEvent>& events) {
+void ScriptedDisplay::carryOut(const ScriptCommand& command, InputEvents& events) {
     std::visit(
         [&](const auto& action) {
             using T = std::decay_t<decltype(action)>;
@@ -72,7 +72,7 @@ void ScriptedDisplay::carryOut(const ScriptCommand& command, std::vector<InputEv
 }
 
 // Every mouse command moves the pointer first when it is elsewhere.
-void ScriptedDisplay::mouse(const MouseCommand& command, std::vector<InputEvent>& events) {
+void ScriptedDisplay::mouse(const MouseCommand& command, InputEvents& events) {
     using Kind = InputEvent::Kind;
     const Point target = movePointer(command.pos, events);
     auto button = [&](Kind kind) { events.push_back(InputEvent::mouse(kind, target, command.button)); };
@@ -87,7 +87,7 @@ void ScriptedDisplay::mouse(const MouseCommand& command, std::vector<InputEvent>
     }
 }
 
-void ScriptedDisplay::wheel(const WheelCommand& command, std::vector<InputEvent>& events) {
+void ScriptedDisplay::wheel(const WheelCommand& command, InputEvents& events) {
     events.push_back(InputEvent::wheel(movePointer(command.pos, events), command.notches));
 }
 

@@ -22,12 +22,12 @@ public:
     // Delivers what is due first: returns at a deadline that comes no later than the next
     // command; otherwise carries out that one command. Throws RunStopped (status 3) when the
     // program waits after the script is done, and (status 2) when a command cannot be done.
-    void wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) override;
+    void wait(std::optional<std::uint64_t> deadline, InputEvents& events) override;
 
 private:
-    void carryOut(const ScriptCommand& command, std::vector<InputEvent>& events);
-    void mouse(const MouseCommand& command, std::vector<InputEvent>& events);
-    void wheel(const WheelCommand& command, std::vector<InputEvent>& events);
+    void carryOut(const ScriptCommand& command, InputEvents& events);
+    void mouse(const MouseCommand& command, InputEvents& events);
+    void wheel(const WheelCommand& command, InputEvents& events);
     void writeFile(const ScriptCommand& command, const std::filesystem::path& file, const std::string& text);
 
     Script script_;

@@ -49,8 +49,13 @@ std::unique_ptr<WaylandConnection> WaylandConnection::open(std::string& error) {
         error = "the Wayland compositor '" + connection->name() + "' closed the connection";
         return nullptr;
     }
-    if (!connection->globals_.compositor || !connection->globals_.shm || !connection->seat_) {
-        error = "the Wayland compositor '" + connection->name() + "' offers no compositor, shared memory or seat";
+    std::string missing;
+    for (auto [offered, what] : {std::pair{connection->globals_.compositor != nullptr, "compositor"},
+                                 std::pair{connection->globals_.shm != nullptr, "shared memory"},
+                                 std::pair{connection->seat_.has_value(), "seat (no keyboard or pointer)"}})
+        if (!offered) missing += (missing.empty() ? "" : ", ") + std::string(what);
+    if (!missing.empty()) {
+        error = "the Wayland compositor '" + connection->name() + "' offers no " + missing;
         return nullptr;
     }
     return connection;
@@ -129,6 +134,9 @@ void WaylandConnection::addOutput(uint32_t name, uint32_t version) {
     auto o = std::make_unique<WaylandOutput>(output, name, globals_.xdgOutputs);
     o->onReady = [this](WaylandOutput& ready) {
         if (onOutputAdded) onOutputAdded(ready);
+    };
+    o->onChanged = [this](WaylandOutput& changed) {
+        if (onOutputChanged) onOutputChanged(changed);
     };
     outputs_.push_back(std::move(o));
 }

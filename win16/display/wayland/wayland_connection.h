@@ -48,8 +48,9 @@ public:
     // The outputs the compositor has described in full, in the order it announced them.
     std::vector<WaylandOutput*> outputs() const;
 
-    // An output described in full after the start, and one about to go.
+    // An output described in full after the start, one described anew, and one about to go.
     std::function<void(WaylandOutput&)> onOutputAdded;
+    std::function<void(WaylandOutput&)> onOutputChanged;
     std::function<void(WaylandOutput&)> onOutputRemoved;
 
     // Sends every request and waits until the compositor has answered them; false when the

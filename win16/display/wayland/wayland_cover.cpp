@@ -7,8 +7,8 @@
 
 namespace win16 {
 
-WaylandCover::WaylandCover(WaylandConnection& connection, WaylandOutput& screenOutput)
-    : connection_(connection), screenOutput_(&screenOutput) {
+WaylandCover::WaylandCover(WaylandConnection& connection, WaylandOutput* screenOutput)
+    : connection_(connection), screenOutput_(screenOutput) {
     if (ext_session_lock_manager_v1* manager = connection_.globals().sessionLock) {
         static const ext_session_lock_v1_listener listener = {locked, finished};
         lock_ = ext_session_lock_manager_v1_lock(manager);
@@ -58,6 +58,7 @@ void WaylandCover::addOutput(WaylandOutput& output) {
         // The first commit, without a buffer, asks for the size.
         wl_surface_commit(part->surface->id());
     }
+    part->surface->setOutputSize(output.modeWidth(), output.modeHeight());
     if (&output == screenOutput_ && screen_) part->surface->show(*screen_, Region(screen_->bounds()));
     parts_[&output] = std::move(part);
 }
@@ -67,6 +68,17 @@ void WaylandCover::removeOutput(WaylandOutput& output) {
     if (&output == screenOutput_) screenOutput_ = nullptr;
 }
 
+void WaylandCover::moveScreen(WaylandOutput& output) {
+    screenOutput_ = &output;
+    auto part = parts_.find(&output);
+    if (part != parts_.end() && screen_) part->second->surface->show(*screen_, Region(screen_->bounds()));
+}
+
+void WaylandCover::outputChanged(WaylandOutput& output) {
+    auto part = parts_.find(&output);
+    if (part != parts_.end()) part->second->surface->setOutputSize(output.modeWidth(), output.modeHeight());
+}
+
 void WaylandCover::show(const Framebuffer& screen, const Region& damaged) {
     screen_ = &screen;
     if (!screenOutput_) return;
@@ -74,8 +86,10 @@ void WaylandCover::show(const Framebuffer& screen, const Region& damaged) {
     if (part != parts_.end()) part->second->surface->show(screen, damaged);
 }
 
-void WaylandCover::flush() {
-    for (auto& [output, part] : parts_) part->surface->flush();
+bool WaylandCover::flush() {
+    bool committed = false;
+    for (auto& [output, part] : parts_) committed = part->surface->flush() || committed;
+    return committed;
 }
 
 void WaylandCover::unlock() {
@@ -90,15 +104,14 @@ void WaylandCover::unlock() {
     parts_.clear();
 }
 
-// Every output is laid over the screen at the screen's size: a move on any of them moves the
-// pointer on the screen by as much, so that it wakes the saver wherever it happens, and never
-// runs into the screen's edge as a position beside it would.
+// Every other output is laid over the screen at the screen's size: a move on any of them moves
+// the pointer on the screen, so that it wakes the saver wherever it happens, and never runs into
+// the screen's edge as a position beside it would.
 std::optional<Point> WaylandCover::toScreen(wl_surface* surface, double x, double y) const {
     if (!screen_) return std::nullopt;
     for (const auto& [output, part] : parts_) {
         const WaylandSurface& s = *part->surface;
-        if (s.id() != surface || !s.configured()) continue;
-        return Point{int(x * screen_->width() / s.width()), int(y * screen_->height() / s.height())};
+        if (s.id() == surface && s.configured()) return s.toScreen(x, y, *screen_);
     }
     return std::nullopt;
 }

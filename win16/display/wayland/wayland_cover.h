@@ -26,7 +26,8 @@ public:
         Ended,     // the compositor ended a lock it had granted
     };
 
-    WaylandCover(WaylandConnection& connection, WaylandOutput& screenOutput);
+    // `screenOutput` null: every output black until moveScreen().
+    WaylandCover(WaylandConnection& connection, WaylandOutput* screenOutput);
     // Without unlock(), a lock outlives us: the compositor keeps the session locked.
     ~WaylandCover();
     WaylandCover(const WaylandCover&) = delete;
@@ -37,9 +38,14 @@ public:
 
     void addOutput(WaylandOutput& output);
     void removeOutput(WaylandOutput& output);
+    // The screen goes on `output` from now on (its own went); the one it left turns black.
+    void moveScreen(WaylandOutput& output);
+    // The output has a new mode or scale: the screen on it is placed anew.
+    void outputChanged(WaylandOutput& output);
 
     void show(const Framebuffer& screen, const Region& damaged);
-    void flush();
+    // Commits what each surface has pending; true when one did.
+    bool flush();
     // Gives the session back; the caller makes sure the compositor has it before exiting.
     void unlock();
 

@@ -14,6 +14,9 @@
 namespace win16 {
 namespace {
 
+// How long the desktop's picture may take: a few frames of a compositor at 60 Hz.
+constexpr std::uint64_t kCopyLimit = 100;
+
 WaylandOutput* chooseOutput(const std::vector<WaylandOutput*>& outputs, const std::string& monitor,
                             const std::string& compositor, std::string& error) {
     if (outputs.empty()) {
@@ -33,8 +36,8 @@ WaylandOutput* chooseOutput(const std::vector<WaylandOutput*>& outputs, const st
 
 }  // namespace
 
-std::unique_ptr<Display> openWaylandDisplay(const std::string& monitor, const std::optional<DesktopSource>& desktop,
-                                            std::string& error) {
+std::unique_ptr<Display> openWaylandDisplay(const std::string& monitor, std::optional<int> scale,
+                                            const std::optional<DesktopSource>& desktop, std::string& error) {
     std::unique_ptr<WaylandConnection> connection = WaylandConnection::open(error);
     if (!connection) return nullptr;
     const WaylandGlobals& g = connection->globals();
@@ -49,37 +52,59 @@ std::unique_ptr<Display> openWaylandDisplay(const std::string& monitor, const st
         error = "the Wayland compositor '" + connection->name() + "' gives the output '" + output->name() + "' no size";
         return nullptr;
     }
-    return std::unique_ptr<Display>(new WaylandDisplay(std::move(connection), *output, desktop));
+    std::unique_ptr<WaylandDisplay> display(
+        new WaylandDisplay(std::move(connection), *output, scale.value_or(output->scale()), desktop));
+    if (!display->reader_->valid()) {
+        error = "too many open files: no descriptor left to wait on the Wayland compositor";
+        return nullptr;
+    }
+    return display;
 }
 
-WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection, WaylandOutput& screenOutput,
+WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection, WaylandOutput& screenOutput, int scale,
                                std::optional<DesktopSource> desktop)
     : connection_(std::move(connection)),
       screenOutput_(&screenOutput),
       desktop_(std::move(desktop)),
-      width_(screenOutput.modeWidth()),
-      height_(screenOutput.modeHeight()) {
-    loop_.watch(wl_display_get_fd(connection_->display()), [this](bool) {
-        eventsRead_ = true;
-        if (wl_display_read_events(connection_->display()) < 0) lost();
-        wl_display_dispatch_pending(connection_->display());
-    });
-    seat_ = std::make_unique<WaylandSeat>(connection_->bindSeat(), connection_->globals(), [this](wl_surface* s, double x, double y) {
-        return cover_ ? cover_->toScreen(s, x, y) : std::nullopt;
-    });
-    seat_->clock = [this] { return now(); };
+      width_(std::max(1, screenOutput.modeWidth() / scale)),
+      height_(std::max(1, screenOutput.modeHeight() / scale)) {
+    reader_ = std::make_unique<WaylandReader>(connection_->display());
+    loop_.watch(reader_->fd(), [this](bool) { dispatch(); });
+    seat_ = std::make_unique<WaylandSeat>(connection_->bindSeat(), reader_->queue(), connection_->globals(),
+                                          [this](wl_surface* s, double x, double y) {
+                                              return cover_ ? cover_->toScreen(s, x, y) : std::nullopt;
+                                          });
+    // The screen follows the outputs: when its own goes, onto another; onto the first to come
+    // when there was none.
     connection_->onOutputAdded = [this](WaylandOutput& o) {
         if (cover_) cover_->addOutput(o);
+        if (!screenOutput_) showScreenOn(o);
+    };
+    connection_->onOutputChanged = [this](WaylandOutput& o) {
+        if (cover_) cover_->outputChanged(o);
     };
     connection_->onOutputRemoved = [this](WaylandOutput& o) {
         if (cover_) cover_->removeOutput(o);
-        if (&o == screenOutput_) screenOutput_ = nullptr;
+        if (&o != screenOutput_) return;
+        screenOutput_ = nullptr;
+        for (WaylandOutput* other : connection_->outputs())
+            if (other != &o) return showScreenOn(*other);
     };
-    connection_->roundtrip();  // the seat's keyboard and pointer
+    // The seat's keyboard and pointer, and what they say first, before the thread takes over.
+    for (int i = 0; i < 2; ++i) wl_display_roundtrip_queue(connection_->display(), reader_->queue());
+    seat_->publish();
+    reader_->onDispatched = [this] { seat_->publish(); };
+    reader_->start();
+}
+
+void WaylandDisplay::showScreenOn(WaylandOutput& output) {
+    screenOutput_ = &output;
+    if (cover_) cover_->moveScreen(output);
 }
 
 WaylandDisplay::~WaylandDisplay() {
     if (!keepLocked_) endCover();
+    reader_->stop();  // before the seat goes
 }
 
 // Unlocks and waits until the compositor has it, so that the desktop is back when we exit; an
@@ -92,9 +117,16 @@ void WaylandDisplay::endCover() {
 }
 
 std::unique_ptr<Framebuffer> WaylandDisplay::takeDesktop() {
+    // A desktop of the user's choice (WIN16_DESKTOP) takes the place of the output's picture.
+    if (desktop_) return std::make_unique<Framebuffer>(makeDesktop(width_, height_, *desktop_));
     auto picture = std::make_unique<Framebuffer>(width_, height_);
-    if (!screenOutput_ || !copyOutput(*connection_, *screenOutput_, *picture))
-        *picture = makeDesktop(width_, height_, desktop_ ? *desktop_ : DesktopColor{});
+    std::optional<WaylandScreencopy> copy;
+    if (screenOutput_) copy.emplace(*connection_, *screenOutput_);
+    // An output that renders no new frame never answers: the lock does not wait for it.
+    const std::uint64_t limit = now() + kCopyLimit;
+    while (copy && !copy->done() && now() < limit)
+        if (!sleep(limit)) throw RunStopped{0, ""};
+    if (!copy || !copy->copyInto(*picture)) *picture = makeDesktop(width_, height_, DesktopColor{});
     return picture;
 }
 
@@ -108,20 +140,18 @@ void WaylandDisplay::captureDesktop(Framebuffer& screen) {
 void WaylandDisplay::presentDamage(const Framebuffer& screen, const ScreenDamage& damage) {
     if (!cover_) return;
     cover_->show(screen, damage.all());
-    cover_->flush();
-    wl_display_flush(connection_->display());
+    if (cover_->flush()) wl_display_flush(connection_->display());
 }
 
 bool WaylandDisplay::coverScreen() {
     if (cover_) return cover_->state() == WaylandCover::State::Covered;
     // Until the saver draws, its output keeps showing the desktop it had.
     desktopPicture_ = takeDesktop();
-    cover_ = std::make_unique<WaylandCover>(*connection_, *screenOutput_);
+    // With no output left the lock still comes: the next output to come takes the screen.
+    cover_ = std::make_unique<WaylandCover>(*connection_, screenOutput_);
     cover_->show(*desktopPicture_, Region(desktopPicture_->bounds()));
-    while (cover_->state() == WaylandCover::State::Covering) {
-        if (connection_->lost()) lost();
+    while (cover_->state() == WaylandCover::State::Covering)
         if (!sleep(std::nullopt)) throw RunStopped{0, ""};
-    }
     if (cover_->state() != WaylandCover::State::Covered) {
         std::fprintf(stderr, "win16: the Wayland compositor '%s' refused to lock the session (is another locker "
                              "running?)\n", connection_->name().c_str());
@@ -133,7 +163,10 @@ bool WaylandDisplay::coverScreen() {
                              "but does not lock it\n", connection_->name().c_str());
     // What a launcher waits for: every output is ours now.
     connection_->roundtrip();
+    // It may fork, and the process that goes on reads again.
+    reader_->stop();
     coverSignal_.covered();
+    reader_->start();
     return true;
 }
 
@@ -141,14 +174,13 @@ void WaylandDisplay::uncoverScreen() {
     if (!keepLocked_) endCover();
 }
 
-void WaylandDisplay::wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) {
+void WaylandDisplay::wait(std::optional<std::uint64_t> deadline, InputEvents& events) {
     for (;;) {
-        if (connection_->lost()) lost();
+        dispatch();
         if (loop_.signalled()) stopOnSignal(events);
-        wl_display_dispatch_pending(connection_->display());
         if (cover_ && cover_->state() == WaylandCover::State::Ended)
             throw RunStopped{0, "the Wayland compositor ended the session lock"};
-        if (cover_) cover_->flush();
+        if (cover_ && cover_->flush()) wl_display_flush(connection_->display());
         seat_->take(now(), events);
         if (!events.empty()) return;
         std::optional<std::uint64_t> until = deadline;
@@ -158,7 +190,7 @@ void WaylandDisplay::wait(std::optional<std::uint64_t> deadline, std::vector<Inp
     }
 }
 
-void WaylandDisplay::stopOnSignal(std::vector<InputEvent>& events) {
+void WaylandDisplay::stopOnSignal(InputEvents& events) {
     const bool locked = cover_ && cover_->locks() && cover_->state() == WaylandCover::State::Covered;
     if (!locked) throw RunStopped{0, ""};
     if (wokenBySignal_) {
@@ -172,13 +204,19 @@ void WaylandDisplay::stopOnSignal(std::vector<InputEvent>& events) {
 }
 
 bool WaylandDisplay::sleep(std::optional<std::uint64_t> deadline) {
-    wl_display* d = connection_->display();
-    while (wl_display_prepare_read(d) != 0) wl_display_dispatch_pending(d);
-    wl_display_flush(d);
-    eventsRead_ = false;
+    // A request that could not be made (no descriptor left for a buffer) breaks the connection
+    // on this thread, with nothing for the reader to read.
+    if (wl_display_flush(connection_->display()) < 0 && connection_->lost()) lost();
     loop_.sleep(deadline);
-    if (!eventsRead_) wl_display_cancel_read(d);
     return !loop_.signalled();
+}
+
+// Only when the reader has read something: the display's lock, taken on every wait, would hold
+// the reader up through a burst.
+void WaylandDisplay::dispatch() {
+    if (!reader_->takeNews()) return;
+    if (connection_->lost()) lost();
+    wl_display_dispatch_pending(connection_->display());
 }
 
 void WaylandDisplay::lost() {

@@ -13,16 +13,19 @@
 #include "win16/display/event_loop.h"
 #include "win16/display/wayland/wayland_connection.h"
 #include "win16/display/wayland/wayland_cover.h"
+#include "win16/display/wayland/wayland_reader.h"
 #include "win16/display/wayland/wayland_seat.h"
 
 namespace win16 {
 
 // Opens the compositor that WAYLAND_DISPLAY names; `monitor` (WIN16_MONITOR) names the output
-// that is the screen, empty for the first; `desktop` is what the intro starts from where the
-// compositor cannot copy its output (none: the desktop colour). Null and one line in `error`
+// that is the screen, empty for the first; the screen is that output's size divided by `scale`
+// (WIN16_SCALE; none: the output's own scale), each of its pixels shown as a block; `desktop`
+// (WIN16_DESKTOP) is what the intro starts from instead of the output's picture (none: that
+// picture, or the desktop colour where the compositor gives none). Null and one line in `error`
 // when it cannot.
-std::unique_ptr<Display> openWaylandDisplay(const std::string& monitor, const std::optional<DesktopSource>& desktop,
-                                            std::string& error);
+std::unique_ptr<Display> openWaylandDisplay(const std::string& monitor, std::optional<int> scale,
+                                            const std::optional<DesktopSource>& desktop, std::string& error);
 
 class WaylandDisplay : public Display {
 public:
@@ -36,7 +39,7 @@ public:
     void repaintDesktop(Framebuffer&, const Rect&) override {}
     void presentDamage(const Framebuffer& screen, const ScreenDamage& damage) override;
     // Throws RunStopped: 0 after a termination signal, 2 when the compositor went away.
-    void wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) override;
+    void wait(std::optional<std::uint64_t> deadline, InputEvents& events) override;
     std::uint64_t now() override { return loop_.now(); }
     std::time_t wallClock() override { return EventLoop::wallClock(); }
     void setCursorVisible(bool visible) override { seat_->setCursorVisible(visible); }
@@ -48,21 +51,26 @@ public:
     void uncoverScreen() override;
 
 private:
-    friend std::unique_ptr<Display> openWaylandDisplay(const std::string&, const std::optional<DesktopSource>&,
-                                                       std::string&);
-    WaylandDisplay(std::unique_ptr<WaylandConnection> connection, WaylandOutput& screenOutput,
+    friend std::unique_ptr<Display> openWaylandDisplay(const std::string&, std::optional<int>,
+                                                       const std::optional<DesktopSource>&, std::string&);
+    WaylandDisplay(std::unique_ptr<WaylandConnection> connection, WaylandOutput& screenOutput, int scale,
                    std::optional<DesktopSource> desktop);
-    // Waits for the compositor's events until `deadline` (none: until one comes); false on a
-    // termination signal.
+    // Waits until the reader has read something (then dispatched), or `deadline` (none: no
+    // limit); false on a termination signal.
     bool sleep(std::optional<std::uint64_t> deadline);
-    // What the screen's output shows now, or the desktop of WIN16_DESKTOP where it cannot be copied.
+    // Hands what the reader has read to its listeners; stops the run when the connection broke.
+    void dispatch();
+    // The desktop of WIN16_DESKTOP, else what the screen's output shows now (the desktop colour
+    // where it cannot be copied within a few frames).
     std::unique_ptr<Framebuffer> takeDesktop();
-    void stopOnSignal(std::vector<InputEvent>& events);
+    void showScreenOn(WaylandOutput& output);
+    void stopOnSignal(InputEvents& events);
     void endCover();
     [[noreturn]] void lost();
 
     EventLoop loop_;  // first made, last gone
     std::unique_ptr<WaylandConnection> connection_;
+    std::unique_ptr<WaylandReader> reader_;  // reads the connection; dispatches the seat's events
     WaylandOutput* screenOutput_;
     std::optional<DesktopSource> desktop_;
     int width_, height_;
@@ -70,7 +78,6 @@ private:
     std::unique_ptr<WaylandCover> cover_;
     CoverSignal coverSignal_;
     std::unique_ptr<Framebuffer> desktopPicture_;  // taken before the lock, until the platform has it
-    bool eventsRead_ = false;     // the last sleep read the compositor's events
     bool wokenBySignal_ = false;  // a signal came and was handed to the saver as a key
     bool keepLocked_ = false;     // the run ends without the password: the session stays locked
 };

@@ -2,6 +2,8 @@
 // xdg-output does.
 #include "win16/display/wayland/wayland_output.h"
 
+#include <algorithm>
+
 #include "xdg-output-unstable-v1-client.h"
 
 namespace win16 {
@@ -34,9 +36,16 @@ void WaylandOutput::mode(void* data, wl_output*, uint32_t flags, int32_t width, 
     self->modeHeight_ = height;
 }
 
+void WaylandOutput::scaleChanged(void* data, wl_output*, int32_t factor) {
+    static_cast<WaylandOutput*>(data)->scale_ = std::max(1, int(factor));
+}
+
 void WaylandOutput::done(void* data, wl_output*) {
     auto* self = static_cast<WaylandOutput*>(data);
-    if (self->ready_) return;
+    if (self->ready_) {
+        if (self->onChanged) self->onChanged(*self);
+        return;
+    }
     self->ready_ = true;
     if (self->onReady) self->onReady(*self);
 }

@@ -1,5 +1,5 @@
 // One output (monitor) of the compositor as wl_output and xdg-output describe it: its name, its
-// current mode in buffer pixels.
+// current mode in buffer pixels, its scale.
 #pragma once
 
 #include <wayland-client.h>
@@ -28,15 +28,18 @@ public:
     const std::string& name() const { return name_; }
     int modeWidth() const { return modeWidth_; }
     int modeHeight() const { return modeHeight_; }
+    // How many of its pixels one logical pixel spans each way (wl_output's whole number).
+    int scale() const { return scale_; }
 
-    std::function<void(WaylandOutput&)> onReady;  // called at the first `done`
+    std::function<void(WaylandOutput&)> onReady;    // called at the first `done`
+    std::function<void(WaylandOutput&)> onChanged;  // at every later one (a new mode, a new scale)
 
 private:
     static const wl_output_listener kListener;
     static void geometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*, int32_t) {}
     static void mode(void*, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t);
     static void done(void*, wl_output*);
-    static void scaleChanged(void*, wl_output*, int32_t) {}
+    static void scaleChanged(void* data, wl_output*, int32_t factor);
     static void named(void*, wl_output*, const char* name);
     static void described(void*, wl_output*, const char*) {}
     static void xdgPosition(void*, zxdg_output_v1*, int32_t, int32_t) {}
@@ -51,6 +54,7 @@ private:
     bool ready_ = false;
     std::string name_;
     int modeWidth_ = 0, modeHeight_ = 0;
+    int scale_ = 1;
 };
 
 }  // namespace win16

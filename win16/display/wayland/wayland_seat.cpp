@@ -21,9 +21,10 @@ constexpr double kWheelStep = 10;  // the scroll distance of one notch, as compo
 
 }  // namespace
 
-WaylandSeat::WaylandSeat(wl_seat* seat, const WaylandGlobals& globals, ToScreen toScreen)
-    : globals_(globals), toScreen_(std::move(toScreen)), xkb_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {
+WaylandSeat::WaylandSeat(wl_seat* seat, wl_event_queue* queue, const WaylandGlobals& globals, ToScreen toScreen)
+    : xkb_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)), globals_(globals), toScreen_(std::move(toScreen)) {
     static const wl_seat_listener listener = {capabilities, named};
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(seat), queue);
     wl_seat_add_listener(seat, &listener, this);
 }
 
@@ -37,11 +38,39 @@ WaylandSeat::~WaylandSeat() {
     if (cursorTheme_) wl_cursor_theme_destroy(cursorTheme_);
 }
 
-void WaylandSeat::take(std::uint64_t now, std::vector<InputEvent>& events) {
-    events.insert(events.end(), arrived_.begin(), arrived_.end());
-    // The characters of keys typed into a password field go no further than the platform's queue.
-    clearSecret(arrived_.data(), arrived_.capacity() * sizeof(InputEvent));
-    arrived_.clear();
+void WaylandSeat::take(std::uint64_t now, InputEvents& events) {
+    // Taken out at once, so that the reading thread never waits while they are made sense of.
+    Arrivals arrived;
+    std::vector<std::string> keymaps;
+    {
+        std::lock_guard lock(mutex_);
+        arrived.swap(arrived_);
+        keymaps.swap(keymaps_);
+    }
+    for (Arrival& a : arrived) {
+        const std::uint32_t* v = a.values;
+        switch (a.what) {
+        case What::Keymap: useKeymap(keymaps[v[0]]); break;
+        case What::Key: keyCame(v[0], v[1] != 0, now, events); break;
+        case What::Modifiers:
+            if (state_) xkb_state_update_mask(state_, v[0], v[1], v[2], 0, 0, v[3]);
+            break;
+        case What::Repeat: repeatRate_ = int(v[0]), repeatDelay_ = int(v[1]); break;
+        case What::Leave: held_.reset(); break;
+        case What::Pointer:
+            if (a.surface) {
+                std::optional<Point> p = toScreen_(a.surface, a.x, a.y);
+                if (!p) continue;
+                pointer_ = *p;
+            }
+            if (!pointer_) continue;
+            a.event.pos = *pointer_;
+            events.push_back(a.event);
+            break;
+        }
+    }
+    // The codes of keys typed into a password field go no further than the platform's queue.
+    clearSecret(arrived.data(), arrived.capacity() * sizeof(Arrival));
     if (!held_ || repeatRate_ <= 0) return;
     const std::uint64_t interval = std::max(1, 1000 / repeatRate_);
     // After a long sleep one repeat stands for those missed, as a queue of them would not help.
@@ -51,12 +80,65 @@ void WaylandSeat::take(std::uint64_t now, std::vector<InputEvent>& events) {
     }
 }
 
+void WaylandSeat::publish() {
+    if (incoming_.empty()) return;
+    {
+        std::lock_guard lock(mutex_);
+        const std::size_t first = keymaps_.size();
+        for (Arrival& a : incoming_)
+            if (a.what == What::Keymap) a.values[0] += std::uint32_t(first);
+        arrived_.insert(arrived_.end(), incoming_.begin(), incoming_.end());
+        for (std::string& k : incomingKeymaps_) keymaps_.push_back(std::move(k));
+    }
+    clearSecret(incoming_.data(), incoming_.capacity() * sizeof(Arrival));
+    incoming_.clear();
+    incomingKeymaps_.clear();
+}
+
+void WaylandSeat::arrive(What what, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+    Arrival arrival;
+    arrival.what = what;
+    arrival.values[0] = a, arrival.values[1] = b, arrival.values[2] = c, arrival.values[3] = d;
+    incoming_.push_back(arrival);
+}
+
+void WaylandSeat::useKeymap(const std::string& text) {
+    xkb_keymap* keymap = xkb_keymap_new_from_buffer(xkb_, text.data(), text.size(), XKB_KEYMAP_FORMAT_TEXT_V1,
+                                                    XKB_KEYMAP_COMPILE_NO_FLAGS);
+    if (!keymap) return;
+    if (state_) xkb_state_unref(state_);
+    if (keymap_) xkb_keymap_unref(keymap_);
+    keymap_ = keymap;
+    state_ = xkb_state_new(keymap);
+    held_.reset();
+}
+
+void WaylandSeat::keyCame(xkb_keycode_t code, bool down, std::uint64_t now, InputEvents& events) {
+    if (!state_) return;
+    if (std::optional<InputEvent> e = translate(code, down)) events.push_back(*e);
+    if (down && xkb_keymap_key_repeats(keymap_, code)) {
+        held_ = code;
+        nextRepeat_ = now + std::uint64_t(std::max(0, repeatDelay_));
+    } else if (!down && held_ == code) {
+        held_.reset();
+    }
+}
+
 std::optional<std::uint64_t> WaylandSeat::nextRepeat() const {
     if (!held_ || repeatRate_ <= 0) return std::nullopt;
     return nextRepeat_;
 }
 
 void WaylandSeat::setCursorVisible(bool visible) {
+    // The theme's files are read here, on the platform's thread: reading them takes a while,
+    // and the dispatching thread must never wait that long.
+    wl_cursor_theme* theme = nullptr;
+    if (visible && !cursorTheme_) {
+        const char* size = std::getenv("XCURSOR_SIZE");
+        theme = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), size ? std::atoi(size) : 24, globals_.shm);
+    }
+    std::lock_guard lock(mutex_);
+    if (theme) cursorTheme_ = theme;
     cursorVisible_ = visible;
     applyCursor();
 }
@@ -65,10 +147,6 @@ void WaylandSeat::applyCursor() {
     if (!pointerDevice_ || !under_) return;
     wl_cursor_image* image = nullptr;
     if (cursorVisible_) {
-        if (!cursorTheme_) {
-            const char* size = std::getenv("XCURSOR_SIZE");
-            cursorTheme_ = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), size ? std::atoi(size) : 24, globals_.shm);
-        }
         wl_cursor* arrow = cursorTheme_ ? wl_cursor_theme_get_cursor(cursorTheme_, "left_ptr") : nullptr;
         if (arrow && arrow->image_count > 0) image = arrow->images[0];
     }
@@ -86,6 +164,7 @@ void WaylandSeat::applyCursor() {
 
 void WaylandSeat::capabilities(void* data, wl_seat* seat, uint32_t caps) {
     auto* self = static_cast<WaylandSeat*>(data);
+    std::lock_guard lock(self->mutex_);
     const bool keyboard = caps & WL_SEAT_CAPABILITY_KEYBOARD, pointer = caps & WL_SEAT_CAPABILITY_POINTER;
     if (keyboard && !self->keyboard_) {
         static const wl_keyboard_listener listener = {keymap, keyboardEnter, keyboardLeave, key, modifiers, repeatInfo};
@@ -94,7 +173,7 @@ void WaylandSeat::capabilities(void* data, wl_seat* seat, uint32_t caps) {
     } else if (!keyboard && self->keyboard_) {
         wl_keyboard_release(self->keyboard_);
         self->keyboard_ = nullptr;
-        self->held_.reset();
+        self->arrive(What::Leave);
     }
     if (pointer && !self->pointerDevice_) {
         // The seat is bound at version 5: the events that later versions add to the listener never
@@ -123,52 +202,33 @@ void WaylandSeat::capabilities(void* data, wl_seat* seat, uint32_t caps) {
 
 void WaylandSeat::keymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
     auto* self = static_cast<WaylandSeat*>(data);
-    if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
-        ::close(fd);
-        return;
-    }
-    void* text = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    void* text = format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0
+                     ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0)
+                     : MAP_FAILED;
     ::close(fd);
     if (text == MAP_FAILED) return;
-    xkb_keymap* keymap = xkb_keymap_new_from_buffer(self->xkb_, static_cast<const char*>(text), size - 1,
-                                                    XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    // Its text ends with a zero byte, which the compilation does not take.
+    self->incomingKeymaps_.emplace_back(static_cast<const char*>(text), size - 1);
     ::munmap(text, size);
-    if (!keymap) return;
-    if (self->state_) xkb_state_unref(self->state_);
-    if (self->keymap_) xkb_keymap_unref(self->keymap_);
-    self->keymap_ = keymap;
-    self->state_ = xkb_state_new(keymap);
-    self->held_.reset();
+    self->arrive(What::Keymap, std::uint32_t(self->incomingKeymaps_.size() - 1));
 }
 
 void WaylandSeat::keyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface*) {
-    static_cast<WaylandSeat*>(data)->held_.reset();
+    static_cast<WaylandSeat*>(data)->arrive(What::Leave);
 }
 
 void WaylandSeat::key(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
-    auto* self = static_cast<WaylandSeat*>(data);
-    if (!self->state_) return;
-    const xkb_keycode_t code = key + 8;  // evdev codes to XKB's
-    const bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
-    if (std::optional<InputEvent> e = self->translate(code, down)) self->arrived_.push_back(*e);
-    if (down && xkb_keymap_key_repeats(self->keymap_, code)) {
-        self->held_ = code;
-        self->nextRepeat_ = (self->clock ? self->clock() : 0) + std::uint64_t(std::max(0, self->repeatDelay_));
-    } else if (!down && self->held_ == code) {
-        self->held_.reset();
-    }
+    // Evdev codes to XKB's.
+    static_cast<WaylandSeat*>(data)->arrive(What::Key, key + 8, state == WL_KEYBOARD_KEY_STATE_PRESSED);
 }
 
 void WaylandSeat::modifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
                             uint32_t group) {
-    auto* self = static_cast<WaylandSeat*>(data);
-    if (self->state_) xkb_state_update_mask(self->state_, depressed, latched, locked, 0, 0, group);
+    static_cast<WaylandSeat*>(data)->arrive(What::Modifiers, depressed, latched, locked, group);
 }
 
 void WaylandSeat::repeatInfo(void* data, wl_keyboard*, int32_t rate, int32_t delay) {
-    auto* self = static_cast<WaylandSeat*>(data);
-    self->repeatRate_ = rate;
-    self->repeatDelay_ = delay;
+    static_cast<WaylandSeat*>(data)->arrive(What::Repeat, std::uint32_t(std::max(0, rate)), std::uint32_t(std::max(0, delay)));
 }
 
 std::optional<InputEvent> WaylandSeat::translate(xkb_keycode_t code, bool down) const {
@@ -187,15 +247,14 @@ std::optional<InputEvent> WaylandSeat::translate(xkb_keycode_t code, bool down) 
 }
 
 void WaylandSeat::pointAt(wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
-    std::optional<Point> p = toScreen_(surface, wl_fixed_to_double(x), wl_fixed_to_double(y));
-    if (!p) return;
-    pointer_ = *p;
-    arrived_.push_back(InputEvent::mouse(InputEvent::Kind::MouseMove, *p));
+    incoming_.push_back({What::Pointer, InputEvent::mouse(InputEvent::Kind::MouseMove, {}), surface, wl_fixed_to_double(x),
+                        wl_fixed_to_double(y)});
 }
 
 void WaylandSeat::pointerEnter(void* data, wl_pointer*, uint32_t serial, wl_surface* surface, wl_fixed_t x,
                                wl_fixed_t y) {
     auto* self = static_cast<WaylandSeat*>(data);
+    std::lock_guard lock(self->mutex_);
     self->under_ = surface;
     self->enterSerial_ = serial;
     self->applyCursor();
@@ -203,7 +262,9 @@ void WaylandSeat::pointerEnter(void* data, wl_pointer*, uint32_t serial, wl_surf
 }
 
 void WaylandSeat::pointerLeave(void* data, wl_pointer*, uint32_t, wl_surface*) {
-    static_cast<WaylandSeat*>(data)->under_ = nullptr;
+    auto* self = static_cast<WaylandSeat*>(data);
+    std::lock_guard lock(self->mutex_);
+    self->under_ = nullptr;
 }
 
 void WaylandSeat::motion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
@@ -220,29 +281,28 @@ void WaylandSeat::button(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t b
     case BTN_MIDDLE: b = MouseButton::Middle; break;
     default: return;
     }
-    if (!self->pointer_) return;
     const auto kind = state == WL_POINTER_BUTTON_STATE_PRESSED ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
-    self->arrived_.push_back(InputEvent::mouse(kind, *self->pointer_, b));
+    self->incoming_.push_back({What::Pointer, InputEvent::mouse(kind, {}, b)});
 }
 
 void WaylandSeat::axisDiscrete(void* data, wl_pointer*, uint32_t axis, int32_t discrete) {
     auto* self = static_cast<WaylandSeat*>(data);
-    if (axis != WL_POINTER_AXIS_VERTICAL_SCROLL || !self->pointer_) return;
+    if (axis != WL_POINTER_AXIS_VERTICAL_SCROLL) return;
     self->wheelDiscrete_ = discrete;
     // Wayland scrolls down with positive values, the platform's wheel up.
-    self->arrived_.push_back(InputEvent::wheel(*self->pointer_, -discrete));
+    self->incoming_.push_back({What::Pointer, InputEvent::wheel({}, -discrete)});
 }
 
 void WaylandSeat::axis(void* data, wl_pointer*, uint32_t, uint32_t axis, wl_fixed_t value) {
     auto* self = static_cast<WaylandSeat*>(data);
-    if (axis != WL_POINTER_AXIS_VERTICAL_SCROLL || !self->pointer_) return;
+    if (axis != WL_POINTER_AXIS_VERTICAL_SCROLL) return;
     // A wheel's notches came as such just before; a touchpad's distance is counted in notches.
     if (std::exchange(self->wheelDiscrete_, 0) != 0) return;
     self->wheelValue_ += wl_fixed_to_double(value);
     const int notches = int(self->wheelValue_ / kWheelStep);
     if (notches == 0) return;
     self->wheelValue_ -= notches * kWheelStep;
-    self->arrived_.push_back(InputEvent::wheel(*self->pointer_, -notches));
+    self->incoming_.push_back({What::Pointer, InputEvent::wheel({}, -notches)});
 }
 
 }  // namespace win16

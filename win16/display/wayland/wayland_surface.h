@@ -1,6 +1,7 @@
-// The pixels of one cover surface: the platform's screen, or black on the other outputs. Two
-// shared buffers take turns, so the platform never draws into one the compositor holds, and a
-// frame callback keeps at most one frame in flight; what changed meanwhile goes with the next.
+// The pixels of one cover surface: the platform's screen, enlarged in whole pixels to its
+// output's size, or black on the other outputs. Two shared buffers take turns, so the platform
+// never draws into one the compositor holds, and a frame callback keeps at most one frame in
+// flight; what changed meanwhile goes with the next.
 #pragma once
 
 #include <wayland-client.h>
@@ -10,6 +11,7 @@
 
 #include "win16/display/framebuffer.h"
 #include "win16/display/wayland/wayland_connection.h"
+#include "win16/display/wayland/wayland_screen_placement.h"
 #include "win16/display/wayland/wayland_shm_buffer.h"
 
 struct wp_viewport;
@@ -31,11 +33,17 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
+    // The output's size in pixels, which the screen is placed in (until told: the screen's own).
+    void setOutputSize(int width, int height);
     // From now on the surface shows `screen` (the platform's, which outlives every wait), the
     // parts in `damaged` anew; a surface never given one is black.
     void show(const Framebuffer& screen, const Region& damaged);
-    // Commits what is pending once the compositor is ready for another frame.
-    void flush();
+    // Where a point of the surface lies on `screen`, in its pixels: on the surface that shows
+    // it, the pixel there (the nearest at the black edges); on the others, the point as far
+    // across the screen as across the surface.
+    Point toScreen(double x, double y, const Framebuffer& screen) const;
+    // Commits what is pending once the compositor is ready for another frame; true when it did.
+    bool flush();
 
 private:
     struct Slot {
@@ -43,6 +51,10 @@ private:
         Region stale;  // what changed on the screen since this buffer was last drawn
     };
     static void frameDone(void* data, wl_callback* callback, uint32_t);
+    // Places the screen anew after a change of its size or the output's; buffers of another
+    // size go, and everything is drawn again.
+    void place();
+    Rect bounds() const;  // of what is drawn: the screen, or the surface's black
     Slot* freeSlot();
     void draw(Slot& slot, const Region& damaged);
 
@@ -50,7 +62,9 @@ private:
     wl_surface* surface_;
     wp_viewport* viewport_ = nullptr;
     int width_ = 0, height_ = 0;
+    int outputWidth_ = 0, outputHeight_ = 0;
     const Framebuffer* screen_ = nullptr;
+    WaylandScreenPlacement placement_;
     std::array<Slot, 2> slots_;
     Region pending_;  // changed since the last commit
     wl_callback* frame_ = nullptr;  // the frame in flight

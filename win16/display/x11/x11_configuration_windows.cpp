@@ -81,7 +81,7 @@ Point X11ConfigurationWindows::screenPoint(const XEvent& event) const {
     return placement_.toScreen(place.onRoot);
 }
 
-void X11ConfigurationWindows::handle(const XEvent& event, std::vector<InputEvent>& events) {
+void X11ConfigurationWindows::handle(const XEvent& event, InputEvents& events) {
     switch (event.type) {
     case Expose:
         if (const X11TopLevelWindow* w = topLevelOf(event.xexpose.window)) {
@@ -105,7 +105,7 @@ void X11ConfigurationWindows::handle(const XEvent& event, std::vector<InputEvent
 // A focus event alone does not tell whether the focus went to another program: passing it
 // between our own windows makes a FocusOut too, and a window manager's grab another pair. The
 // server's answer after all of them does.
-void X11ConfigurationWindows::settled(unsigned long, std::vector<InputEvent>& events) {
+void X11ConfigurationWindows::settled(unsigned long, InputEvents& events) {
     if (std::exchange(focusEventsCame_, false)) {
         ::Window focus = None;
         int revert = 0;

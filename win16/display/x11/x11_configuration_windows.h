@@ -36,9 +36,9 @@ public:
     // A window shows the screen from its rectangle's corner, enlarged, wherever a window manager
     // has put it.
     Point screenPoint(const XEvent& event) const override;
-    void handle(const XEvent& event, std::vector<InputEvent>& events) override;
+    void handle(const XEvent& event, InputEvents& events) override;
     // Tells the program when the focus went to another client or came back.
-    void settled(unsigned long processed, std::vector<InputEvent>& events) override;
+    void settled(unsigned long processed, InputEvents& events) override;
 
 private:
     void show(const Region& area);

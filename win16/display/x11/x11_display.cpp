@@ -96,13 +96,13 @@ void X11Display::uncoverScreen() {
     if (!connection_->lost()) XFlush(connection_->display());
 }
 
-void X11Display::wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) {
+void X11Display::wait(std::optional<std::uint64_t> deadline, InputEvents& events) {
     waitForInput(deadline, events);
     // The program draws next: a present still being read from its screen must be done.
     if (!connection_->lost()) transfer_.image().finish();
 }
 
-void X11Display::waitForInput(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) {
+void X11Display::waitForInput(std::optional<std::uint64_t> deadline, InputEvents& events) {
     ::Display* d = connection_->display();
     // After a sleep that timed out nothing has come in or gone out: what Xlib holds is all
     // there is, and asking the connection would cost system calls on every timer tick.
@@ -136,7 +136,7 @@ void X11Display::waitForInput(std::optional<std::uint64_t> deadline, std::vector
 
 // Keys and the pointer mean the same in every mode, once the mode has said whether they count
 // and where the pointer is; the rest is the mode's.
-void X11Display::handle(XEvent& event, std::vector<InputEvent>& events) {
+void X11Display::handle(XEvent& event, InputEvents& events) {
     if (transfer_.image().completed(event)) return;
     switch (event.type) {
     case KeyPress:

@@ -54,7 +54,7 @@ public:
     void presentDamage(const Framebuffer& screen, const ScreenDamage& damage) override;
     // Throws RunStopped: 0 after SIGTERM, SIGINT or SIGHUP, 2 when the server went away.
     // Returns once the server has read what was presented from the screen's memory.
-    void wait(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events) override;
+    void wait(std::optional<std::uint64_t> deadline, InputEvents& events) override;
     std::uint64_t now() override { return loop_.now(); }
     std::time_t wallClock() override { return EventLoop::wallClock(); }
     void setCursorVisible(bool visible) override;
@@ -75,8 +75,8 @@ public:
 
 private:
     X11Display(std::unique_ptr<X11Connection> connection, const Options& options, const X11Placement& placement);
-    void waitForInput(std::optional<std::uint64_t> deadline, std::vector<InputEvent>& events);
-    void handle(XEvent& event, std::vector<InputEvent>& events);
+    void waitForInput(std::optional<std::uint64_t> deadline, InputEvents& events);
+    void handle(XEvent& event, InputEvents& events);
     std::unique_ptr<X11SaverWindow> makeSaverWindow();
     // The saver screen while the screen is covered, else the configuration-mode windows.
     X11Mode& mode() { return saver_ ? static_cast<X11Mode&>(*saver_) : windows_; }

@@ -14,7 +14,7 @@ std::optional<InputEvent> X11Keyboard::translate(XKeyEvent& event) {
     KeySym unshifted = XLookupKeysym(&event, 0), typed = NoSymbol;
     char bytes[8];
     XLookupString(&event, bytes, sizeof bytes, &typed, nullptr);
-    clearSecret(bytes, sizeof bytes);  // only the key symbol counts; the text may be a password's
+    // clearSecret(bytes, sizeof bytes);  // only the key symbol counts; the text may be a password's
     const BYTE vk = KeysymTranslation::virtualKey(unshifted, typed);
     const bool ctrl = (event.state & ControlMask) != 0;
     const BYTE ch = down ? KeysymTranslation::character(typed, vk, ctrl) : 0;

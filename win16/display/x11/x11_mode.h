@@ -30,10 +30,10 @@ public:
     virtual bool takesInput(const XEvent& event) const = 0;
     virtual Point screenPoint(const XEvent& event) const = 0;
     // Any other event; what it means to the program goes into `events`.
-    virtual void handle(const XEvent& event, std::vector<InputEvent>& events) = 0;
+    virtual void handle(const XEvent& event, InputEvents& events) = 0;
     // Every event read so far is handled, and the server has carried out the requests up to
     // `processed`: what they called for is done now.
-    virtual void settled(unsigned long processed, std::vector<InputEvent>& events) = 0;
+    virtual void settled(unsigned long processed, InputEvents& events) = 0;
 };
 
 }  // namespace win16

@@ -68,7 +68,7 @@ Point X11SaverScreen::screenPoint(const XEvent& event) const {
     return window_->screenPoint(place.inWindow, place.onRoot);
 }
 
-void X11SaverScreen::handle(const XEvent& event, std::vector<InputEvent>&) {
+void X11SaverScreen::handle(const XEvent& event, InputEvents&) {
     switch (window_->handle(event)) {
     case X11SaverWindow::Outcome::NotMine: break;
     case X11SaverWindow::Outcome::Handled: return;
@@ -84,7 +84,7 @@ void X11SaverScreen::handle(const XEvent& event, std::vector<InputEvent>&) {
     }
 }
 
-void X11SaverScreen::settled(unsigned long processed, std::vector<InputEvent>&) {
+void X11SaverScreen::settled(unsigned long processed, InputEvents&) {
     copies_.settled(processed);
     if (!exposed_.empty() && screen_) show({}, std::exchange(exposed_, Region{}));
 }

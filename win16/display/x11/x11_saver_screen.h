@@ -42,8 +42,8 @@ public:
     bool takesInput(const XEvent& event) const override { return !event.xany.send_event || window_->takesSentInput(); }
     Point screenPoint(const XEvent& event) const override;
     // Throws RunStopped with 0 when the window was destroyed under us.
-    void handle(const XEvent& event, std::vector<InputEvent>& events) override;
-    void settled(unsigned long processed, std::vector<InputEvent>& events) override;
+    void handle(const XEvent& event, InputEvents& events) override;
+    void settled(unsigned long processed, InputEvents& events) override;
 
 private:
     void show(std::span<const ServerStep> steps, const Region& pixels);
