@@ -233,7 +233,8 @@ std::optional<std::string> growRoot(Scene& scene, const Options& o) {
                                     : XRRSetScreenConfig(d, config, DefaultRootWindow(d), index, rotation, CurrentTime);
     XRRFreeScreenConfigInfo(config);
     XSync(d, False);
-    if (index < 0) return "the server offers no size " + std::to_string(o.growWidth) + "x" + std::to_string(o.growHeight);
+    if (index < 0)
+        return "the server offers no size " + std::to_string(o.growWidth) + "x" + std::to_string(o.growHeight);
     if (status != RRSetConfigSuccess) return "the server refused the size";
     return std::nullopt;
 }
@@ -242,7 +243,10 @@ std::optional<std::string> growRoot(Scene& scene, const Options& o) {
 // every window the locker shows (NAME), on the Composite overlay (NAME-overlay), on both
 // (NAME-both).
 const std::pair<const char*, void (*)(Scene&, ::Window)> kWindowRequests[] = {
-    {"shape", [](Scene& s, ::Window w) { XShapeCombineRectangles(s.display(), w, ShapeBounding, 0, 0, nullptr, 0, ShapeSet, YXBanded); }},
+    {"shape",
+     [](Scene& s, ::Window w) {
+         XShapeCombineRectangles(s.display(), w, ShapeBounding, 0, 0, nullptr, 0, ShapeSet, YXBanded);
+     }},
     {"reparent", [](Scene& s, ::Window w) { XReparentWindow(s.display(), w, s.attackerWindow(), 0, 0); }},
     {"lower", [](Scene& s, ::Window w) { XLowerWindow(s.display(), w); }},
     {"unmap", [](Scene& s, ::Window w) { XUnmapWindow(s.display(), w); }},
@@ -252,28 +256,30 @@ const std::pair<const char*, void (*)(Scene&, ::Window)> kWindowRequests[] = {
 const std::map<std::string, Attack>& attacks() {
     static const std::map<std::string, Attack> table = [] {
         std::map<std::string, Attack> t{
-        // The user's window stays where it is; the locker's go under it, in this order.
-        {"restack", [](Scene& s, ChildProcess&, const Options&) -> std::optional<std::string> {
-             std::vector<::Window> order{s.userWindow()};
-             for (::Window w : s.lockerTopLevels()) order.push_back(w);
-             if (order.size() == 1) return "no window of the locker";
-             XRestackWindows(s.display(), order.data(), int(order.size()));
-             return std::nullopt;
-         }},
-        // The lowest window that another hides, the user's, comes to the top.
-        {"circulate", [](Scene& s, ChildProcess&, const Options&) -> std::optional<std::string> {
-             XCirculateSubwindows(s.display(), DefaultRootWindow(s.display()), RaiseLowest);
-             return std::nullopt;
-         }},
-        // Taken before the locker starts (see main): nothing more to do.
-        {"pointer-held", [](Scene&, ChildProcess&, const Options&) { return std::optional<std::string>(); }},
-        {"randr", [](Scene& s, ChildProcess&, const Options& o) { return growRoot(s, o); }},
-        {"segv-saver", [](Scene& s, ChildProcess& l, const Options& o) { return signalChild(s, l, o.saver, SIGSEGV); }},
-        {"kill-saver", [](Scene& s, ChildProcess& l, const Options& o) { return signalChild(s, l, o.saver, SIGKILL); }},
-        {"segv-prompt", [](Scene& s, ChildProcess& l, const Options& o) { return signalPrompt(s, l, o, SIGSEGV); }},
-        {"kill-prompt", [](Scene& s, ChildProcess& l, const Options& o) { return signalPrompt(s, l, o, SIGKILL); }},
-        {"xkill-locker", [](Scene& s, ChildProcess&, const Options&) { return killClients(s, false); }},
-        {"xkill-children", [](Scene& s, ChildProcess&, const Options&) { return killClients(s, true); }},
+            // The user's window stays where it is; the locker's go under it, in this order.
+            {"restack", [](Scene& s, ChildProcess&, const Options&) -> std::optional<std::string> {
+                 std::vector<::Window> order{s.userWindow()};
+                 for (::Window w : s.lockerTopLevels()) order.push_back(w);
+                 if (order.size() == 1) return "no window of the locker";
+                 XRestackWindows(s.display(), order.data(), int(order.size()));
+                 return std::nullopt;
+             }},
+            // The lowest window that another hides, the user's, comes to the top.
+            {"circulate", [](Scene& s, ChildProcess&, const Options&) -> std::optional<std::string> {
+                 XCirculateSubwindows(s.display(), DefaultRootWindow(s.display()), RaiseLowest);
+                 return std::nullopt;
+             }},
+            // Taken before the locker starts (see main): nothing more to do.
+            {"pointer-held", [](Scene&, ChildProcess&, const Options&) { return std::optional<std::string>(); }},
+            {"randr", [](Scene& s, ChildProcess&, const Options& o) { return growRoot(s, o); }},
+            {"segv-saver",
+             [](Scene& s, ChildProcess& l, const Options& o) { return signalChild(s, l, o.saver, SIGSEGV); }},
+            {"kill-saver",
+             [](Scene& s, ChildProcess& l, const Options& o) { return signalChild(s, l, o.saver, SIGKILL); }},
+            {"segv-prompt", [](Scene& s, ChildProcess& l, const Options& o) { return signalPrompt(s, l, o, SIGSEGV); }},
+            {"kill-prompt", [](Scene& s, ChildProcess& l, const Options& o) { return signalPrompt(s, l, o, SIGKILL); }},
+            {"xkill-locker", [](Scene& s, ChildProcess&, const Options&) { return killClients(s, false); }},
+            {"xkill-children", [](Scene& s, ChildProcess&, const Options&) { return killClients(s, true); }},
         };
         // On the locker's windows, on the overlay, on both (the locker's windows first).
         for (const auto& [name, request] : kWindowRequests)
@@ -323,7 +329,8 @@ std::optional<Options> parse(int argc, char** argv) {
 std::string lockerState(ChildProcess& locker) {
     const std::optional<int> status = locker.waitFor(0ms);
     if (!status) return "running";
-    return *status > 128 ? "ended by SIG" + std::string(sigabbrev_np(*status - 128)) : "ended " + std::to_string(*status);
+    return *status > 128 ? "ended by SIG" + std::string(sigabbrev_np(*status - 128))
+                         : "ended " + std::to_string(*status);
 }
 
 // Ends the locker and every process it started, each by its pid.
@@ -341,8 +348,8 @@ int main(int argc, char** argv) {
     const std::optional<Options> options = parse(argc, argv);
     if (!options || !attacks().count(options->attack)) {
         std::fprintf(stderr,
-                     "usage: %s --screen-file FILE [--samples N] [--saver NAME] [--prompt NAME] [--grow WxH] [--picture PNG] "
-                     "ATTACK -- LOCKER ARGS...\nattacks:",
+                     "usage: %s --screen-file FILE [--samples N] [--saver NAME] [--prompt NAME] [--grow WxH] "
+                     "[--picture PNG] ATTACK -- LOCKER ARGS...\nattacks:",
                      argv[0]);
         for (const auto& [name, attack] : attacks()) std::fprintf(stderr, " %s", name.c_str());
         std::fprintf(stderr, "\n");
@@ -387,7 +394,8 @@ int main(int argc, char** argv) {
         const bool covered = held && XClient::waitUntil([&] { return scene.desktopShare() == 0.0; }, 10s);
         if (!covered) {
             std::printf("%s: n/a (the locker %s; %s)\n", name.c_str(),
-                        held ? "never covered the whole desktop" : "never took the keyboard", lockerState(locker).c_str());
+                        held ? "never covered the whole desktop" : "never took the keyboard",
+                        lockerState(locker).c_str());
             std::fprintf(stderr, "%s", locker.errors().c_str());
             stop(locker);
             return 0;

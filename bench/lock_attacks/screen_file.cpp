@@ -54,8 +54,9 @@ ScreenFile::~ScreenFile() {
 
 std::uint32_t ScreenFile::at(int x, int y) const {
     const unsigned char* p = pixels_ + std::size_t(y) * bytesPerLine_ + std::size_t(x) * 4;
-    const std::uint32_t value = mostSignificantFirst_ ? bigEndian(p) : std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 |
-                                                                         std::uint32_t(p[1]) << 8 | p[0];
+    const std::uint32_t littleEndian =
+        std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+    const std::uint32_t value = mostSignificantFirst_ ? bigEndian(p) : littleEndian;
     return value & 0xFFFFFF;
 }
 

@@ -10,9 +10,10 @@
 // that holds the focus (the server tells the focus window with a FocusOut of mode NotifyGrab).
 // "prompt": as "grab", then a second later a key (XTEST's "a") and the time from its request
 // to the first change of the screen's middle (a locker's prompt or indicator there; the
-// program must show nothing else that changes), as "key_to_prompt_ms". Prints "first_frame_ms", "cpu_ms_per_s", "written_bytes_per_s", "rss_kb"
-// and "peak_rss_kb", one a line; with MEASURE_SERVER_PID set also "server_cpu_ms_per_s", the X
-// server's CPU over the same time.
+// program must show nothing else that changes), as "key_to_prompt_ms". Prints
+// "first_frame_ms", "cpu_ms_per_s", "written_bytes_per_s", "rss_kb" and "peak_rss_kb", one a
+// line; with MEASURE_SERVER_PID set also "server_cpu_ms_per_s", the X server's CPU over the
+// same time.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
