@@ -155,7 +155,7 @@ for row in "${rows[@]}"; do
 done
 
 echo "$samples samples from 300 ms after the request, 100 ms apart; $(date -u +%Y-%m-%d)."
-echo "Versions: i3lock $(dpkg-query -W -f='${Version}' i3lock 2>/dev/null || echo '?'), xsecurelock $(dpkg-query -W -f='${Version}' xsecurelock 2>/dev/null || echo '?'), picom $(dpkg-query -W -f='${Version}' picom 2>/dev/null || echo '?'), Xvfb $(dpkg-query -W -f='${Version}' xvfb 2>/dev/null || echo '?'), ours $(git -C "$(dirname "$0")" rev-parse --short HEAD 2>/dev/null || echo '?')."
+echo "Versions: i3lock $(dpkg-query -W -f='${Version}' i3lock 2>/dev/null || echo '?'), xsecurelock $(dpkg-query -W -f='${Version}' xsecurelock 2>/dev/null || echo '?'), picom $(dpkg-query -W -f='${Version}' picom 2>/dev/null || echo '?'), Xvfb $(dpkg-query -W -f='${Version}' xvfb 2>/dev/null || echo '?'), ours $saver (source at $(git -C "$(dirname "$0")" rev-parse --short HEAD 2>/dev/null || echo '?'))."
 echo
 printf '| attack | server |'; printf ' %s |' "${present[@]}"; echo
 printf '|---|---|'; printf -- '---|%.0s' "${present[@]}"; echo
