@@ -11,10 +11,8 @@
 #
 # BUILD_FOLDER holds tivoran-rav3 (default: build); ROUNDS of each measure (default 7);
 # SECONDS measured in each round of the clock and memory runs (default 10); MEASURES "all"
-# (the default), "bytes" for the bytes per intro step alone, or "peers" for the protected
-# saver beside i3lock alone: exec to the keyboard grabbed, key to prompt, and VmRSS and VmHWM
-# after SECONDS with the prompt open, at 1920x1080. Needs Xvfb, xclock, xdotool (whose libXtst
-# sends the key) and i3lock (scripts/setup.sh installs them) and a C++ compiler.
+# (the default) or "bytes" for the bytes per intro step alone. Needs Xvfb,
+# xclock and i3lock (scripts/setup.sh installs them) and a C++ compiler.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -24,7 +22,7 @@ seconds=${3:-10}
 measures=${4:-all}
 binary="$build/tivoran-rav3"
 [ -x "$binary" ] || { echo "x11_lock_figures: no $binary; build first" >&2; exit 2; }
-for tool in Xvfb xclock xdotool i3lock c++; do
+for tool in Xvfb xclock i3lock c++; do
   command -v "$tool" >/dev/null || { echo "x11_lock_figures: $tool is missing (scripts/setup.sh)" >&2; exit 2; }
 done
 
@@ -41,7 +39,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-c++ -O2 -std=c++20 "$here/x11_figures/measure_run.cpp" -o "$work/measure_run" -lX11 -l:libXtst.so.6
+c++ -O2 -std=c++20 "$here/x11_figures/measure_run.cpp" -o "$work/measure_run" -lX11
 c++ -O2 -std=c++20 "$here/x11_figures/box_fill_client.cpp" -o "$work/box_fill_client" -lX11 -lXext
 
 # Xvfb SIZE [ARGS]: a server of its own; it names its display on the descriptor once it
@@ -89,30 +87,6 @@ melt_dir=$(profile melt introType=12 "[Screen Saver.Tivoran Rav3]" Speed=500)
 
 echo "Xvfb, $(nproc) CPUs (load $(cut -d' ' -f1 /proc/loadavg)), $rounds rounds; min / median / max"
 echo
-# Beside i3lock: the saver protected, its clock due only after a minute, so that the prompt is
-# the first change on the screen after the key.
-if [ "$measures" = peers ]; then
-  protected_dir=$(profile protected introType=-2 "[Screen Saver.Tivoran Rav3]" Speed=65535 PWProtected=1 \
-    "[ScreenSaver]" 'Password=NqsR9$^')  # "Tivoran", as tests/data/stored_passwords.txt stores it
-  chmod 600 "$protected_dir/control.ini"
-  start_server 1920x1080
-  for program in saver i3lock; do : >"$work/peer.$program"; done
-  for i in $(seq "$rounds"); do
-    "$work/measure_run" prompt "$seconds" -- env WIN16_DISPLAY=x11 WIN16_DIR="$protected_dir" "$binary" /s >>"$work/peer.saver"
-    "$work/measure_run" prompt "$seconds" -- i3lock -n >>"$work/peer.i3lock"
-  done
-  stop_server
-  figure() { value "$1" "$work/peer.$2" | spread; }
-  memory() { value "$1" "$work/peer.$2" >"$work/peer.kb"; mib_spread "$work/peer.kb"; }
-  echo "| measure, 1920x1080 | saver /s, protected | i3lock -n |"
-  echo "|---|---|---|"
-  echo "| exec to keyboard grabbed | $(figure first_frame_ms saver) ms | $(figure first_frame_ms i3lock) ms |"
-  echo "| key to the prompt's first pixels | $(figure key_to_prompt_ms saver) ms | $(figure key_to_prompt_ms i3lock) ms |"
-  echo "| VmRSS, prompt open, after $seconds s | $(memory rss_kb saver) MiB | $(memory rss_kb i3lock) MiB |"
-  echo "| VmHWM, the same | $(memory peak_rss_kb saver) MiB | $(memory peak_rss_kb i3lock) MiB |"
-  exit 0
-fi
-
 echo "| measure | 1920x1080 | 3840x2160 | goal |"
 echo "|---|---|---|---|"
 declare -A cell

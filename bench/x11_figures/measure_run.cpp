@@ -2,18 +2,15 @@
 // the time from its start to its first frame on the screen (or to its keyboard grab), then its
 // CPU time per second and resident memory while it runs.
 //
-//   measure_run lock|window|grab|prompt SECONDS -- COMMAND ARGS...
+//   measure_run lock|window|grab SECONDS -- COMMAND ARGS...
 //
 // "lock": the first frame is when the program closes XSS_SLEEP_LOCK_FD (the saver does once
 // its picture covers the screen). "window": when its first top-level window shows more than
 // one colour (something was drawn). "grab": when the keyboard is taken from a window of ours
 // that holds the focus (the server tells the focus window with a FocusOut of mode NotifyGrab).
-// "prompt": as "grab", then a second later a key (XTEST's "a") and the time from its request
-// to the first change of the screen's middle (a locker's prompt or indicator there; the
-// program must show nothing else that changes), as "key_to_prompt_ms". Prints
-// "first_frame_ms", "cpu_ms_per_s", "written_bytes_per_s", "rss_kb" and "peak_rss_kb", one a
-// line; with MEASURE_SERVER_PID set also "server_cpu_ms_per_s", the X server's CPU over the
-// same time.
+// Prints "first_frame_ms", "cpu_ms_per_s", "written_bytes_per_s", "rss_kb" and "peak_rss_kb",
+// one a line; with
+// MEASURE_SERVER_PID set also "server_cpu_ms_per_s", the X server's CPU over the same time.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -30,7 +27,6 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -89,51 +85,15 @@ long statusKb(pid_t pid, const char* key) {
 
 int errorsIgnored(Display*, XErrorEvent*) { return 0; }
 
-// The middle 256x256 pixels of the screen, as the server holds them.
-std::vector<unsigned long> middle(Display* d) {
-    const int w = DisplayWidth(d, DefaultScreen(d)), h = DisplayHeight(d, DefaultScreen(d)), size = 256;
-    std::vector<unsigned long> pixels;
-    XImage* image = XGetImage(d, DefaultRootWindow(d), (w - size) / 2, (h - size) / 2, size, size, AllPlanes, ZPixmap);
-    if (!image) return pixels;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) pixels.push_back(XGetPixel(image, x, y));
-    XDestroyImage(image);
-    return pixels;
-}
-
-}  // namespace
-
-// XTEST's fake key, from libXtst, which xdotool brings; declared here since its development
-// header need not be installed (linked as -l:libXtst.so.6).
-extern "C" Bool XTestFakeKeyEvent(Display*, unsigned int keycode, Bool press, unsigned long delay);
-
-namespace {
-
-// The time from a key (XTEST's, as xdotool sends it) reaching the server's socket to the first
-// change of the screen's middle; -1 when nothing changes within 10 s.
-double keyToPrompt(Display* d) {
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const std::vector<unsigned long> before = middle(d);
-    const KeyCode key = XKeysymToKeycode(d, XStringToKeysym("a"));
-    XTestFakeKeyEvent(d, key, True, 0);
-    XTestFakeKeyEvent(d, key, False, 0);
-    XFlush(d);
-    const Clock::time_point sent = Clock::now();
-    while (msSince(sent) < 10000)
-        if (middle(d) != before) return msSince(sent);
-    return -1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 5 || std::strcmp(argv[3], "--") != 0) {
-        std::fprintf(stderr, "usage: %s lock|window|grab|prompt SECONDS -- COMMAND ARGS...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s lock|window SECONDS -- COMMAND ARGS...\n", argv[0]);
         return 2;
     }
     const bool lock = std::strcmp(argv[1], "lock") == 0;
-    const bool prompt = std::strcmp(argv[1], "prompt") == 0;
-    const bool grab = prompt || std::strcmp(argv[1], "grab") == 0;
+    const bool grab = std::strcmp(argv[1], "grab") == 0;
     const int seconds = std::atoi(argv[2]);
     Display* d = XOpenDisplay(nullptr);
     if (!d) {
@@ -189,7 +149,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("first_frame_ms %.1f\n", firstFrame);
-    if (prompt) std::printf("key_to_prompt_ms %.1f\n", keyToPrompt(d));
     if (seconds > 0) {
         std::this_thread::sleep_for(std::chrono::seconds(2));  // past start-up
         const char* serverText = std::getenv("MEASURE_SERVER_PID");
