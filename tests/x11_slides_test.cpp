@@ -1,12 +1,14 @@
 // The slides on an X server without shared memory, as a forwarded display is: the saver's own
 // step routine draws on the platform's screen, the display has the server move the block and
-// fill the band, and what the cover window shows stays the platform's screen, step after step.
+// fill the band, and what the saver window (in a stand-in guard's window, as a saver run draws)
+// shows stays the platform's screen, step after step.
 #include <gtest/gtest.h>
 
 #include "clock/intro.h"
 #include "resources/resource_files.h"
 #include "shell/procedures.h"
 #include "support/case_name.h"
+#include "support/stand_in_guard.h"
 #include "support/temp_folder.h"
 #include "support/x_client.h"
 #include "support/xvfb.h"
@@ -65,8 +67,12 @@ TEST_P(X11SlidesTest, TheServerShowsThePlatformsScreenAfterEachStep) {
     XClient other(server.name());
     ASSERT_TRUE(other.connected());
     other.paintRoot(testPattern(kWidth, kHeight, 3));
+    tivoran::test::StandInGuard guard(server.name(), kWidth, kHeight);
+    ASSERT_TRUE(guard.ready());
     X11Display::Options options;
     options.sharedMemory = false;
+    options.guard = guard.link();
+    options.guardIds.window = guard.window();
     std::string error;
     std::unique_ptr<X11Display> display = X11Display::open(server.name(), options, error);
     ASSERT_TRUE(display) << error;
@@ -89,7 +95,7 @@ TEST_P(X11SlidesTest, TheServerShowsThePlatformsScreenAfterEachStep) {
         platform.present();
         display->sync();
         const double written = writtenBytes() - before;
-        // The display answers what came meanwhile: NoExpose for each copy, Expose of the cover.
+        // The display answers what came meanwhile: NoExpose for each copy, Expose of the window.
         display->wait(display->now(), events);
         display->sync();
         ASSERT_EQ(differingPixels(other.picture(display->coverWindow()), platform.screen()), 0u) << "step " << step;
