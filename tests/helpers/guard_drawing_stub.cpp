@@ -48,9 +48,15 @@ int main(int argc, char** argv) {
     ::Display* d = XOpenDisplay(nullptr);
     if (!d) return 8;
     const GC gc = XCreateGC(d, window, 0, nullptr);
+    // Freed at every end, for the leak checker of a sanitizer build.
+    const auto end = [&](int status) {
+        XFreeGC(d, gc);
+        XCloseDisplay(d);
+        return status;
+    };
     log("start pid=" + std::to_string(::getpid()) + " client=" + std::to_string(XGContextFromGC(gc)) +
         " desktop=" + (std::getenv(kDesktopVariable) ? "yes" : "no"));
-    if (mode == "refuse") return 5;
+    if (mode == "refuse") return end(5);
     XSelectInput(d, window, ExposureMask);
     XWindowAttributes a{};
     XGetWindowAttributes(d, window, &a);
@@ -63,7 +69,7 @@ int main(int argc, char** argv) {
     sendKind(socket, RecordKind::Settings, settings);
     if (mode == "unwoken-once" && ::access((folder() + "/unwoken").c_str(), F_OK) != 0) {
         std::ofstream(folder() + "/unwoken") << "";
-        return 0;
+        return end(0);
     }
     for (;;) {
         // A connection that the server closed (XKillClient) ends the process here.
@@ -78,13 +84,13 @@ int main(int argc, char** argv) {
         if (!(fds[1].revents & (POLLIN | POLLHUP))) continue;
         alignas(InputRecord) char buffer[kRecordLimit];
         const ssize_t n = ::recv(socket, buffer, sizeof buffer, 0);
-        if (n <= 0) return 7;
+        if (n <= 0) return end(7);
         RecordKind kind;
         std::memcpy(&kind, buffer, sizeof kind);
         if (kind == RecordKind::Settings) log("settings " + std::string(buffer + sizeof kind, std::size_t(n) - sizeof kind));
         if (kind == RecordKind::Terminate) {
             log("terminate");
-            return 0;
+            return end(0);
         }
         if (kind >= RecordKind::KeyDown && kind <= RecordKind::PointerMove) log("input " + std::to_string(int(kind)));
         if (kind != RecordKind::KeyDown) continue;
@@ -99,8 +105,8 @@ int main(int argc, char** argv) {
         XLookupString(&e, text, sizeof text, nullptr, nullptr);
         log(std::string("key ") + text);
         switch (text[0]) {
-        case 'q': return 0;
-        case 'e': return 3;
+        case 'q': return end(0);
+        case 'e': return end(3);
         case 's': std::raise(SIGSEGV); break;
         case 'a': std::abort();
         case 'k': std::raise(SIGKILL); break;
