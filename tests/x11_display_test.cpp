@@ -264,8 +264,8 @@ INSTANTIATE_TEST_SUITE_P(Table, X11CopyUnderWindowTest,
                          ::testing::Values(CopyUnderWindow{"StillThere", false}, CopyUnderWindow{"GoneJustBefore", true}),
                          tivoran::test::PrintedName());
 
-// The guard destroys its window only to start a drawing process anew, and its socket closes
-// only with it: either ends the run with 2.
+// The guard destroys its window only to start a drawing process anew (and says so itself), and
+// its socket closes only with it: either ends the run with 2.
 struct GuardGone {
     const char* name;
     void (*apply)(tivoran::test::StandInGuard&, ::Display*);
@@ -298,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, X11GuardGoneTest,
     ::testing::Values(GuardGone{"WindowDestroyed",
                                 [](tivoran::test::StandInGuard& g, ::Display* d) { XDestroyWindow(d, g.window()); },
-                                "the lock's guard took its window away"},
+                                ""},
                       GuardGone{"SocketClosed", [](tivoran::test::StandInGuard& g, ::Display*) { g.leave(); },
                                 "the lock's guard went away"}),
     tivoran::test::PrintedName());

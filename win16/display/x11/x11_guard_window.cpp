@@ -81,7 +81,8 @@ void X11GuardWindow::show(const Framebuffer& screen, const Rect& area) {
 
 X11SaverWindow::Outcome X11GuardWindow::handle(const XEvent& event) {
     if (event.xany.window != ids_.window || event.type == Expose) return Outcome::NotMine;
-    if (event.type == DestroyNotify) throw RunStopped{2, "the lock's guard took its window away"};
+    // Without a word: the guard starts a new drawing process and says so when it must.
+    if (event.type == DestroyNotify) throw RunStopped{2, ""};
     return Outcome::Handled;  // a new size comes with a new drawing process
 }
 

@@ -48,8 +48,8 @@ public:
     Point screenPoint(Point, Point onRoot) const override { return placement_.toScreen(onRoot); }
     std::optional<Point> pointerPosition() override { return pointer_.position(); }
     void warpPointer(Point to) override { pointer_.warp(to); }
-    // Throws RunStopped with 2 when the window is destroyed: the guard destroys it only with
-    // itself, or to start a new drawing process in a new one.
+    // Throws RunStopped with 2 and no message when the window is destroyed: the guard destroys
+    // it only with itself, or to start a new drawing process in a new one.
     Outcome handle(const XEvent& event) override;
 
 private:
