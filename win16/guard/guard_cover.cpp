@@ -116,7 +116,9 @@ GuardCover::Outcome GuardCover::handle(const XEvent& event) {
     if (backstop_ && backstop_->handle(event)) return Outcome::Handled;
     // Our own raise comes back as a ConfigureNotify too.
     const bool another = (event.type == MapNotify && event.xmap.window != shown) ||
-                         (event.type == ConfigureNotify && event.xconfigure.window != shown);
+                         (event.type == ConfigureNotify && event.xconfigure.window != shown) ||
+                         (event.type == CirculateNotify && event.xcirculate.window != shown &&
+                          event.xcirculate.place == PlaceOnTop);
     if (overlay_ == None && another && event.xany.window == connection_.root()) {
         picture_->raise();
         return Outcome::Handled;

@@ -128,6 +128,10 @@ bool X11KeptWindow::handle(const XEvent& event) {
             raiseIfCovered();
         break;
     }
+    case CirculateNotify:
+        // Circulated to the bottom: under a compositing manager no VisibilityNotify says so.
+        if (event.xcirculate.place == PlaceOnBottom) raise();
+        break;
     case VisibilityNotify:
         if (event.xvisibility.state == VisibilityUnobscured) return true;
         raise();
