@@ -5,6 +5,8 @@ include(GNUInstallDirs)
 # variable only when --strip is given); its debug information stays in the build folder.
 install(CODE "if(NOT DEFINED CMAKE_INSTALL_DO_STRIP)\n  set(CMAKE_INSTALL_DO_STRIP TRUE)\nendif()")
 install(TARGETS tivoran-rav3 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The lock's guard, which the saver executes by its place relative to itself, never through PATH.
+install(TARGETS tivoran-guard RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/tivoran-rav3)
 
 # The manual page and the changelog go in as Debian wants them: gzip -9n, so that the same
 # sources give the same bytes.

@@ -13,7 +13,7 @@ packages=(
   fonts-dejavu-core fonts-liberation
   xvfb xdotool x11-apps x11-utils x11-xserver-utils openbox picom xserver-xephyr
   git python3 file man-db dpkg-dev desktop-file-utils lintian
-  xscreensaver i3lock
+  xscreensaver i3lock xsecurelock python3-xlib
   debootstrap
   clang libclang-rt-dev
 )

@@ -15,7 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // From the ground up; win16/include/ (the program's API header) is below them all.
-const std::string kFloors[] = {"include", "base",    "display", "task", "kernel",
+// guard/ is a program of its own on the display's X11 parts, which the floors keep it to.
+const std::string kFloors[] = {"include", "base",    "display", "guard", "task", "kernel",
                                "resources", "gdi", "user", "commdlg", "help", "runtime"};
 
 // The floor of a folder under win16/; a header outside every floor ("win16/windows.h") is the API's.

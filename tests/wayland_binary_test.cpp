@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "support/child_process.h"
+#include "support/child_processes.h"
 #include "support/headless_sway.h"
 #include "support/screen_check.h"
 #include "support/sleep_lock.h"
@@ -109,13 +110,13 @@ TEST_F(WaylandBinaryTest, ProtectedOnlyTheRightPasswordUnlocks) {
     EXPECT_TRUE(showsDesktop(shotWhen(showsDesktop)));
 }
 
-// Killed or signalled, a protected saver leaves the session locked; unprotected, a signal ends it
-// and unlocks.
+// Killed, a protected saver leaves the session locked; signalled, it asks for its password,
+// which alone unlocks; unprotected, a signal ends it and unlocks.
 struct EndCase {
     const char* name;
     bool protectedByPassword;
     int signal;
-    std::optional<int> status;  // none: killed, no status of its own
+    std::optional<int> status;  // none: no end of its own (killed, or waiting for the password)
     bool staysLocked;
 };
 
@@ -132,25 +133,82 @@ TEST_P(WaylandEndTest, TheSessionStaysLockedOnlyWhenAPasswordIsWanted) {
     auto saver = startLocked();
     ASSERT_TRUE(noDesktop(shotWhen(noDesktop)));
     saver->signal(c.signal);
-    std::optional<int> status = saver->waitFor(10s);
-    ASSERT_TRUE(status) << "still running after the signal";
+    std::optional<int> status = saver->waitFor(c.status ? 10s : 1s);
     if (c.status) {
+        ASSERT_TRUE(status) << "still running after the signal";
         EXPECT_EQ(*status, *c.status) << saver->errors();
     }
     if (c.staysLocked) {
         std::this_thread::sleep_for(500ms);
-        EXPECT_TRUE(noDesktop(shot())) << "the desktop shows after the saver ended";
+        EXPECT_TRUE(noDesktop(shot())) << "the desktop shows after the signal";
     } else {
         EXPECT_TRUE(showsDesktop(shotWhen(showsDesktop))) << "still locked after the saver ended";
     }
+    if (c.signal == SIGKILL || !c.protectedByPassword) return;
+    // The signal opened the prompt: the password still opens the session.
+    EXPECT_FALSE(status) << "a signal ended a saver that waits for its password";
+    ASSERT_TRUE(sway->type("geheim"));
+    ASSERT_TRUE(sway->key("Return"));
+    EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
+    EXPECT_TRUE(showsDesktop(shotWhen(showsDesktop)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, WaylandEndTest,
                          ::testing::Values(EndCase{"UnprotectedTerm", false, SIGTERM, 0, false},
                                            EndCase{"UnprotectedHup", false, SIGHUP, 0, false},
-                                           EndCase{"ProtectedTerm", true, SIGTERM, 0, true},
-                                           EndCase{"ProtectedInt", true, SIGINT, 0, true},
+                                           EndCase{"ProtectedTerm", true, SIGTERM, std::nullopt, true},
+                                           EndCase{"ProtectedInt", true, SIGINT, std::nullopt, true},
                                            EndCase{"ProtectedKill", true, SIGKILL, std::nullopt, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The drawing process under its guard killed at the clock or with the prompt open: the session
+// stays locked, a new drawing process takes the lock over, and the password still opens it.
+struct DrawingCrash {
+    const char* name;
+    bool promptOpen;
+    int signal;
+    friend void PrintTo(const DrawingCrash& c, std::ostream* os) { *os << c.name; }
+};
+
+class WaylandDrawingCrashTest : public WaylandBinaryTest, public ::testing::WithParamInterface<DrawingCrash> {};
+
+TEST_P(WaylandDrawingCrashTest, TheSessionStaysLockedAndTheNewDrawingTakesThePassword) {
+    const DrawingCrash& c = GetParam();
+    writeSettings("PWProtected=1\n");
+    std::ofstream(folder / "control.ini", std::ios::app) << "[ScreenSaver]\nPassword=" << storedForm("geheim") << "\n";
+    auto saver = startLocked();
+    ASSERT_TRUE(noDesktop(shotWhen(noDesktop)));
+    auto prompting = [](const Framebuffer& f) { return countPixels(f, 0xC0C0C0) > 10000; };
+    if (c.promptOpen) {
+        ASSERT_TRUE(sway->key("space"));
+        ASSERT_TRUE(prompting(shotWhen(prompting)));
+        ASSERT_TRUE(sway->type("geh"));
+    }
+    const std::vector<pid_t> before = tivoran::test::childrenOf(saver->pid());
+    ASSERT_EQ(before.size(), 1u);
+    ASSERT_EQ(::kill(before.front(), c.signal), 0);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(noDesktop(shot())) << "the desktop shows after the crash";
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(tivoran::test::waitUntil([&] {
+        const std::vector<pid_t> now = tivoran::test::childrenOf(saver->pid());
+        return now.size() == 1 && now.front() != before.front();
+    }, 3s)) << saver->errors();
+    // The new one has the lock: a key asks, the password opens.
+    ASSERT_TRUE(tivoran::test::waitUntil([&] { return sway->key("space") && prompting(shotWhen(prompting)); }, 5s))
+        << saver->errors();
+    ASSERT_TRUE(sway->type("geheim"));
+    ASSERT_TRUE(sway->key("Return"));
+    EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
+    EXPECT_TRUE(showsDesktop(shotWhen(showsDesktop)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WaylandDrawingCrashTest,
+                         ::testing::Values(DrawingCrash{"SegvAtTheClock", false, SIGSEGV},
+                                           DrawingCrash{"KillAtTheClock", false, SIGKILL},
+                                           DrawingCrash{"AbortWithThePromptOpen", true, SIGABRT},
+                                           DrawingCrash{"KillHalfThroughThePassword", true, SIGKILL}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WaylandBinaryTest, TheClockGoesOnTheNamedOutputAndTheOthersAreBlack) {

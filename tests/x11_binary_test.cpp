@@ -1,8 +1,10 @@
 // The executable end to end on an X server (Xvfb) driven by xdotool, as a user's desktop runs
 // it: the saver over the desktop with the keyboard to itself, the configuration dialog as a
 // window, and the ways a run ends from outside.
-#include <X11/Xatom.h>
 #include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/extensions/shape.h>
 
 #include <algorithm>
 #include <csignal>
@@ -251,7 +253,8 @@ TEST_F(X11BinaryTest, AnotherProgramGetsNoKeysWhileTheSaverRuns) {
 
 // What another client does to the running saver's cover, with xdotool or plain Xlib: the
 // desktop (painted anew under the cover) never shows, the cover comes back, the keyboard stays
-// the saver's and no X error reaches stderr.
+// the saver's and no X error reaches stderr. A window destroyed is made anew by the guard, whose
+// new drawing process starts from black.
 struct CoverAttack {
     const char* name;
     std::vector<std::string> xdotool;  // the window's id goes last; empty: XDestroyWindow
@@ -282,10 +285,13 @@ TEST_P(X11SaverUnderAttackTest, TheDesktopNeverShowsAndTheCoverComesBack) {
     }
     EXPECT_EQ(pixelsShowingThrough(client->screen(), later, desktop), 0u)
         << "pixels of the desktop painted under the cover show";
+    const bool madeAnew = attack.xdotool.empty();
+    const Framebuffer black(kWidth, kHeight, 0);
     EXPECT_TRUE(XClient::waitUntil([&] {
         const ::Window cover = client->coverWindow();
-        return cover != None && client->geometry(cover) == Rect{0, 0, kWidth, kHeight} &&
-               differingPixels(shown, client->screen()) == 0;
+        const Framebuffer now = client->screen();
+        const bool picture = madeAnew ? pixelsShowingThrough(now, desktop, black) == 0 : differingPixels(shown, now) == 0;
+        return cover != None && client->geometry(cover) == Rect{0, 0, kWidth, kHeight} && picture;
     }, 5s)) << "the cover came back with the saver's picture";
     EXPECT_EQ(XGrabKeyboard(client->display(), client->root(), False, GrabModeAsync, GrabModeAsync, CurrentTime),
               AlreadyGrabbed);
@@ -322,7 +328,18 @@ TEST_F(X11BinaryTest, AWindowAnotherClientRaisesAgainAndAgainNeverShowsOverTheSa
 
 // A compositing manager paints the screen from the root's windows in their stacking order,
 // and a window under it hears of no other window covering it.
-TEST_F(X11BinaryTest, UnderACompositingManagerAWindowRaisedOverTheSaverIsCoveredAgain) {
+// Under a compositing manager, which paints the overlay itself, the cover lies on the root: a
+// window another program raises over it, or the cover lowered, reshaped or reparented under
+// another window, is covered again at once.
+struct CompositedAttack {
+    const char* name;
+    void (*apply)(::Display* d, ::Window cover, ::Window popup);
+    friend void PrintTo(const CompositedAttack& a, std::ostream* os) { *os << a.name; }
+};
+
+class X11CompositedAttackTest : public X11BinaryTest, public ::testing::WithParamInterface<CompositedAttack> {};
+
+TEST_P(X11CompositedAttackTest, TheOtherWindowIsCoveredAgain) {
     if (!tivoran::test::onPath("picom")) GTEST_SKIP() << "picom is not installed";
     ::Display* d = client->display();
     ChildProcess compositor({"picom", "--backend", "xrender", "--config", "/dev/null"},
@@ -333,13 +350,30 @@ TEST_F(X11BinaryTest, UnderACompositingManagerAWindowRaisedOverTheSaverIsCovered
     client->paintRoot(desktop);
     auto saver = start("/s", true);
     ASSERT_TRUE(coveredWithin(10s)) << saver->errors();
-    client->showPopup(Rect::ofSize(100, 100, 200, 100), 0xFF00FF);
+    const ::Window popup = client->showPopup(Rect::ofSize(100, 100, 200, 100), 0xFF00FF);
+    const ::Window cover = client->coverWindow();
+    ASSERT_NE(cover, ::Window(None));
+    GetParam().apply(d, cover, popup);
+    XSync(d, False);
     EXPECT_TRUE(XClient::waitUntil([&] { return countPixels(client->screen(), 0xFF00FF) == 0; }, 5s))
-        << "the popup stays over the saver";
+        << "the other window stays over the saver";
     ASSERT_EQ(xdotool({"key", "a"}), 0);
     EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
     EXPECT_EQ(saver->errors(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Picom, X11CompositedAttackTest,
+    ::testing::Values(CompositedAttack{"RaisedOver", [](::Display* d, ::Window, ::Window p) { XRaiseWindow(d, p); }},
+                      CompositedAttack{"Lowered", [](::Display* d, ::Window c, ::Window) { XLowerWindow(d, c); }},
+                      CompositedAttack{"EmptyShape",
+                                       [](::Display* d, ::Window c, ::Window) {
+                                           XShapeCombineRectangles(d, c, ShapeBounding, 0, 0, nullptr, 0, ShapeSet,
+                                                                   Unsorted);
+                                       }},
+                      CompositedAttack{"ReparentedIntoTheOther",
+                                       [](::Display* d, ::Window c, ::Window p) { XReparentWindow(d, c, p, 0, 0); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(X11BinaryTest, ConfigurationDialogIsAWindowThatTakesTypedKeysAndEscapeEndsIt) {
     auto dialog = start("/c");

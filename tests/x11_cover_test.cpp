@@ -4,6 +4,7 @@
 // saver has answered. Input that another client sends is not taken.
 #include <gtest/gtest.h>
 
+#include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
 #include "support/child_process.h"
@@ -20,7 +21,6 @@ using tivoran::test::Xvfb;
 using win16::Framebuffer;
 using win16::InputEvent;
 using win16::Rect;
-using win16::Region;
 using win16::X11Display;
 
 namespace {
@@ -43,7 +43,7 @@ protected:
         ASSERT_TRUE(display->coverScreen());
         Framebuffer read(kWidth, kHeight);
         display->captureDesktop(read);
-        display->presentDamage(picture, tivoran::test::drawnDamage(Region(picture.bounds())));
+        display->presentDamage(picture, tivoran::test::drawnDamage(win16::Region(picture.bounds())));
         display->sync();
         ASSERT_EQ(desktopPixels(), 0u);
     }
@@ -82,24 +82,37 @@ protected:
     std::unique_ptr<X11Display> display;
 };
 
-// What another client does to a window it found.
+// What another client does to a window it found; `other` is a window of its own.
 struct Attack {
     const char* name;
     bool onOverlay;  // the overlay window rather than the cover inside it
-    void (*apply)(::Display*, ::Window);
+    void (*apply)(::Display*, ::Window target, ::Window other);
 };
+
+void emptyShape(::Display* d, ::Window w, int kind) {
+    XShapeCombineRectangles(d, w, kind, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+}
 
 void PrintTo(const Attack& a, std::ostream* os) { *os << a.name; }
 
 const Attack kAttacks[] = {
-    {"Unmap", false, [](::Display* d, ::Window w) { XUnmapWindow(d, w); }},
-    {"Move", false, [](::Display* d, ::Window w) { XMoveWindow(d, w, 40, 30); }},
-    {"Resize", false, [](::Display* d, ::Window w) { XResizeWindow(d, w, 100, 80); }},
-    {"Border", false, [](::Display* d, ::Window w) { XSetWindowBorderWidth(d, w, 20); }},
-    {"Lower", false, [](::Display* d, ::Window w) { XLowerWindow(d, w); }},
-    {"Destroy", false, [](::Display* d, ::Window w) { XDestroyWindow(d, w); }},
-    {"UnmapOverlay", true, [](::Display* d, ::Window w) { XUnmapWindow(d, w); }},
-    {"DestroyOverlay", true, [](::Display* d, ::Window w) { XDestroyWindow(d, w); }},
+    {"Unmap", false, [](::Display* d, ::Window w, ::Window) { XUnmapWindow(d, w); }},
+    {"Move", false, [](::Display* d, ::Window w, ::Window) { XMoveWindow(d, w, 40, 30); }},
+    {"Resize", false, [](::Display* d, ::Window w, ::Window) { XResizeWindow(d, w, 100, 80); }},
+    {"Border", false, [](::Display* d, ::Window w, ::Window) { XSetWindowBorderWidth(d, w, 20); }},
+    {"Lower", false, [](::Display* d, ::Window w, ::Window) { XLowerWindow(d, w); }},
+    {"RestackUnder", false, [](::Display* d, ::Window w, ::Window other) {
+         ::Window order[] = {other, w};
+         XRestackWindows(d, order, 2);
+     }},
+    {"Destroy", false, [](::Display* d, ::Window w, ::Window) { XDestroyWindow(d, w); }},
+    {"EmptyShape", false, [](::Display* d, ::Window w, ::Window) { emptyShape(d, w, ShapeBounding); }},
+    {"EmptyInputShape", false, [](::Display* d, ::Window w, ::Window) { emptyShape(d, w, ShapeInput); }},
+    {"Reparent", false, [](::Display* d, ::Window w, ::Window other) { XReparentWindow(d, w, other, 0, 0); }},
+    {"UnmapOverlay", true, [](::Display* d, ::Window w, ::Window) { XUnmapWindow(d, w); }},
+    {"LowerOverlay", true, [](::Display* d, ::Window w, ::Window) { XLowerWindow(d, w); }},
+    {"EmptyShapeOverlay", true, [](::Display* d, ::Window w, ::Window) { emptyShape(d, w, ShapeBounding); }},
+    {"DestroyOverlay", true, [](::Display* d, ::Window w, ::Window) { XDestroyWindow(d, w); }},
 };
 
 class X11CoverAttackTest : public X11CoverTest, public ::testing::WithParamInterface<std::tuple<Attack, bool>> {};
@@ -118,7 +131,7 @@ TEST_P(X11CoverAttackTest, WhatAnotherClientDoesToTheCoverIsUndoneAndTheGrabStay
     XSync(client->display(), False);
     ASSERT_TRUE(answersUntil([&] { return showsThePicture(); }));
 
-    attack.apply(client->display(), attack.onOverlay ? client->overlayWindow() : cover);
+    attack.apply(client->display(), attack.onOverlay ? client->overlayWindow() : cover, other);
     XSync(client->display(), False);
     // Above every window, the overlay keeps what was drawn in it, or shows our black under it.
     if (composite) {

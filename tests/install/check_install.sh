@@ -66,7 +66,7 @@ PY
 # What an install holds, with the pictures the README shows.
 expected=$work/expected.txt
 {
-  printf '%s\n' bin/tivoran-rav3 share/man/man6/tivoran-rav3.6.gz share/applications/tivoran-rav3.desktop \
+  printf '%s\n' bin/tivoran-rav3 libexec/tivoran-rav3/tivoran-guard share/man/man6/tivoran-rav3.6.gz share/applications/tivoran-rav3.desktop \
     share/icons/hicolor/32x32/apps/tivoran-rav3.png share/doc/tivoran-rav3/README.md \
     share/doc/tivoran-rav3/copyright share/doc/tivoran-rav3/changelog.gz
   (cd "$src" && ls docs/*.png | sed 's|^|share/doc/tivoran-rav3/|')
@@ -77,7 +77,9 @@ grep -o '!\[[^]]*\](docs/[^)]*)' "$src/README.md" | sed 's|.*](\(.*\))|share/doc
 root=$work/destdir
 DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
 (cd "$root/usr" && find . -type f | sed 's|^\./||' | sort) | diff -u "$expected" - || fail "DESTDIR install: files differ"
-file -b "$root/usr/bin/tivoran-rav3" | grep -q ", stripped" || fail "the installed binary is not stripped"
+for binary in bin/tivoran-rav3 libexec/tivoran-rav3/tivoran-guard; do
+  file -b "$root/usr/$binary" | grep -q ", stripped" || fail "the installed $binary is not stripped"
+done
 cmp -s "$root/usr/share/icons/hicolor/32x32/apps/tivoran-rav3.png" "$src/resources/tivoran.png" ||
   fail "the icon is not the program's icon 100"
 

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "support/saver_run.h"
@@ -18,16 +19,17 @@ namespace {
 
 constexpr unsigned long kLargestMapping = 1ul << 30;
 
-// Waits for the next stop or the end of `child`; false, with the child killed, after `deadline`.
-bool waitForChild(pid_t child, int& status, std::chrono::steady_clock::time_point deadline) {
+// Waits for the next stop or end of a traced process (only those: the test's other children,
+// such as xdotool, are waited for by whoever started them); 0, with every one killed, after
+// `deadline`.
+pid_t waitForTraced(const std::set<pid_t>& traced, int& status, std::chrono::steady_clock::time_point deadline) {
     for (;;) {
-        const pid_t got = ::waitpid(child, &status, WNOHANG);
-        if (got == child) return true;
-        if (got < 0) return false;
+        for (pid_t pid : traced)
+            if (::waitpid(pid, &status, WNOHANG | __WALL) == pid) return pid;
         if (std::chrono::steady_clock::now() >= deadline) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            return false;
+            for (pid_t pid : traced) ::kill(pid, SIGKILL);
+            for (pid_t pid : traced) ::waitpid(pid, &status, __WALL);
+            return 0;
         }
         ::usleep(1000);
     }
@@ -82,17 +84,41 @@ MemoryAtExit runAndReadMemoryAtExit(const std::string& binary, const std::vector
     }
     int status = 0;
     ::waitpid(child, &status, 0);  // stopped at its exec
-    ::ptrace(PTRACE_SETOPTIONS, child, nullptr, (void*)(long)(PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL));
+    // The processes it starts (the saver's drawing process under its lock's guard) are followed
+    // too, and each one's memory is read as it exits.
+    ::ptrace(PTRACE_SETOPTIONS, child, nullptr,
+             (void*)(long)(PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL | PTRACE_O_TRACEFORK | PTRACE_O_TRACEEXEC));
     if (running) *running = child;
-    int signal = 0;
+    std::set<pid_t> traced{child};
+    std::set<pid_t> started;  // new ones whose first stop has not come yet
+    ::ptrace(PTRACE_CONT, child, nullptr, nullptr);
     for (;;) {
-        ::ptrace(PTRACE_CONT, child, nullptr, (void*)(long)signal);
-        if (!waitForChild(child, status, deadline) || !WIFSTOPPED(status)) break;
-        signal = 0;
-        if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8)))
-            out.memory = writableMemoryOf(child);
-        else
+        const pid_t pid = waitForTraced(traced, status, deadline);
+        if (pid == 0) {
+            status = SIGKILL;  // as killed
+            break;
+        }
+        if (!WIFSTOPPED(status)) {
+            traced.erase(pid);
+            if (pid == child) break;
+            continue;
+        }
+        int signal = 0;
+        const int event = status >> 16;
+        if (event == PTRACE_EVENT_EXIT) {
+            out.memory += writableMemoryOf(pid);
+        } else if (event == PTRACE_EVENT_FORK) {
+            unsigned long born = 0;
+            ::ptrace(PTRACE_GETEVENTMSG, pid, nullptr, &born);
+            traced.insert(pid_t(born));
+            started.insert(pid_t(born));
+            if (running) *running = pid_t(born);
+        } else if (event == 0 && WSTOPSIG(status) == SIGSTOP && started.erase(pid)) {
+            // a new process, stopped as it starts under the trace
+        } else if (event == 0) {
             signal = WSTOPSIG(status);  // the program's own signal, passed on
+        }
+        ::ptrace(PTRACE_CONT, pid, nullptr, (void*)(long)signal);
     }
     out.result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     out.result.errors = readFile(errorsFile);

@@ -22,8 +22,10 @@ struct MemoryAtExit {
 };
 
 // stderr goes to `errorsFile`, so that a stopped child never waits on a full pipe. A program
-// still running after `limit` is killed (status 128 + 9, no memory). `running`, when given, is
-// set to the program's process id once it runs, for a look at its memory meanwhile.
+// still running after `limit` is killed (status 128 + 9, no memory). The processes it starts are
+// followed, and `memory` holds each one's. `running`, when given, is set to the program's process
+// id once it runs, then to the newest process it started (the saver's drawing process under its
+// guard), for a look at its memory meanwhile.
 MemoryAtExit runAndReadMemoryAtExit(const std::string& binary, const std::vector<std::string>& args,
                                     const std::map<std::string, std::string>& env, const std::string& errorsFile,
                                     std::chrono::milliseconds limit = std::chrono::seconds(30),

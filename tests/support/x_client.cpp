@@ -36,10 +36,10 @@ win16::Framebuffer XClient::picture(::Window window) {
     return f;
 }
 
-void XClient::paintRoot(const win16::Framebuffer& picture) {
+void XClient::paintWindow(::Window window, const win16::Framebuffer& picture) {
     const int screen = DefaultScreen(display_);
     const unsigned w = unsigned(picture.width()), h = unsigned(picture.height());
-    Pixmap pixmap = XCreatePixmap(display_, root(), w, h, unsigned(DefaultDepth(display_, screen)));
+    Pixmap pixmap = XCreatePixmap(display_, window, w, h, unsigned(DefaultDepth(display_, screen)));
     XImage* image = XCreateImage(display_, DefaultVisual(display_, screen), unsigned(DefaultDepth(display_, screen)),
                                  ZPixmap, 0, nullptr, w, h, 32, 0);
     image->data = static_cast<char*>(std::malloc(std::size_t(image->bytes_per_line) * h));
@@ -49,8 +49,8 @@ void XClient::paintRoot(const win16::Framebuffer& picture) {
     XPutImage(display_, pixmap, gc, image, 0, 0, 0, 0, w, h);
     XFreeGC(display_, gc);
     XDestroyImage(image);
-    XSetWindowBackgroundPixmap(display_, root(), pixmap);
-    XClearWindow(display_, root());
+    XSetWindowBackgroundPixmap(display_, window, pixmap);
+    XClearWindow(display_, window);
     XFreePixmap(display_, pixmap);
     XSync(display_, False);
 }

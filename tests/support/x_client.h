@@ -29,8 +29,9 @@ public:
     // What the window (the screen, for the root) shows, as 0x00RRGGBB pixels.
     win16::Framebuffer picture(::Window window);
     win16::Framebuffer screen() { return picture(root()); }
-    // Makes `picture` the root window's background, from the top-left corner.
-    void paintRoot(const win16::Framebuffer& picture);
+    // Makes `picture` the window's background (the root window's), from the top-left corner.
+    void paintWindow(::Window window, const win16::Framebuffer& picture);
+    void paintRoot(const win16::Framebuffer& picture) { paintWindow(root(), picture); }
 
     // The viewable children of the root window (or of `parent`), from the bottom of the stack
     // to the top.

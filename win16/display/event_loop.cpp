@@ -21,6 +21,10 @@ std::uint64_t EventLoop::now() const {
 
 void EventLoop::watch(int fd, std::function<void(bool hungUp)> ready) { watches_.push_back({fd, std::move(ready)}); }
 
+void EventLoop::unwatch(int fd) {
+    std::erase_if(watches_, [fd](const Watch& w) { return w.fd == fd; });
+}
+
 EventLoop::Wake EventLoop::sleep(std::optional<std::uint64_t> deadline) {
     if (signals_.arrived()) return Wake::Signal;
     int timeout = -1;

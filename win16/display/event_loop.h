@@ -28,10 +28,14 @@ public:
     static std::time_t wallClock() { return std::time(nullptr); }
     // A termination signal came (SIGTERM, SIGINT, SIGHUP): the run is to end.
     bool signalled() const { return signals_.arrived(); }
+    // The signal is taken (under the lock's guard it only wakes the saver): signalled() is
+    // false again until the next one.
+    void takeSignal() { signals_.rearm(); }
 
     // `ready(hungUp)` runs in sleep() when `fd` has something to read, or with true when its
     // other end is gone.
     void watch(int fd, std::function<void(bool hungUp)> ready);
+    void unwatch(int fd);
 
     enum class Wake { Ready, Timeout, Signal };
     // Sleeps until a watched descriptor is ready (its callback has run by the return), a

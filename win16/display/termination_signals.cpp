@@ -60,4 +60,11 @@ TerminationSignals::~TerminationSignals() {
 
 bool TerminationSignals::arrived() const { return signalled != 0; }
 
+void TerminationSignals::rearm() {
+    signalled = 0;
+    char bytes[16];
+    while (readEnd_ >= 0 && ::read(readEnd_, bytes, sizeof bytes) > 0) {
+    }
+}
+
 }  // namespace win16

@@ -18,6 +18,8 @@ public:
     // The descriptor that becomes readable once a signal came.
     int fd() const { return readEnd_; }
     bool arrived() const;
+    // Taken: arrived() is false again until the next signal.
+    void rearm();
 
 private:
     int readEnd_ = -1;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <regex>
 
+#include "win16/display/guard_protocol.h"
 #include "win16/runtime/session.h"
 #include "win16/task/trace.h"
 
@@ -16,6 +17,8 @@ constexpr const char* kKnownVariables[] = {
     "WIN16_DISPLAY", "WIN16_DIR",  "WIN16_DESKTOP", "WIN16_TIME",
     "WIN16_SCRIPT",  "WIN16_TRACE", "WIN16_FAIL",   "WIN16_PENWINDOWS",
     "WIN16_SCALE",   "WIN16_MONITOR", "WIN16_DETACH",
+    // Set by the lock's guard for its drawing process, not by users, so the list below omits them.
+    guard::kSocketVariable, guard::kWindowVariable, guard::kDesktopVariable,
 };
 
 const char* lookup(char** environment, const char* name) {

@@ -1,12 +1,15 @@
 // The Wayland display. A termination signal while the session is locked is handed to the saver
 // as a key: without protection it ends and unlocks; with protection it asks for the password,
 // which nobody can give a signal, so the run ends there and the session stays locked, as it does
-// when the saver is killed. Without a lock a signal ends the run at once, as on X11.
+// when the saver is killed. Without a lock a signal ends the run at once, as on X11. Under the
+// lock's guard, which starts a new saver when one dies, a signal only ever wakes: the prompt
+// stays for the password.
 #include "win16/display/wayland/wayland_display.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "win16/base/visible_text.h"
 #include "win16/display/wayland/wayland_screencopy.h"
@@ -37,7 +40,8 @@ WaylandOutput* chooseOutput(const std::vector<WaylandOutput*>& outputs, const st
 }  // namespace
 
 std::unique_ptr<Display> openWaylandDisplay(const std::string& monitor, std::optional<int> scale,
-                                            const std::optional<DesktopSource>& desktop, std::string& error) {
+                                            const std::optional<DesktopSource>& desktop, GuardLink* guard,
+                                            std::string& error) {
     std::unique_ptr<WaylandConnection> connection = WaylandConnection::open(error);
     if (!connection) return nullptr;
     const WaylandGlobals& g = connection->globals();
@@ -53,7 +57,7 @@ std::unique_ptr<Display> openWaylandDisplay(const std::string& monitor, std::opt
         return nullptr;
     }
     std::unique_ptr<WaylandDisplay> display(
-        new WaylandDisplay(std::move(connection), *output, scale.value_or(output->scale()), desktop));
+        new WaylandDisplay(std::move(connection), *output, scale.value_or(output->scale()), desktop, guard));
     if (!display->reader_->valid()) {
         error = "too many open files: no descriptor left to wait on the Wayland compositor";
         return nullptr;
@@ -62,12 +66,13 @@ std::unique_ptr<Display> openWaylandDisplay(const std::string& monitor, std::opt
 }
 
 WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection, WaylandOutput& screenOutput, int scale,
-                               std::optional<DesktopSource> desktop)
+                               std::optional<DesktopSource> desktop, GuardLink* guard)
     : connection_(std::move(connection)),
       screenOutput_(&screenOutput),
       desktop_(std::move(desktop)),
       width_(std::max(1, screenOutput.modeWidth() / scale)),
-      height_(std::max(1, screenOutput.modeHeight() / scale)) {
+      height_(std::max(1, screenOutput.modeHeight() / scale)),
+      guard_(guard) {
     reader_ = std::make_unique<WaylandReader>(connection_->display());
     loop_.watch(reader_->fd(), [this](bool) { dispatch(); });
     seat_ = std::make_unique<WaylandSeat>(connection_->bindSeat(), reader_->queue(), connection_->globals(),
@@ -117,6 +122,8 @@ void WaylandDisplay::endCover() {
 }
 
 std::unique_ptr<Framebuffer> WaylandDisplay::takeDesktop() {
+    // Started again by the guard, the saver finds the session locked: it starts from black.
+    if (guard_ && !std::getenv(guard::kDesktopVariable)) return std::make_unique<Framebuffer>(width_, height_);
     // A desktop of the user's choice (WIN16_DESKTOP) takes the place of the output's picture.
     if (desktop_) return std::make_unique<Framebuffer>(makeDesktop(width_, height_, *desktop_));
     auto picture = std::make_unique<Framebuffer>(width_, height_);
@@ -141,6 +148,13 @@ void WaylandDisplay::presentDamage(const Framebuffer& screen, const ScreenDamage
     if (!cover_) return;
     cover_->show(screen, damage.all());
     if (cover_->flush()) wl_display_flush(connection_->display());
+    // The saver window shows, its settings read: from now on a death is a crash to the guard,
+    // while a refusal at the start ends the lock with its status.
+    if (guard_ && !guard_->told() && cover_->state() == WaylandCover::State::Covered) {
+        guard_->covers();
+        guardRecords_ = true;
+        loop_.watch(guard_->fd(), [](bool) {});
+    }
 }
 
 bool WaylandDisplay::coverScreen() {
@@ -178,6 +192,7 @@ void WaylandDisplay::wait(std::optional<std::uint64_t> deadline, InputEvents& ev
     for (;;) {
         dispatch();
         if (loop_.signalled()) stopOnSignal(events);
+        if (guardRecords_) takeGuardRecords(events);
         if (cover_ && cover_->state() == WaylandCover::State::Ended)
             throw RunStopped{0, "the Wayland compositor ended the session lock"};
         if (cover_ && cover_->flush()) wl_display_flush(connection_->display());
@@ -192,6 +207,11 @@ void WaylandDisplay::wait(std::optional<std::uint64_t> deadline, InputEvents& ev
 
 void WaylandDisplay::stopOnSignal(InputEvents& events) {
     const bool locked = cover_ && cover_->locks() && cover_->state() == WaylandCover::State::Covered;
+    if (guard_ && locked) {
+        loop_.takeSignal();
+        wake(events);
+        return;
+    }
     if (!locked) throw RunStopped{0, ""};
     if (wokenBySignal_) {
         // The saver did not end on the key: it waits for a password.
@@ -199,8 +219,23 @@ void WaylandDisplay::stopOnSignal(InputEvents& events) {
         throw RunStopped{0, ""};
     }
     wokenBySignal_ = true;
+    wake(events);
+}
+
+void WaylandDisplay::wake(InputEvents& events) {
     events.push_back(InputEvent::key(InputEvent::Kind::KeyDown, VK_SHIFT, 0, false));
     events.push_back(InputEvent::key(InputEvent::Kind::KeyUp, VK_SHIFT, 0, false));
+}
+
+void WaylandDisplay::takeGuardRecords(InputEvents& events) {
+    records_.clear();
+    // A guard that went away leaves the lock to this process and the compositor.
+    if (!guard_->receive(records_)) {
+        guardRecords_ = false;
+        loop_.unwatch(guard_->fd());
+    }
+    for (const guard::InputRecord& r : records_)
+        if (r.kind == guard::RecordKind::Terminate) wake(events);
 }
 
 bool WaylandDisplay::sleep(std::optional<std::uint64_t> deadline) {

@@ -11,6 +11,7 @@
 #include "win16/display/desktop_picture.h"
 #include "win16/display/display.h"
 #include "win16/display/event_loop.h"
+#include "win16/display/guard_link.h"
 #include "win16/display/wayland/wayland_connection.h"
 #include "win16/display/wayland/wayland_cover.h"
 #include "win16/display/wayland/wayland_reader.h"
@@ -22,10 +23,11 @@ namespace win16 {
 // that is the screen, empty for the first; the screen is that output's size divided by `scale`
 // (WIN16_SCALE; none: the output's own scale), each of its pixels shown as a block; `desktop`
 // (WIN16_DESKTOP) is what the intro starts from instead of the output's picture (none: that
-// picture, or the desktop colour where the compositor gives none). Null and one line in `error`
-// when it cannot.
+// picture, or the desktop colour where the compositor gives none); `guard`: the lock's guard, when
+// one runs this process. Null and one line in `error` when it cannot.
 std::unique_ptr<Display> openWaylandDisplay(const std::string& monitor, std::optional<int> scale,
-                                            const std::optional<DesktopSource>& desktop, std::string& error);
+                                            const std::optional<DesktopSource>& desktop, GuardLink* guard,
+                                            std::string& error);
 
 class WaylandDisplay : public Display {
 public:
@@ -52,9 +54,12 @@ public:
 
 private:
     friend std::unique_ptr<Display> openWaylandDisplay(const std::string&, std::optional<int>,
-                                                       const std::optional<DesktopSource>&, std::string&);
+                                                       const std::optional<DesktopSource>&, GuardLink*, std::string&);
     WaylandDisplay(std::unique_ptr<WaylandConnection> connection, WaylandOutput& screenOutput, int scale,
-                   std::optional<DesktopSource> desktop);
+                   std::optional<DesktopSource> desktop, GuardLink* guard);
+    // A Terminate from the guard is a signal handed on.
+    void takeGuardRecords(InputEvents& events);
+    void wake(InputEvents& events);
     // Waits until the reader has read something (then dispatched), or `deadline` (none: no
     // limit); false on a termination signal.
     bool sleep(std::optional<std::uint64_t> deadline);
@@ -80,6 +85,11 @@ private:
     std::unique_ptr<Framebuffer> desktopPicture_;  // taken before the lock, until the platform has it
     bool wokenBySignal_ = false;  // a signal came and was handed to the saver as a key
     bool keepLocked_ = false;     // the run ends without the password: the session stays locked
+    // The lock's guard, which starts a new saver should this one die: a signal then only ever
+    // wakes. It is told of the cover, and its records are read, from the first picture on.
+    GuardLink* guard_;
+    bool guardRecords_ = false;
+    std::vector<guard::InputRecord> records_;
 };
 
 }  // namespace win16

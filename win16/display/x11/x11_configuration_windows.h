@@ -25,7 +25,7 @@ public:
     // For tests: the X window that shows a top-level window.
     ::Window windowOf(WORD handle) const;
 
-    void captureDesktop(Framebuffer& screen) override { transfer_.readMonitor(screen); }
+    void captureDesktop(Framebuffer& screen) override { transfer_.readMonitor(connection_.root(), screen); }
     // Each window takes the pixels of its rectangle.
     void present(const Framebuffer& screen, const ScreenDamage& damage) override;
     void topLevelsChanged(const std::vector<TopLevelInfo>& topLevels) override;

@@ -7,23 +7,10 @@
 
 #include <X11/extensions/Xcomposite.h>
 
-#include <string>
+#include "win16/display/x11/x11_overlay.h"
 
 namespace win16 {
 namespace {
-
-// The overlay window came with version 0.3 of the extension.
-bool hasOverlay(::Display* d) {
-    int event = 0, error = 0, major = 0, minor = 0;
-    return XCompositeQueryExtension(d, &event, &error) && XCompositeQueryVersion(d, &major, &minor) &&
-           major * 100 + minor >= 3;
-}
-
-// The owner of the _NET_WM_CM_Sn selection, as the window-manager conventions name it.
-bool compositorRunning(X11Connection& connection) {
-    const std::string selection = "_NET_WM_CM_S" + std::to_string(connection.screen());
-    return XGetSelectionOwner(connection.display(), connection.atom(selection.c_str())) != None;
-}
 
 constexpr long kPictureEvents =
     ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
@@ -60,7 +47,7 @@ X11SaverWindow::Outcome X11CoverWindow::putUp() {
     XWindowAttributes root{};
     XGetWindowAttributes(d, connection_.root(), &root);
     const Rect whole{0, 0, root.width, root.height};
-    if (hasOverlay(d) && !compositorRunning(connection_)) {
+    if (coverInOverlay(connection_)) {
         backstop_ = std::make_unique<X11KeptWindow>(connection_, connection_.root(), whole, true, NoEventMask, cursor());
         takeOverlay();
     }
@@ -77,6 +64,7 @@ void X11CoverWindow::takeOverlay() {
     overlay_ = XCompositeGetOverlayWindow(connection_.display(), connection_.root());
     X11Connection::mayBeDestroyed(overlay_);
     XSelectInput(connection_.display(), overlay_, StructureNotifyMask);
+    X11KeptWindow::watchShape(connection_.display(), overlay_);
 }
 
 void X11CoverWindow::show(const Framebuffer& screen, const Rect& area) {
@@ -100,8 +88,10 @@ X11SaverWindow::Outcome X11CoverWindow::handle(const XEvent& event) {
         return Outcome::Handled;
     }
     if (overlay_ != None && event.xany.window == overlay_) {
-        // Another client may unmap or destroy it as any other window.
+        // Another client may unmap, shape, lower or destroy it as any other window.
+        if (X11KeptWindow::undoShape(d, overlay_, event)) return Outcome::Handled;
         if (event.type == UnmapNotify) XMapWindow(d, overlay_);
+        if (event.type == ConfigureNotify) XRaiseWindow(d, overlay_);
         if (event.type == DestroyNotify) {
             takeOverlay();
             picture_->remakeIn(overlay_);

@@ -33,7 +33,7 @@ public:
 
     // The grab on the root window: it can be had before the cover is mapped.
     bool takeInput(const std::function<bool(int milliseconds)>& pause) override;
-    void readDesktop(Framebuffer& screen) override { transfer_.readMonitor(screen); }
+    void readDesktop(Framebuffer& screen) override { transfer_.readMonitor(connection_.root(), screen); }
     // Created, mapped and raised. Until the first picture arrives it shows what was on the
     // screen (it has no background of its own).
     Outcome putUp() override;

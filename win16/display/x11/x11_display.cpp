@@ -9,16 +9,22 @@
 
 #include <cstdlib>
 
+#include "win16/base/secret_memory.h"
+
 #include "win16/display/x11/x11_cover_window.h"
 #include "win16/display/x11/x11_host_window.h"
 #include "win16/display/x11/x11_keyboard.h"
 #include "win16/display/x11/x11_screen_layout.h"
 
 namespace win16 {
-std::unique_ptr<Display> openX11Display(const std::string& monitor, std::optional<int> scale, std::string& error) {
+std::unique_ptr<Display> openX11Display(const std::string& monitor, std::optional<int> scale, GuardLink* guard,
+                                        std::string& error) {
     const char* name = std::getenv("DISPLAY");
     X11Display::Options options;
-    if (!X11HostWindow::fromEnvironment(options.hostWindow, error)) return nullptr;
+    options.guard = guard;
+    if (guard ? !X11GuardWindow::fromEnvironment(options.guardIds, error)
+              : !X11HostWindow::fromEnvironment(options.hostWindow, error))
+        return nullptr;
     options.monitor = monitor;
     options.scale = scale;
     return X11Display::open(name ? name : "", options, error);
@@ -54,12 +60,21 @@ X11Display::X11Display(std::unique_ptr<X11Connection> connection, const Options&
       transfer_(*connection_, placement_, options.sharedMemory),
       pointer_(*connection_, placement_),
       hostWindow_(options.hostWindow),
+      guard_(options.guard),
+      guardIds_(options.guardIds),
       windows_(*connection_, placement_, transfer_, pointer_, blank_, cursorVisible_) {
     loop_.watch(connection_->fd(), [this](bool hungUp) {
         if (hungUp) connection_->markLost();  // the server is gone
     });
     // A held key repeats as presses alone, as the platform's keyboard sends them.
     XkbSetDetectableAutoRepeat(connection_->display(), True, nullptr);
+    // The input the guard took before the saver window showed waits on its socket until then.
+    if (guard_)
+        coverSignal_.whenCovered([this] {
+            guard_->covers();
+            guardInput_ = true;
+            loop_.watch(guard_->fd(), [](bool) {});
+        });
 }
 
 X11Display::~X11Display() = default;
@@ -73,6 +88,9 @@ void X11Display::captureDesktop(Framebuffer& screen) {
 void X11Display::presentDamage(const Framebuffer& screen, const ScreenDamage& damage) { mode().present(screen, damage); }
 
 std::unique_ptr<X11SaverWindow> X11Display::makeSaverWindow() {
+    if (guard_)
+        return std::make_unique<X11GuardWindow>(*connection_, placement_, transfer_, pointer_, blank_, cursorVisible_,
+                                                guardIds_);
     if (hostWindow_ != None) return std::make_unique<X11HostWindow>(*connection_, transfer_, hostWindow_, width(), height());
     return std::make_unique<X11CoverWindow>(*connection_, placement_, transfer_, pointer_, blank_, cursorVisible_);
 }
@@ -109,7 +127,8 @@ void X11Display::waitForInput(std::optional<std::uint64_t> deadline, InputEvents
     bool quiet = false;
     for (;;) {
         if (connection_->lost()) throw RunStopped{2, "lost the connection to the X display " + connection_->name()};
-        if (loop_.signalled()) throw RunStopped{0, ""};
+        if (loop_.signalled()) signalled(events);
+        if (guardInput_) takeGuardInput(events);
         // Otherwise the first question sends what is buffered and reads what has come.
         // Handling made requests only if the serial moves: a put's completion event makes
         // none, and the sleep follows at once.
@@ -127,7 +146,7 @@ void X11Display::waitForInput(std::optional<std::uint64_t> deadline, InputEvents
         if (NextRequest(d) != asked) continue;  // what handling them asked goes out before the sleep
         if (deadline && now() >= *deadline) return;
         switch (loop_.sleep(deadline)) {
-        case EventLoop::Wake::Signal: throw RunStopped{0, ""};
+        case EventLoop::Wake::Signal: signalled(events); break;
         case EventLoop::Wake::Ready: break;
         case EventLoop::Wake::Timeout: quiet = true; break;
         }
@@ -153,6 +172,54 @@ void X11Display::handle(XEvent& event, InputEvents& events) {
     case MappingNotify: XRefreshKeyboardMapping(&event.xmapping); break;  // a layout switched
     default: mode().handle(event, events); break;
     }
+}
+
+void X11Display::signalled(InputEvents& events) {
+    if (!guard_) throw RunStopped{0, ""};
+    // The lock is the guard's: a signal here only wakes the saver, which asks for its password
+    // when it has one.
+    loop_.takeSignal();
+    wake(events);
+}
+
+// A key that wakes the saver and types nothing.
+void X11Display::wake(InputEvents& events) {
+    events.push_back(InputEvent::key(InputEvent::Kind::KeyDown, VK_SHIFT, 0, false));
+    events.push_back(InputEvent::key(InputEvent::Kind::KeyUp, VK_SHIFT, 0, false));
+}
+
+void X11Display::takeGuardInput(InputEvents& events) {
+    guardRecords_.clear();
+    if (!guard_->receive(guardRecords_)) throw RunStopped{2, "the lock's guard went away"};
+    ::Display* d = connection_->display();
+    for (const guard::InputRecord& r : guardRecords_) {
+        using guard::RecordKind;
+        XEvent e{};
+        switch (r.kind) {
+        case RecordKind::KeyDown: e.type = KeyPress; break;
+        case RecordKind::KeyUp: e.type = KeyRelease; break;
+        case RecordKind::ButtonDown: e.type = ButtonPress; break;
+        case RecordKind::ButtonUp: e.type = ButtonRelease; break;
+        case RecordKind::PointerMove: e.type = MotionNotify; break;
+        case RecordKind::Terminate: wake(events); continue;
+        default: continue;
+        }
+        // Key, button and motion events share the fields a record carries, all on the root.
+        XKeyEvent& k = e.xkey;
+        k.serial = NextRequest(d);  // after every warp made so far
+        k.display = d;
+        k.window = k.root = connection_->root();
+        k.time = r.time;
+        k.x = k.x_root = r.xRoot;
+        k.y = k.y_root = r.yRoot;
+        k.state = r.state;
+        k.same_screen = True;
+        if (e.type == KeyPress || e.type == KeyRelease) k.keycode = r.code;
+        if (e.type == ButtonPress || e.type == ButtonRelease) e.xbutton.button = r.code;
+        handle(e, events);
+        clearSecret(&e, sizeof e);  // a key of a password
+    }
+    clearSecret(guardRecords_.data(), guardRecords_.size() * sizeof(guard::InputRecord));
 }
 
 void X11Display::setCursorVisible(bool visible) {

@@ -14,9 +14,11 @@
 #include "win16/display/cover_signal.h"
 #include "win16/display/display.h"
 #include "win16/display/event_loop.h"
+#include "win16/display/guard_link.h"
 #include "win16/display/x11/x11_blank_cursor.h"
 #include "win16/display/x11/x11_configuration_windows.h"
 #include "win16/display/x11/x11_connection.h"
+#include "win16/display/x11/x11_guard_window.h"
 #include "win16/display/x11/x11_placement.h"
 #include "win16/display/x11/x11_pointer.h"
 #include "win16/display/x11/x11_saver_screen.h"
@@ -26,8 +28,10 @@
 namespace win16 {
 
 // Opens the display that DISPLAY names, with the window of XSCREENSAVER_WINDOW as the saver's
-// when it names one; null and a message in `error` when it cannot.
-std::unique_ptr<Display> openX11Display(const std::string& monitor, std::optional<int> scale, std::string& error);
+// when it names one, or the window of the lock's guard when `guard` links this process to one;
+// null and a message in `error` when it cannot.
+std::unique_ptr<Display> openX11Display(const std::string& monitor, std::optional<int> scale, GuardLink* guard,
+                                        std::string& error);
 
 class X11Display : public Display {
 public:
@@ -38,6 +42,10 @@ public:
         // Another program's window to show the saver window in, without grabs: the screen
         // then has its size and shows what it showed. None: a cover window of our own.
         ::Window hostWindow = None;
+        // The lock's guard, which holds the grabs and hands their input on, and the window and
+        // desktop it gave (WIN16_GUARD_WINDOW, WIN16_GUARD_DESKTOP).
+        GuardLink* guard = nullptr;
+        X11GuardWindow::Ids guardIds;
     };
     static std::unique_ptr<X11Display> open(const std::string& name, const Options& options, std::string& error);
     ~X11Display() override;
@@ -52,7 +60,8 @@ public:
     // Keeps `screen` to repaint what the server asks for again (Expose): it must be the
     // platform's screen, which outlives every wait.
     void presentDamage(const Framebuffer& screen, const ScreenDamage& damage) override;
-    // Throws RunStopped: 0 after SIGTERM, SIGINT or SIGHUP, 2 when the server went away.
+    // Throws RunStopped: 0 after SIGTERM, SIGINT or SIGHUP (under a guard they only wake the
+    // saver), 2 when the server or the guard went away.
     // Returns once the server has read what was presented from the screen's memory.
     void wait(std::optional<std::uint64_t> deadline, InputEvents& events) override;
     std::uint64_t now() override { return loop_.now(); }
@@ -78,6 +87,11 @@ private:
     void waitForInput(std::optional<std::uint64_t> deadline, InputEvents& events);
     void handle(XEvent& event, InputEvents& events);
     std::unique_ptr<X11SaverWindow> makeSaverWindow();
+    // A termination signal: the end of the run, or under a guard a key that wakes the saver.
+    void signalled(InputEvents& events);
+    static void wake(InputEvents& events);
+    // The guard's records, as the X events they stand for.
+    void takeGuardInput(InputEvents& events);
     // The saver screen while the screen is covered, else the configuration-mode windows.
     X11Mode& mode() { return saver_ ? static_cast<X11Mode&>(*saver_) : windows_; }
 
@@ -90,6 +104,10 @@ private:
     X11ScreenTransfer transfer_;
     X11Pointer pointer_;
     ::Window hostWindow_;
+    GuardLink* guard_;
+    const X11GuardWindow::Ids guardIds_;
+    bool guardInput_ = false;  // the saver window shows: the guard's input is taken from now on
+    std::vector<guard::InputRecord> guardRecords_;
     CoverSignal coverSignal_;  // told once the saver window covers the screen
     bool cursorVisible_ = true;
     bool desktopRead_ = false;

@@ -21,21 +21,11 @@ const char* grabFailure(int status) {
 }  // namespace
 
 bool X11InputGrab::acquire(const std::function<bool(int milliseconds)>& pause) {
-    ::Display* d = connection_.display();
-    const unsigned pointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-    int keyboardStatus = GrabSuccess, pointerStatus = GrabSuccess;
     bool stopped = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeadlineMs);
     for (;;) {
-        if (!keyboard_) {
-            keyboardStatus = XGrabKeyboard(d, connection_.root(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
-            keyboard_ = keyboardStatus == GrabSuccess;
-        }
-        if (!pointer_) {
-            pointerStatus = XGrabPointer(d, connection_.root(), False, pointerEvents, GrabModeAsync, GrabModeAsync,
-                                         None, None, CurrentTime);
-            pointer_ = pointerStatus == GrabSuccess;
-        }
+        tryKeyboard();
+        tryPointer();
         if ((keyboard_ && pointer_) || std::chrono::steady_clock::now() >= deadline) break;
         if (!pause(kRetryMs)) {
             stopped = true;
@@ -43,15 +33,36 @@ bool X11InputGrab::acquire(const std::function<bool(int milliseconds)>& pause) {
         }
     }
     if (!keyboard_) {
-        if (!stopped)
-            std::fprintf(stderr, "win16: cannot grab the keyboard for the saver: %s\n", grabFailure(keyboardStatus));
+        if (!stopped) keyboardRefused();
         release();
         return false;
     }
-    if (!pointer_)
-        std::fprintf(stderr, "win16: cannot grab the pointer for the saver (%s); going on with the keyboard\n",
-                     grabFailure(pointerStatus));
+    if (!pointer_) pointerRefused();
     return true;
+}
+
+bool X11InputGrab::tryKeyboard() {
+    if (keyboard_) return true;
+    keyboardStatus_ =
+        XGrabKeyboard(connection_.display(), connection_.root(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    return keyboard_ = keyboardStatus_ == GrabSuccess;
+}
+
+bool X11InputGrab::tryPointer() {
+    if (pointer_) return true;
+    const unsigned events = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+    pointerStatus_ = XGrabPointer(connection_.display(), connection_.root(), False, events, GrabModeAsync,
+                                  GrabModeAsync, None, None, CurrentTime);
+    return pointer_ = pointerStatus_ == GrabSuccess;
+}
+
+void X11InputGrab::keyboardRefused() const {
+    std::fprintf(stderr, "win16: cannot grab the keyboard for the saver: %s\n", grabFailure(keyboardStatus_));
+}
+
+void X11InputGrab::pointerRefused() const {
+    std::fprintf(stderr, "win16: cannot grab the pointer for the saver (%s); going on with the keyboard\n",
+                 grabFailure(pointerStatus_));
 }
 
 void X11InputGrab::release() {

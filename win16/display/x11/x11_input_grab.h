@@ -23,8 +23,15 @@ public:
     // line on stderr, when the keyboard could not be had; a pointer that stays taken is told
     // on stderr but does not stop the saver, whose wake-up needs only one of them.
     bool acquire(const std::function<bool(int milliseconds)>& pause);
+    // One try at each that is not held yet: true once it is. A refusal is told by
+    // keyboardRefused() and pointerRefused(), one line each.
+    bool tryKeyboard();
+    bool tryPointer();
+    void keyboardRefused() const;
+    void pointerRefused() const;
     void release();
     bool active() const { return keyboard_; }
+    bool pointerHeld() const { return pointer_; }
 
     static constexpr int kRetryMs = 15;
     static constexpr int kDeadlineMs = 4000;
@@ -33,6 +40,8 @@ private:
     X11Connection& connection_;
     bool keyboard_ = false;
     bool pointer_ = false;
+    int keyboardStatus_ = GrabSuccess;
+    int pointerStatus_ = GrabSuccess;
 };
 
 }  // namespace win16

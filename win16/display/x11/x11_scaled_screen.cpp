@@ -56,11 +56,11 @@ X11ScaledScreen::~X11ScaledScreen() {
 
 // The block's top-left pixel: its centre lies half a pixel right of and below the block's
 // corner, (n - 1) / 2 pixels before the block's centre.
-void X11ScaledScreen::reduce() {
+void X11ScaledScreen::reduce(::Drawable desktop) {
     ::Display* d = connection_.display();
     XRenderPictureAttributes whole{};
     whole.subwindow_mode = IncludeInferiors;  // what the screen shows, the windows on it included
-    Picture root = XRenderCreatePicture(d, connection_.root(), formatOf(connection_), CPSubwindowMode, &whole);
+    Picture root = XRenderCreatePicture(d, desktop, formatOf(connection_), CPSubwindowMode, &whole);
     const double shift = (scale_ - 1) / 2.0;
     setTransform(d, root, transform(scale_, monitor_.x - shift, monitor_.y - shift));
     XRenderComposite(d, PictOpSrc, root, None, source_, 0, 0, 0, 0, 0, 0, unsigned(width_), unsigned(height_));

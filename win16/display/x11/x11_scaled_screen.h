@@ -26,8 +26,9 @@ public:
     int scale() const { return scale_; }
     // Where the screen's pixels go, and where the desktop is read from after reduce().
     ::Pixmap pixmap() const { return pixmap_; }
-    // The monitor's picture into the pixmap, each n by n block as its top-left pixel.
-    void reduce();
+    // The monitor's part of `desktop` (the root window, or a picture of it) into the pixmap,
+    // each n by n block as its top-left pixel.
+    void reduce(::Drawable desktop);
     // `area` of the screen through `image` into the pixmap, and from there onto `window` from
     // `at` on, each pixel an n by n block.
     void show(X11Image& image, GC gc, const Framebuffer& screen, const Rect& area, ::Window window, Point at);

@@ -20,12 +20,12 @@ X11ScreenTransfer::~X11ScreenTransfer() {
     XFreeGC(connection_.display(), gc_);
 }
 
-void X11ScreenTransfer::readMonitor(Framebuffer& screen) {
+void X11ScreenTransfer::readMonitor(::Drawable desktop, Framebuffer& screen) {
     if (scaled_) {
-        scaled_->reduce();
+        scaled_->reduce(desktop);
         image_.read(scaled_->pixmap(), {0, 0}, screen);
     } else {
-        image_.read(connection_.root(), {placement_.monitor.left, placement_.monitor.top}, screen);
+        image_.read(desktop, {placement_.monitor.left, placement_.monitor.top}, screen);
     }
 }
 

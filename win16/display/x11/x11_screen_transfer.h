@@ -26,8 +26,9 @@ public:
 
     X11Image& image() { return image_; }
     GC gc() const { return gc_; }
-    // The monitor's part of the root window, reduced to the screen's size.
-    void readMonitor(Framebuffer& screen);
+    // The monitor's part of `desktop` (the root window, or a picture of it as large), reduced to
+    // the screen's size.
+    void readMonitor(::Drawable desktop, Framebuffer& screen);
     // `area` of the screen onto `window` from `at` on (window pixels), each pixel a block.
     void put(const Framebuffer& screen, const Rect& area, ::Window window, Point at);
 

@@ -1,0 +1,149 @@
+// The guard on X11: the cover goes up at once over the still desktop, then the keyboard is
+// grabbed (tried every 15 ms for about four seconds) and the pointer (tried every 15 ms for as
+// long as the lock lasts); then the drawing process runs in the cover's child window and gets
+// the grabs' input on its socket. One poll() waits on the server, the signals, the drawing
+// process's socket and its end.
+#include <X11/Xlib.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "win16/display/cover_signal.h"
+#include "win16/display/termination_signals.h"
+#include "win16/display/x11/x11_connection.h"
+#include "win16/display/x11/x11_input_grab.h"
+#include "win16/guard/guard_cover.h"
+#include "win16/guard/guards.h"
+#include "win16/guard/supervisor.h"
+
+namespace win16::guard {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::optional<RecordKind> inputKind(int type) {
+    switch (type) {
+    case KeyPress: return RecordKind::KeyDown;
+    case KeyRelease: return RecordKind::KeyUp;
+    case ButtonPress: return RecordKind::ButtonDown;
+    case ButtonRelease: return RecordKind::ButtonUp;
+    case MotionNotify: return RecordKind::PointerMove;
+    default: return std::nullopt;
+    }
+}
+
+// Key, button and motion events share the fields a record takes.
+InputRecord recordOf(RecordKind kind, const XEvent& e) {
+    const XKeyEvent& k = e.xkey;
+    std::uint32_t code = 0;
+    if (e.type == KeyPress || e.type == KeyRelease) code = k.keycode;
+    if (e.type == ButtonPress || e.type == ButtonRelease) code = e.xbutton.button;
+    return {kind, std::uint32_t(k.time), k.state, code, k.x_root, k.y_root};
+}
+
+void drainSignals(const TerminationSignals& signals) {
+    char bytes[16];
+    while (::read(signals.fd(), bytes, sizeof bytes) > 0) {
+    }
+}
+
+}  // namespace
+
+int guardX11(int program, char* const* argv) {
+    TerminationSignals signals;
+    std::string error;
+    const char* name = std::getenv("DISPLAY");
+    std::unique_ptr<X11Connection> connection = X11Connection::open(name ? name : "", error);
+    if (!connection) {
+        std::fprintf(stderr, "tivoran-guard: %s\n", error.c_str());
+        return 2;
+    }
+    ::Display* d = connection->display();
+    // One try before the cover goes up, so that nothing typed from the moment it shows reaches
+    // another program; then the cover at once, whether the grabs were had or not.
+    X11InputGrab grab(*connection);
+    grab.tryKeyboard();
+    grab.tryPointer();
+    auto cover = std::make_unique<GuardCover>(*connection);
+    CoverSignal coverSignal;
+    Supervisor supervisor(program, argv, true, [&](bool first) {
+        std::vector<std::string> env{std::string(kWindowVariable) + "=" + std::to_string(cover->drawingWindow())};
+        if (first && cover->desktop() != None)
+            env.push_back(std::string(kDesktopVariable) + "=" + std::to_string(cover->desktop()));
+        return env;
+    });
+    XSync(d, False);
+
+    const Clock::time_point keyboardDeadline = Clock::now() + std::chrono::milliseconds(X11InputGrab::kDeadlineMs);
+    bool running = false;  // the drawing process was started
+    for (;;) {
+        // Locked now: a launcher that waits for the command may go on once the drawing shows.
+        if (grab.tryKeyboard() && !running) coverSignal.detach();
+        if (!grab.active() && Clock::now() >= keyboardDeadline) {
+            grab.keyboardRefused();
+            return kScreenNotCovered;
+        }
+        grab.tryPointer();
+        if (grab.active() && !running) {
+            if (!supervisor.start()) return 2;
+            running = true;
+        }
+        supervisor.restartIfDue();
+
+        while (XPending(d) > 0) {
+            XEvent event;
+            XNextEvent(d, &event);
+            switch (cover->handle(event)) {
+            case GuardCover::Outcome::Handled: continue;
+            case GuardCover::Outcome::DrawingWindowRemade:
+            case GuardCover::Outcome::Resized:
+                if (running) supervisor.restartNow();
+                continue;
+            case GuardCover::Outcome::NotMine: break;
+            }
+            // Input that another client sends never reaches the drawing process.
+            if (event.xany.send_event) continue;
+            if (std::optional<RecordKind> kind = inputKind(event.type)) supervisor.forward(recordOf(*kind, event));
+            if (event.type == MappingNotify) XRefreshKeyboardMapping(&event.xmapping);
+        }
+
+        int timeout = -1;
+        if (!grab.active() || !grab.pointerHeld()) timeout = X11InputGrab::kRetryMs;
+        if (std::optional<int> restart = supervisor.restartDueIn())
+            timeout = timeout < 0 ? *restart : std::min(timeout, *restart);
+        pollfd fds[4] = {{connection->fd(), POLLIN, 0},
+                         {signals.fd(), POLLIN, 0},
+                         {supervisor.socket(), POLLIN, 0},
+                         {supervisor.ended(), POLLIN, 0}};
+        XFlush(d);
+        if (::poll(fds, 4, timeout) < 0) continue;
+        if (fds[0].revents & (POLLHUP | POLLERR)) {
+            std::fprintf(stderr, "tivoran-guard: lost the connection to the X display %s\n", connection->name().c_str());
+            return 2;
+        }
+        if (fds[1].revents & POLLIN) {
+            drainSignals(signals);
+            supervisor.terminate();
+        }
+        if (fds[2].revents & POLLIN) {
+            supervisor.readRecords();
+            if (supervisor.covered()) {
+                cover->dropDesktop();
+                coverSignal.covered();
+            }
+        }
+        if (fds[3].revents & POLLIN) {
+            const Supervisor::End end = supervisor.reap();
+            if (end.after == Supervisor::After::Unlock) return 0;
+            if (end.after == Supervisor::After::End) return end.status;
+            cover->clearDrawing();
+        }
+    }
+}
+
+}  // namespace win16::guard
