@@ -2,9 +2,8 @@
 // so the saver reads the connection while it draws, at the clock, at the prompt and during the
 // intro. The bursts come from virtual devices of tests/helpers/input_devices.cpp, as fast as the
 // compositor takes them. On a machine busy with much else the compositor drops the reference
-// locker too: each case gives swaylock the same burst before the saver's (and after it, when the
-// saver was dropped) and is skipped when swaylock did not survive it; ctest runs these on their
-// own (CMakeLists.txt).
+// locker too: each case first gives swaylock the same burst and is skipped when swaylock did not
+// survive it, and ctest runs these on their own (CMakeLists.txt).
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -80,11 +79,7 @@ TEST_P(WaylandBurstTest, TheSaverRunsOnAfterTheBurst) {
         ASSERT_TRUE(showsPrompt(shotWhen(showsPrompt))) << "no prompt";
     }
     ASSERT_TRUE(burst());
-    const bool ended = saver->waitFor(1s).has_value();
-    // The load of the machine changes from one burst to the next: a drop counts when swaylock
-    // lives through the same burst just after it, too.
-    if (ended && !referenceSurvives()) GTEST_SKIP() << "the compositor dropped swaylock too, just after the saver";
-    ASSERT_FALSE(ended) << "the saver ended: " << saver->errors();
+    EXPECT_FALSE(saver->waitFor(1s)) << "the saver ended: " << saver->errors();
     EXPECT_NE(sway->run({"swaylock", "-c", "ff0000"}, nullptr, 5s), 0) << "the session is not locked";
 }
 
