@@ -13,6 +13,14 @@
 namespace win16 {
 namespace {
 
+// libwayland reads at most a few KB at a time: in a burst the socket stays readable for many reads.
+constexpr int kReadsPerHandOver = 32;
+
+bool readable(int fd, int timeout) {
+    pollfd p = {fd, POLLIN, 0};
+    return ::poll(&p, 1, timeout) > 0;
+}
+
 void signalOn(int fd) {
     const std::uint64_t one = 1;
     [[maybe_unused]] ssize_t n = ::write(fd, &one, sizeof one);
@@ -49,27 +57,34 @@ bool WaylandReader::takeNews() {
     return ::read(woken_.get(), &count, sizeof count) == sizeof count;
 }
 
-bool WaylandReader::dispatch() {
-    const bool ok = wl_display_dispatch_queue_pending(display_, queue_) >= 0;
+bool WaylandReader::dispatch() { return wl_display_dispatch_queue_pending(display_, queue_) >= 0; }
+
+void WaylandReader::handOver() {
     if (onDispatched) onDispatched();
-    return ok;
+    signalOn(woken_.get());
 }
 
 void WaylandReader::run() {
-    for (;;) {
+    for (int reads = 0;;) {
         while (wl_display_prepare_read_queue(display_, queue_) != 0)
-            if (!dispatch()) return signalOn(woken_.get());
-        pollfd fds[2] = {{wl_display_get_fd(display_), POLLIN, 0}, {stop_.get(), POLLIN, 0}};
+            if (!dispatch()) return handOver();
+        // What was read goes to the platform's thread once the socket is empty, or after a
+        // bounded number of reads in a flood: one wake and one lock for many reads, not one each.
+        const int fd = wl_display_get_fd(display_);
+        if (reads > 0 && (reads == kReadsPerHandOver || !readable(fd, 0))) {
+            handOver();
+            reads = 0;
+        }
+        pollfd fds[2] = {{fd, POLLIN, 0}, {stop_.get(), POLLIN, 0}};
         while (::poll(fds, 2, -1) < 0) {
         }
         if (fds[1].revents) {
             wl_display_cancel_read(display_);
-            return;
+            return handOver();
         }
         // A broken connection wakes the platform's thread too, which learns it from the display's error.
-        const bool read = wl_display_read_events(display_) == 0 && dispatch();
-        signalOn(woken_.get());
-        if (!read) return;
+        if (wl_display_read_events(display_) != 0 || !dispatch()) return handOver();
+        ++reads;
     }
 }
 

@@ -26,7 +26,8 @@ public:
     bool valid() const { return woken_.valid() && stop_.valid(); }
     // The queue whose events the thread dispatches; objects go on it before their first event.
     wl_event_queue* queue() const { return queue_; }
-    // Called on the thread after each dispatch of the queue.
+    // Called on the thread when what it dispatched is to go to the platform's thread: once the
+    // socket has nothing more to read, and now and then in a flood.
     std::function<void()> onDispatched;
     // Starts the thread; stop() ends it, before the objects on the queue go and before a fork
     // (a thread does not live on in the child, and must not hold a lock of libwayland then).
@@ -40,6 +41,7 @@ public:
 private:
     void run();
     bool dispatch();  // false when the connection broke
+    void handOver();  // onDispatched, then fd() readable
 
     wl_display* display_;
     wl_event_queue* queue_;

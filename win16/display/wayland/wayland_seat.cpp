@@ -23,6 +23,8 @@ constexpr double kWheelStep = 10;  // the scroll distance of one notch, as compo
 
 WaylandSeat::WaylandSeat(wl_seat* seat, wl_event_queue* queue, const WaylandGlobals& globals, ToScreen toScreen)
     : xkb_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)), globals_(globals), toScreen_(std::move(toScreen)) {
+    // The room taken once, so that the reading thread allocates (and locks) nothing in a burst.
+    for (Arrivals* list : {&incoming_, &arrived_, &taken_}) list->reserve(kMostWaiting);
     static const wl_seat_listener listener = {capabilities, named};
     wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(seat), queue);
     wl_seat_add_listener(seat, &listener, this);
@@ -39,14 +41,15 @@ WaylandSeat::~WaylandSeat() {
 }
 
 void WaylandSeat::take(std::uint64_t now, InputEvents& events) {
-    // Taken out at once, so that the reading thread never waits while they are made sense of.
-    Arrivals arrived;
+    // Taken out at once, so that the reading thread never waits while they are made sense of;
+    // the two lists trade places and keep their room.
     std::vector<std::string> keymaps;
     {
         std::lock_guard lock(mutex_);
-        arrived.swap(arrived_);
+        taken_.swap(arrived_);
         keymaps.swap(keymaps_);
     }
+    Arrivals& arrived = taken_;
     for (Arrival& a : arrived) {
         const std::uint32_t* v = a.values;
         switch (a.what) {
@@ -70,7 +73,8 @@ void WaylandSeat::take(std::uint64_t now, InputEvents& events) {
         }
     }
     // The codes of keys typed into a password field go no further than the platform's queue.
-    clearSecret(arrived.data(), arrived.capacity() * sizeof(Arrival));
+    clearSecret(arrived.data(), arrived.size() * sizeof(Arrival));
+    arrived.clear();
     if (!held_ || repeatRate_ <= 0) return;
     const std::uint64_t interval = std::max(1, 1000 / repeatRate_);
     // After a long sleep one repeat stands for those missed, as a queue of them would not help.
@@ -85,14 +89,27 @@ void WaylandSeat::publish() {
     {
         std::lock_guard lock(mutex_);
         const std::size_t first = keymaps_.size();
-        for (Arrival& a : incoming_)
+        for (Arrival& a : incoming_) {
             if (a.what == What::Keymap) a.values[0] += std::uint32_t(first);
-        arrived_.insert(arrived_.end(), incoming_.begin(), incoming_.end());
+            if (waits(a)) arrived_.push_back(a);
+        }
         for (std::string& k : incomingKeymaps_) keymaps_.push_back(std::move(k));
     }
-    clearSecret(incoming_.data(), incoming_.capacity() * sizeof(Arrival));
+    clearSecret(incoming_.data(), incoming_.size() * sizeof(Arrival));
     incoming_.clear();
     incomingKeymaps_.clear();
+}
+
+bool WaylandSeat::waits(const Arrival& a) {
+    const bool press = a.what == What::Key && a.values[1] != 0;
+    const bool move = a.what == What::Pointer && a.event.kind == InputEvent::Kind::MouseMove;
+    if (a.what == What::Key && a.values[0] < dropped_.size()) {
+        // A key whose press was dropped is dropped when it comes up, too.
+        if (!press && dropped_[a.values[0]]) return dropped_[a.values[0]] = false;
+        if (press && arrived_.size() >= kMostWaiting) return !(dropped_[a.values[0]] = true);
+    }
+    // The rest (a release, the modifiers, a keymap) keeps the platform's picture of the devices true.
+    return !(move && arrived_.size() >= kMostWaiting);
 }
 
 void WaylandSeat::arrive(What what, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
@@ -247,8 +264,16 @@ std::optional<InputEvent> WaylandSeat::translate(xkb_keycode_t code, bool down) 
 }
 
 void WaylandSeat::pointAt(wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
-    incoming_.push_back({What::Pointer, InputEvent::mouse(InputEvent::Kind::MouseMove, {}), surface, wl_fixed_to_double(x),
-                        wl_fixed_to_double(y)});
+    Arrival move{What::Pointer, InputEvent::mouse(InputEvent::Kind::MouseMove, {}), surface, wl_fixed_to_double(x),
+                 wl_fixed_to_double(y)};
+    // Moves in a row tell no more than the last of them: a flood of moves takes one place.
+    const bool followsMove = !incoming_.empty() && incoming_.back().what == What::Pointer &&
+                             incoming_.back().event.kind == InputEvent::Kind::MouseMove;
+    if (followsMove) {
+        incoming_.back() = move;
+    } else {
+        incoming_.push_back(move);
+    }
 }
 
 void WaylandSeat::pointerEnter(void* data, wl_pointer*, uint32_t serial, wl_surface* surface, wl_fixed_t x,

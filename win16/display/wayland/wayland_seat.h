@@ -11,6 +11,7 @@
 #include <wayland-cursor.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -77,6 +78,9 @@ private:
         double x = 0, y = 0;
         std::uint32_t values[4] = {};
     };
+    // Whether an arrival goes to the platform's thread: while it is busy, the input that waits
+    // for it is bounded, and key presses and moves beyond that are dropped.
+    bool waits(const Arrival& a);
     void arrive(What what, std::uint32_t a = 0, std::uint32_t b = 0, std::uint32_t c = 0, std::uint32_t d = 0);
     void useKeymap(const std::string& text);
     void keyCame(xkb_keycode_t code, bool down, std::uint64_t now, InputEvents& events);
@@ -86,10 +90,15 @@ private:
 
     // Key codes tell what was typed: they live in secret memory, as the platform's input does.
     using Arrivals = std::vector<Arrival, SecretAllocator<Arrival>>;
+    // What waits for the platform's thread at most, some 700 KB: a burst's first keys, and every
+    // move in a row taken as one.
+    static constexpr std::size_t kMostWaiting = 8192;
     // The dispatching thread's, until publish().
     Arrivals incoming_;
+    std::bitset<256 + 8> dropped_;  // keys whose press was dropped, by XKB code
     std::vector<std::string> incomingKeymaps_;
     // The platform's thread's.
+    Arrivals taken_;
     std::optional<Point> pointer_;
     xkb_context* xkb_;
     xkb_keymap* keymap_ = nullptr;
