@@ -59,6 +59,10 @@ TEST_F(WaylandLockTest, ASecondSaverWhileTheFirstHoldsTheLockEndsWithFour) {
 // connection on the saver's own side: it ends with 2 rather than wait on a reader that has
 // nothing to read; with enough it locks and wakes.
 TEST_F(WaylandLockTest, WithFewDescriptorsTheSaverEndsOrLocksButNeverHangs) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Their checks of memory at exit take descriptors too: without one they end the run with 1.
+    GTEST_SKIP() << "the sanitizers need descriptors of their own";
+#endif
     writeSettings();
     startSway();
     std::map<std::string, std::string> env = sway->clientEnv();
