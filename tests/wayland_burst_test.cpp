@@ -37,11 +37,7 @@ class WaylandBurstTest : public tivoran::test::WaylandSaverTest, public ::testin
 protected:
     static bool showsPrompt(const Framebuffer& f) { return countPixels(f, 0xC0C0C0) > 10000; }
     bool burst() {
-    #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "keeping up with a burst as swaylock does is a matter of speed, and the sanitized saver runs "
-                    "several times slower than the plain swaylock it is compared with";
-#endif
-    const BurstCase& c = GetParam();
+        const BurstCase& c = GetParam();
         const tivoran::test::ProcessResult r =
             tivoran::test::runBinary(TIVORAN_INPUT_DEVICES, {c.kind, std::to_string(c.count)}, sway->clientEnv());
         EXPECT_EQ(r.status, 0) << r.errors;
@@ -64,6 +60,10 @@ protected:
 };
 
 TEST_P(WaylandBurstTest, TheSaverRunsOnAfterTheBurst) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "keeping up with a burst as swaylock does is a matter of speed, and the sanitized saver runs "
+                    "several times slower than the plain swaylock it is compared with";
+#endif
     const BurstCase& c = GetParam();
     // A password, so that neither a key nor a move ends the run.
     const std::string password = "PWProtected=1\n";
