@@ -65,6 +65,13 @@ struct InputEvent {
 // a growing vector leaves no old copy behind.
 using InputEvents = std::vector<InputEvent, SecretAllocator<InputEvent>>;
 
+// A key that wakes the saver and types nothing (Shift pressed and let go): what a termination
+// signal becomes while the screen is locked.
+inline void appendWakingKey(InputEvents& events) {
+    events.push_back(InputEvent::key(InputEvent::Kind::KeyDown, VK_SHIFT, 0, false));
+    events.push_back(InputEvent::key(InputEvent::Kind::KeyUp, VK_SHIFT, 0, false));
+}
+
 // A top-level window as the display needs to know it: real displays give each one its own
 // native window in configuration mode.
 struct TopLevelInfo {

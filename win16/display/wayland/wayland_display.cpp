@@ -209,7 +209,7 @@ void WaylandDisplay::stopOnSignal(InputEvents& events) {
     const bool locked = cover_ && cover_->locks() && cover_->state() == WaylandCover::State::Covered;
     if (guard_ && locked) {
         loop_.takeSignal();
-        wake(events);
+        appendWakingKey(events);
         return;
     }
     if (!locked) throw RunStopped{0, ""};
@@ -219,13 +219,9 @@ void WaylandDisplay::stopOnSignal(InputEvents& events) {
         throw RunStopped{0, ""};
     }
     wokenBySignal_ = true;
-    wake(events);
+    appendWakingKey(events);
 }
 
-void WaylandDisplay::wake(InputEvents& events) {
-    events.push_back(InputEvent::key(InputEvent::Kind::KeyDown, VK_SHIFT, 0, false));
-    events.push_back(InputEvent::key(InputEvent::Kind::KeyUp, VK_SHIFT, 0, false));
-}
 
 void WaylandDisplay::takeGuardRecords(InputEvents& events) {
     records_.clear();
@@ -235,7 +231,7 @@ void WaylandDisplay::takeGuardRecords(InputEvents& events) {
         loop_.unwatch(guard_->fd());
     }
     for (const guard::InputRecord& r : records_)
-        if (r.kind == guard::RecordKind::Terminate) wake(events);
+        if (r.kind == guard::RecordKind::Terminate) appendWakingKey(events);
 }
 
 bool WaylandDisplay::sleep(std::optional<std::uint64_t> deadline) {

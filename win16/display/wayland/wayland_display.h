@@ -59,7 +59,6 @@ private:
                    std::optional<DesktopSource> desktop, GuardLink* guard);
     // A Terminate from the guard is a signal handed on.
     void takeGuardRecords(InputEvents& events);
-    void wake(InputEvents& events);
     // Waits until the reader has read something (then dispatched), or `deadline` (none: no
     // limit); false on a termination signal.
     bool sleep(std::optional<std::uint64_t> deadline);

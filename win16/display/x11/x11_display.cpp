@@ -178,14 +178,9 @@ void X11Display::signalled(InputEvents& events) {
     // The lock is the guard's: a signal here only wakes the saver, which asks for its password
     // when it has one.
     loop_.takeSignal();
-    wake(events);
+    appendWakingKey(events);
 }
 
-// A key that wakes the saver and types nothing.
-void X11Display::wake(InputEvents& events) {
-    events.push_back(InputEvent::key(InputEvent::Kind::KeyDown, VK_SHIFT, 0, false));
-    events.push_back(InputEvent::key(InputEvent::Kind::KeyUp, VK_SHIFT, 0, false));
-}
 
 void X11Display::takeGuardInput(InputEvents& events) {
     guardRecords_.clear();
@@ -200,7 +195,7 @@ void X11Display::takeGuardInput(InputEvents& events) {
         case RecordKind::ButtonDown: e.type = ButtonPress; break;
         case RecordKind::ButtonUp: e.type = ButtonRelease; break;
         case RecordKind::PointerMove: e.type = MotionNotify; break;
-        case RecordKind::Terminate: wake(events); continue;
+        case RecordKind::Terminate: appendWakingKey(events); continue;
         default: continue;
         }
         // Key, button and motion events share the fields a record carries, all on the root.

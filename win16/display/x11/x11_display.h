@@ -89,7 +89,6 @@ private:
     std::unique_ptr<X11SaverWindow> makeSaverWindow();
     // A termination signal: the end of the run, or under a guard a key that wakes the saver.
     void signalled(InputEvents& events);
-    static void wake(InputEvents& events);
     // The guard's records, as the X events they stand for.
     void takeGuardInput(InputEvents& events);
     // The saver screen while the screen is covered, else the configuration-mode windows.
