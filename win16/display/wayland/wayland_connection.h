@@ -24,6 +24,7 @@ namespace win16 {
 
 struct WaylandGlobals {
     wl_compositor* compositor = nullptr;
+    wl_subcompositor* subcompositor = nullptr;  // none: every change goes as a full picture
     wl_shm* shm = nullptr;
     wl_seat* seat = nullptr;  // bound by bindSeat(), so that its first events find a listener
     ext_session_lock_manager_v1* sessionLock = nullptr;
