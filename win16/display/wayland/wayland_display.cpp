@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "win16/base/visible_text.h"
 #include "win16/display/wayland/wayland_screencopy.h"
@@ -35,6 +36,11 @@ WaylandOutput* chooseOutput(const std::vector<WaylandOutput*>& outputs, const st
     error = "WIN16_MONITOR: the Wayland compositor '" + compositor + "' has no output '" + visibleText(monitor) +
             "' (it has " + names + ")";
     return nullptr;
+}
+
+// Into the memory `into` has (the platform's screen lies on it), of the same size.
+void copyPixels(const Framebuffer& from, Framebuffer& into) {
+    for (int y = 0; y < into.height(); ++y) std::copy_n(from.row(y), into.width(), into.row(y));
 }
 
 }  // namespace
@@ -72,6 +78,7 @@ WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection, Wa
       desktop_(std::move(desktop)),
       width_(std::max(1, screenOutput.modeWidth() / scale)),
       height_(std::max(1, screenOutput.modeHeight() / scale)),
+      screenPixels_(width_, height_),
       guard_(guard) {
     reader_ = std::make_unique<WaylandReader>(connection_->display());
     loop_.watch(reader_->fd(), [this](bool) { dispatch(); });
@@ -121,27 +128,30 @@ void WaylandDisplay::endCover() {
     connection_->roundtrip();
 }
 
-std::unique_ptr<Framebuffer> WaylandDisplay::takeDesktop() {
+void WaylandDisplay::takeDesktop() {
+    if (std::exchange(desktopTaken_, true)) return;
     // Started again by the guard, the saver finds the session locked: it starts from black.
-    if (guard_ && !std::getenv(guard::kDesktopVariable)) return std::make_unique<Framebuffer>(width_, height_);
+    if (guard_ && !std::getenv(guard::kDesktopVariable)) return;
     // A desktop of the user's choice (WIN16_DESKTOP) takes the place of the output's picture.
-    if (desktop_) return std::make_unique<Framebuffer>(makeDesktop(width_, height_, *desktop_));
-    auto picture = std::make_unique<Framebuffer>(width_, height_);
+    if (desktop_) {
+        copyPixels(makeDesktop(width_, height_, *desktop_), screenPixels_);
+        return;
+    }
     std::optional<WaylandScreencopy> copy;
     if (screenOutput_) copy.emplace(*connection_, *screenOutput_);
     // An output that renders no new frame never answers: the lock does not wait for it.
     const std::uint64_t limit = now() + kCopyLimit;
     while (copy && !copy->done() && now() < limit)
         if (!sleep(limit)) throw RunStopped{0, ""};
-    if (!copy || !copy->copyInto(*picture)) *picture = makeDesktop(width_, height_, DesktopColor{});
-    return picture;
+    if (!copy || !copy->copyInto(screenPixels_)) copyPixels(makeDesktop(width_, height_, DesktopColor{}), screenPixels_);
 }
 
 void WaylandDisplay::captureDesktop(Framebuffer& screen) {
-    std::unique_ptr<Framebuffer> picture = desktopPicture_ ? std::move(desktopPicture_) : takeDesktop();
-    for (int y = 0; y < screen.height(); ++y) std::copy_n(picture->row(y), screen.width(), screen.row(y));
-    // The cover shows the platform's screen from now on, before the picture it showed goes.
-    if (cover_) cover_->show(screen, Region(screen.bounds()));
+    takeDesktop();
+    // The cover shows these very pixels already (the screen's are ours): nothing of them is new.
+    ScreenDamage shown;
+    screen.takeDamage(shown);
+    if (cover_) cover_->show(screen, Region{});
 }
 
 void WaylandDisplay::presentDamage(const Framebuffer& screen, const ScreenDamage& damage) {
@@ -160,10 +170,10 @@ void WaylandDisplay::presentDamage(const Framebuffer& screen, const ScreenDamage
 bool WaylandDisplay::coverScreen() {
     if (cover_) return cover_->state() == WaylandCover::State::Covered;
     // Until the saver draws, its output keeps showing the desktop it had.
-    desktopPicture_ = takeDesktop();
+    takeDesktop();
     // With no output left the lock still comes: the next output to come takes the screen.
     cover_ = std::make_unique<WaylandCover>(*connection_, screenOutput_);
-    cover_->show(*desktopPicture_, Region(desktopPicture_->bounds()));
+    cover_->show(screenPixels_, Region(screenPixels_.bounds()));
     while (cover_->state() == WaylandCover::State::Covering)
         if (!sleep(std::nullopt)) throw RunStopped{0, ""};
     if (cover_->state() != WaylandCover::State::Covered) {
