@@ -26,6 +26,7 @@ struct PresentCase {
     const char* name;
     HeadlessSway::Output output;
     const char* mode;  // given while locked, "" for none: the screen keeps its size
+    std::optional<int> scale = std::nullopt;  // as WIN16_SCALE gives it
 };
 
 void PrintTo(const PresentCase& c, std::ostream* out) { *out << c.name; }
@@ -58,7 +59,7 @@ protected:
         ASSERT_TRUE(sway->running()) << sway->log();
         environment = std::make_unique<ClientEnvironment>(sway->clientEnv());
         std::string error;
-        display = win16::openWaylandDisplay("", std::nullopt, std::nullopt, nullptr, error);
+        display = win16::openWaylandDisplay("", GetParam().scale, std::nullopt, nullptr, error);
         ASSERT_TRUE(display) << error;
         screen = std::make_unique<Framebuffer>(
             Framebuffer::onLentMemory(display->width(), display->height(), display->screenMemory()));
@@ -160,7 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PresentCase{"off centre", {640, 480, 1}, "resolution 1400x1000"},
                       // 640x480 in blocks of 2 on 1402x1002 at scale 2: the screen starts at 61, 21,
                       // amid a pixel of the surface.
-                      PresentCase{"off centre at scale 2", {1280, 960, 2}, "resolution 1402x1002"}),
+                      PresentCase{"off centre at scale 2", {1280, 960, 2}, "resolution 1402x1002"},
+                      // 333x233 in blocks of 3 on 1000x700: a column and a row of black from the start.
+                      PresentCase{"black edges from the start", {1000, 700, 1}, "", 3}),
     tivoran::test::NamedCase{});
 
 }  // namespace

@@ -128,14 +128,14 @@ void WaylandDisplay::endCover() {
     connection_->roundtrip();
 }
 
-void WaylandDisplay::takeDesktop() {
-    if (std::exchange(desktopTaken_, true)) return;
+std::unique_ptr<WaylandShmBuffer> WaylandDisplay::takeDesktop() {
+    if (std::exchange(desktopTaken_, true)) return nullptr;
     // Started again by the guard, the saver finds the session locked: it starts from black.
-    if (guard_ && !std::getenv(guard::kDesktopVariable)) return;
+    if (guard_ && !std::getenv(guard::kDesktopVariable)) return nullptr;
     // A desktop of the user's choice (WIN16_DESKTOP) takes the place of the output's picture.
     if (desktop_) {
         copyPixels(makeDesktop(width_, height_, *desktop_), screenPixels_);
-        return;
+        return nullptr;
     }
     std::optional<WaylandScreencopy> copy;
     if (screenOutput_) copy.emplace(*connection_, *screenOutput_);
@@ -143,7 +143,9 @@ void WaylandDisplay::takeDesktop() {
     const std::uint64_t limit = now() + kCopyLimit;
     while (copy && !copy->done() && now() < limit)
         if (!sleep(limit)) throw RunStopped{0, ""};
-    if (!copy || !copy->copyInto(screenPixels_)) copyPixels(makeDesktop(width_, height_, DesktopColor{}), screenPixels_);
+    if (copy && copy->copyInto(screenPixels_)) return copy->takeBuffer();
+    copyPixels(makeDesktop(width_, height_, DesktopColor{}), screenPixels_);
+    return nullptr;
 }
 
 void WaylandDisplay::captureDesktop(Framebuffer& screen) {
@@ -170,10 +172,13 @@ void WaylandDisplay::presentDamage(const Framebuffer& screen, const ScreenDamage
 bool WaylandDisplay::coverScreen() {
     if (cover_) return cover_->state() == WaylandCover::State::Covered;
     // Until the saver draws, its output keeps showing the desktop it had.
-    takeDesktop();
+    std::unique_ptr<WaylandShmBuffer> copied = takeDesktop();
     // With no output left the lock still comes: the next output to come takes the screen.
     cover_ = std::make_unique<WaylandCover>(*connection_, screenOutput_);
     cover_->show(screenPixels_, Region(screenPixels_.bounds()));
+    // The first frame goes into the copy's memory, which is made already: at 3840x2160 a new
+    // buffer's pages took some 15 ms before the lock could be granted.
+    cover_->adopt(std::move(copied));
     while (cover_->state() == WaylandCover::State::Covering)
         if (!sleep(std::nullopt)) throw RunStopped{0, ""};
     if (cover_->state() != WaylandCover::State::Covered) {

@@ -70,8 +70,9 @@ private:
     // Hands what the reader has read to its listeners; stops the run when the connection broke.
     void dispatch();
     // Fills the screen's pixels, once, with the desktop of WIN16_DESKTOP, else what the screen's
-    // output shows now (the desktop colour where it cannot be copied within a few frames).
-    void takeDesktop();
+    // output shows now (the desktop colour where it cannot be copied within a few frames). The
+    // copy's buffer, read, is what it returns, for the cover's first frame.
+    std::unique_ptr<WaylandShmBuffer> takeDesktop();
     void showScreenOn(WaylandOutput& output);
     void stopOnSignal(InputEvents& events);
     void endCover();

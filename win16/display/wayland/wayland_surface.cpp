@@ -68,6 +68,24 @@ void WaylandSurface::place() {
     pending_.assign(bounds());
 }
 
+void WaylandSurface::adopt(std::unique_ptr<WaylandShmBuffer> buffer) {
+    if (!buffer || buffer->busy() || buffer->format() != WL_SHM_FORMAT_XRGB8888 ||
+        buffer->width() != placement_.bufferWidth || buffer->height() != placement_.bufferHeight)
+        return;
+    for (Slot& s : slots_) {
+        if (s.buffer) continue;
+        // Black around the screen, as new memory is; the screen itself is drawn with the frame.
+        const Rect shown = placement_.inBuffer(bounds());
+        const int w = buffer->width(), h = buffer->height();
+        for (const Rect& around : {Rect{0, 0, w, shown.top}, Rect{0, shown.bottom, w, h},
+                                   Rect{0, shown.top, shown.left, shown.bottom}, Rect{shown.right, shown.top, w, shown.bottom}})
+            if (!around.empty()) paintPlacedScreen(nullptr, placement_, around, *buffer, {around.left, around.top});
+        s.buffer = std::move(buffer);
+        s.stale.assign(bounds());
+        return;
+    }
+}
+
 Rect WaylandSurface::bounds() const { return screen_ ? screen_->bounds() : Rect{0, 0, width_, height_}; }
 
 Point WaylandSurface::toScreen(double x, double y, const Framebuffer& screen) const {

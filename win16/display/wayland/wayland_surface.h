@@ -48,6 +48,10 @@ public:
     // it, the pixel there (the nearest at the black edges); on the others, the point as far
     // across the screen as across the surface.
     Point toScreen(double x, double y, const Framebuffer& screen) const;
+    // A buffer of shared memory not held by the compositor, to draw a full picture in (the
+    // desktop's copy): taken when it has the size and a format without alpha that full pictures
+    // need and a buffer is missing, so that the first frame costs no new memory.
+    void adopt(std::unique_ptr<WaylandShmBuffer> buffer);
     // Commits what is pending once the compositor is ready for another frame; true when it did.
     bool flush();
 
