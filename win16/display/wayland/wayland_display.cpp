@@ -38,11 +38,6 @@ WaylandOutput* chooseOutput(const std::vector<WaylandOutput*>& outputs, const st
     return nullptr;
 }
 
-// Into the memory `into` has (the platform's screen lies on it), of the same size.
-void copyPixels(const Framebuffer& from, Framebuffer& into) {
-    for (int y = 0; y < into.height(); ++y) std::copy_n(from.row(y), into.width(), into.row(y));
-}
-
 }  // namespace
 
 std::unique_ptr<Display> openWaylandDisplay(const std::string& monitor, std::optional<int> scale,
@@ -134,7 +129,7 @@ std::unique_ptr<WaylandShmBuffer> WaylandDisplay::takeDesktop() {
     if (guard_ && !std::getenv(guard::kDesktopVariable)) return nullptr;
     // A desktop of the user's choice (WIN16_DESKTOP) takes the place of the output's picture.
     if (desktop_) {
-        copyPixels(makeDesktop(width_, height_, *desktop_), screenPixels_);
+        paintDesktop(screenPixels_, *desktop_);
         return nullptr;
     }
     std::optional<WaylandScreencopy> copy;
@@ -144,7 +139,7 @@ std::unique_ptr<WaylandShmBuffer> WaylandDisplay::takeDesktop() {
     while (copy && !copy->done() && now() < limit)
         if (!sleep(limit)) throw RunStopped{0, ""};
     if (copy && copy->copyInto(screenPixels_)) return copy->takeBuffer();
-    copyPixels(makeDesktop(width_, height_, DesktopColor{}), screenPixels_);
+    paintDesktop(screenPixels_, DesktopColor{});
     return nullptr;
 }
 
