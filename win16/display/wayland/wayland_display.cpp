@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <tuple>
 
 #include "win16/base/visible_text.h"
 #include "win16/display/wayland/wayland_screencopy.h"
@@ -56,8 +57,7 @@ std::unique_ptr<Display> openWaylandDisplay(const std::string& monitor, std::opt
         error = "the Wayland compositor '" + connection->name() + "' gives the output '" + output->name() + "' no size";
         return nullptr;
     }
-    std::unique_ptr<WaylandDisplay> display(
-        new WaylandDisplay(std::move(connection), *output, scale.value_or(output->scale()), desktop, guard));
+    std::unique_ptr<WaylandDisplay> display(new WaylandDisplay(std::move(connection), *output, scale, desktop, guard));
     if (!display->reader_->valid()) {
         error = "too many open files: no descriptor left to wait on the Wayland compositor";
         return nullptr;
@@ -65,14 +65,19 @@ std::unique_ptr<Display> openWaylandDisplay(const std::string& monitor, std::opt
     return display;
 }
 
-WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection, WaylandOutput& screenOutput, int scale,
-                               std::optional<DesktopSource> desktop, GuardLink* guard)
+std::pair<int, int> WaylandDisplay::screenSizeOn(const WaylandOutput& output, std::optional<int> scale) {
+    const int n = scale.value_or(output.scale());
+    return {std::max(1, output.modeWidth() / n), std::max(1, output.modeHeight() / n)};
+}
+
+WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection, WaylandOutput& screenOutput,
+                               std::optional<int> scale, std::optional<DesktopSource> desktop, GuardLink* guard)
     : connection_(std::move(connection)),
       screenOutput_(&screenOutput),
+      scale_(scale),
       desktop_(std::move(desktop)),
-      width_(std::max(1, screenOutput.modeWidth() / scale)),
-      height_(std::max(1, screenOutput.modeHeight() / scale)),
       guard_(guard) {
+    std::tie(width_, height_) = screenSizeOn(screenOutput, scale_);
     reader_ = std::make_unique<WaylandReader>(connection_->display());
     loop_.watch(reader_->fd(), [this](bool) { dispatch(); });
     seat_ = std::make_unique<WaylandSeat>(connection_->bindSeat(), reader_->queue(), connection_->globals(),
@@ -85,8 +90,11 @@ WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection, Wa
         if (cover_) cover_->addOutput(o);
         if (!screenOutput_) showScreenOn(o);
     };
+    // A new mode or scale of the screen's output that gives another screen size asks for a new
+    // screen; meanwhile the old one is placed anew.
     connection_->onOutputChanged = [this](WaylandOutput& o) {
         if (cover_) cover_->outputChanged(o);
+        if (&o == screenOutput_) newScreenDue_ = screenSizeOn(o, scale_) != std::pair(width_, height_);
     };
     connection_->onOutputRemoved = [this](WaylandOutput& o) {
         if (cover_) cover_->removeOutput(o);
@@ -195,6 +203,7 @@ void WaylandDisplay::wait(std::optional<std::uint64_t> deadline, InputEvents& ev
         if (guardRecords_) takeGuardRecords(events);
         if (cover_ && cover_->state() == WaylandCover::State::Ended)
             throw RunStopped{0, "the Wayland compositor ended the session lock"};
+        handOverIfDue();
         if (cover_ && cover_->flush()) wl_display_flush(connection_->display());
         seat_->take(now(), events);
         if (!events.empty()) return;
@@ -222,6 +231,18 @@ void WaylandDisplay::stopOnSignal(InputEvents& events) {
     appendWakingKey(events);
 }
 
+// The guard's new drawing process takes the lock over at the new size, from black, as after a
+// crash. A layer cover would show the desktop between the two, and without a guard nobody would
+// start the new one: there the old screen stays, placed anew.
+void WaylandDisplay::handOverIfDue() {
+    if (!newScreenDue_ || !guardRecords_ || !cover_ || !cover_->locks() ||
+        cover_->state() != WaylandCover::State::Covered)
+        return;
+    newScreenDue_ = false;
+    if (!guard_->newScreen()) return;
+    keepLocked_ = true;
+    throw RunStopped{2, ""};  // the guard does not look at it; 0 would say the session is unlocked
+}
 
 void WaylandDisplay::takeGuardRecords(InputEvents& events) {
     records_.clear();
