@@ -21,8 +21,14 @@ namespace {
 // How long the desktop's picture may take: a few frames of a compositor at 60 Hz.
 constexpr std::uint64_t kCopyLimit = 100;
 
+// Under the guard only the lock's first drawing process is told where its desktop comes from: one
+// started again (after a crash, or for a new screen size) finds the session locked.
+bool startedAgain(const GuardLink* guard) { return guard && !std::getenv(guard::kDesktopVariable); }
+
+// A drawing process started again after WIN16_MONITOR's output went takes the first, as a running
+// one moves its screen onto another when its output goes.
 WaylandOutput* chooseOutput(const std::vector<WaylandOutput*>& outputs, const std::string& monitor,
-                            const std::string& compositor, std::string& error) {
+                            bool startedAgain, const std::string& compositor, std::string& error) {
     if (outputs.empty()) {
         error = "the Wayland compositor '" + compositor + "' has no output to cover";
         return nullptr;
@@ -33,6 +39,7 @@ WaylandOutput* chooseOutput(const std::vector<WaylandOutput*>& outputs, const st
         if (o->name() == monitor) return o;
         names += (names.empty() ? "" : ", ") + o->name();
     }
+    if (startedAgain) return outputs.front();
     error = "WIN16_MONITOR: the Wayland compositor '" + compositor + "' has no output '" + visibleText(monitor) +
             "' (it has " + names + ")";
     return nullptr;
@@ -51,7 +58,8 @@ std::unique_ptr<Display> openWaylandDisplay(const std::string& monitor, std::opt
                 "' offers neither a session lock nor a layer shell: the saver cannot cover its screen";
         return nullptr;
     }
-    WaylandOutput* output = chooseOutput(connection->outputs(), monitor, connection->name(), error);
+    WaylandOutput* output =
+        chooseOutput(connection->outputs(), monitor, startedAgain(guard), connection->name(), error);
     if (!output) return nullptr;
     if (output->modeWidth() <= 0 || output->modeHeight() <= 0) {
         error = "the Wayland compositor '" + connection->name() + "' gives the output '" + output->name() + "' no size";
@@ -77,7 +85,8 @@ WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection, Wa
       scale_(scale),
       desktop_(std::move(desktop)),
       guard_(guard) {
-    std::tie(width_, height_) = screenSizeOn(screenOutput, scale_);
+    outputGives_ = screenSizeOn(screenOutput, scale_);
+    std::tie(width_, height_) = outputGives_;
     reader_ = std::make_unique<WaylandReader>(connection_->display());
     loop_.watch(reader_->fd(), [this](bool) { dispatch(); });
     seat_ = std::make_unique<WaylandSeat>(connection_->bindSeat(), reader_->queue(), connection_->globals(),
@@ -91,10 +100,13 @@ WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection, Wa
         if (!screenOutput_) showScreenOn(o);
     };
     // A new mode or scale of the screen's output that gives another screen size asks for a new
-    // screen; meanwhile the old one is placed anew.
+    // screen; meanwhile the old one is placed anew. The compositor also tells of outputs that
+    // did not change (another went): those ask for nothing.
     connection_->onOutputChanged = [this](WaylandOutput& o) {
         if (cover_) cover_->outputChanged(o);
-        if (&o == screenOutput_) newScreenDue_ = screenSizeOn(o, scale_) != std::pair(width_, height_);
+        if (&o != screenOutput_ || screenSizeOn(o, scale_) == outputGives_) return;
+        outputGives_ = screenSizeOn(o, scale_);
+        newScreenDue_ = outputGives_ != std::pair(width_, height_);
     };
     connection_->onOutputRemoved = [this](WaylandOutput& o) {
         if (cover_) cover_->removeOutput(o);
@@ -112,6 +124,8 @@ WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection, Wa
 
 void WaylandDisplay::showScreenOn(WaylandOutput& output) {
     screenOutput_ = &output;
+    outputGives_ = screenSizeOn(output, scale_);
+    newScreenDue_ = false;
     if (cover_) cover_->moveScreen(output);
 }
 
@@ -130,8 +144,7 @@ void WaylandDisplay::endCover() {
 }
 
 std::unique_ptr<Framebuffer> WaylandDisplay::takeDesktop() {
-    // Started again by the guard, the saver finds the session locked: it starts from black.
-    if (guard_ && !std::getenv(guard::kDesktopVariable)) return std::make_unique<Framebuffer>(width_, height_);
+    if (startedAgain(guard_)) return std::make_unique<Framebuffer>(width_, height_);
     // A desktop of the user's choice (WIN16_DESKTOP) takes the place of the output's picture.
     if (desktop_) return std::make_unique<Framebuffer>(makeDesktop(width_, height_, *desktop_));
     auto picture = std::make_unique<Framebuffer>(width_, height_);

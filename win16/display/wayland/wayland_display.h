@@ -85,7 +85,8 @@ private:
     std::optional<int> scale_;  // WIN16_SCALE's
     std::optional<DesktopSource> desktop_;
     int width_ = 0, height_ = 0;
-    bool newScreenDue_ = false;  // the screen's output now gives a screen of another size
+    std::pair<int, int> outputGives_;  // the screen size that the screen's output gave when last told
+    bool newScreenDue_ = false;        // a new mode or scale of it gives a screen of another size
     std::unique_ptr<WaylandSeat> seat_;
     std::unique_ptr<WaylandCover> cover_;
     CoverSignal coverSignal_;
