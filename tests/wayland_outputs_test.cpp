@@ -3,12 +3,9 @@
 // plugged in beside the saver's is black: wayland_binary_test).
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "support/child_processes.h"
 #include "support/password_attempts.h"
 #include "support/screen_check.h"
-#include "support/stored_password.h"
 #include "support/wait_until.h"
 #include "support/wayland_saver_test.h"
 
@@ -26,8 +23,7 @@ protected:
 };
 
 TEST_F(WaylandOutputsTest, TheSaversOutputUnpluggedTheClockAndThePromptGoToAnother) {
-    writeSettings("PWProtected=1\n");
-    std::ofstream(folder / "control.ini", std::ios::app) << "[ScreenSaver]\nPassword=" << tivoran::test::storedForm("geheim") << "\n";
+    writeProtectedSettings();
     startSway({HeadlessSway::Output{}, HeadlessSway::Output{800, 600}});
     auto saver = startLocked({{"WIN16_MONITOR", "HEADLESS-2"}});
     ASSERT_TRUE(clockOnBlack(shotWhen(clockOnBlack, "HEADLESS-2")));
@@ -43,8 +39,7 @@ TEST_F(WaylandOutputsTest, TheSaversOutputUnpluggedTheClockAndThePromptGoToAnoth
 
 // The new screen for the output left, though WIN16_MONITOR still names the one that went.
 TEST_F(WaylandOutputsTest, TheNamedOutputUnpluggedANewModeOfTheOneLeftGivesANewScreenThere) {
-    writeSettings("PWProtected=1\n");
-    std::ofstream(folder / "control.ini", std::ios::app) << "[ScreenSaver]\nPassword=" << tivoran::test::storedForm("geheim") << "\n";
+    writeProtectedSettings();
     startSway({HeadlessSway::Output{}, HeadlessSway::Output{800, 600}});
     auto saver = startLocked({{"WIN16_MONITOR", "HEADLESS-2"}});
     ASSERT_TRUE(clockOnBlack(shotWhen(clockOnBlack, "HEADLESS-2")));
@@ -58,10 +53,7 @@ TEST_F(WaylandOutputsTest, TheNamedOutputUnpluggedANewModeOfTheOneLeftGivesANewS
     })) << "no new drawing process: " << saver->errors();
     const Framebuffer s = shotWhen([](const Framebuffer& f) { return f.width() == 1280 && clockOnBlack(f); }, "HEADLESS-1");
     EXPECT_TRUE(clockOnBlack(s)) << "no clock on the output left: " << saver->errors();
-    const tivoran::test::LockedScreen screen{[&](const std::string& k) { return sway->key(k); },
-                                             [&](const std::string& t) { return sway->type(t); },
-                                             [&] { return sway->screenshot("HEADLESS-1"); }};
-    ASSERT_TRUE(tivoran::test::attempt(screen, "geheim")) << "no prompt: " << saver->errors();
+    ASSERT_TRUE(tivoran::test::attempt(lockedScreen("HEADLESS-1"), "geheim")) << "no prompt: " << saver->errors();
     EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
     EXPECT_EQ(saver->errors(), "");
 }

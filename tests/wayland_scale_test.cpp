@@ -4,14 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <thread>
 
 #include "support/case_name.h"
 #include "support/child_processes.h"
 #include "support/password_attempts.h"
 #include "support/screen_check.h"
-#include "support/stored_password.h"
 #include "support/wayland_saver_test.h"
 
 using tivoran::test::areaNotOf;
@@ -101,8 +99,7 @@ class WaylandNewScreenTest : public tivoran::test::WaylandSaverTest,
 
 TEST_P(WaylandNewScreenTest, TheScreenHasTheNewSizeAndThePasswordStillOpens) {
     const NewScreenCase& c = GetParam();
-    writeSettings("PWProtected=1\n");
-    std::ofstream(folder / "control.ini", std::ios::app) << "[ScreenSaver]\nPassword=" << tivoran::test::storedForm("geheim") << "\n";
+    writeProtectedSettings();
     startSway({c.output});
     std::map<std::string, std::string> env;
     if (*c.scale) env["WIN16_SCALE"] = c.scale;
@@ -141,10 +138,7 @@ TEST_P(WaylandNewScreenTest, TheScreenHasTheNewSizeAndThePasswordStillOpens) {
     // A new screen is no crash: nothing about it on stderr.
     EXPECT_EQ(saver->errors().find("starting it again"), std::string::npos) << saver->errors();
 
-    tivoran::test::LockedScreen screen{[&](const std::string& k) { return sway->key(k); },
-                                       [&](const std::string& t) { return sway->type(t); },
-                                       [&] { return sway->screenshot(); }};
-    ASSERT_TRUE(tivoran::test::attempt(screen, "geheim")) << "no prompt: " << saver->errors();
+    ASSERT_TRUE(tivoran::test::attempt(lockedScreen(), "geheim")) << "no prompt: " << saver->errors();
     EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
     EXPECT_TRUE(showsDesktop(shotWhen(showsDesktop)));
 }
