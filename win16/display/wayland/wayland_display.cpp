@@ -104,9 +104,11 @@ WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection, Wa
     // did not change (another went): those ask for nothing.
     connection_->onOutputChanged = [this](WaylandOutput& o) {
         if (cover_) cover_->outputChanged(o);
-        if (&o != screenOutput_ || screenSizeOn(o, scale_) == outputGives_) return;
-        outputGives_ = screenSizeOn(o, scale_);
-        newScreenDue_ = outputGives_ != std::pair(width_, height_);
+        if (&o != screenOutput_) return;
+        const std::pair<int, int> gives = screenSizeOn(o, scale_);
+        if (gives == outputGives_) return;
+        outputGives_ = gives;
+        newScreenDue_ = gives != std::pair(width_, height_);
     };
     connection_->onOutputRemoved = [this](WaylandOutput& o) {
         if (cover_) cover_->removeOutput(o);
