@@ -94,6 +94,12 @@ void X11ConfigurationWindows::handle(const XEvent& event, InputEvents& events) {
     case MapNotify:
         if (X11TopLevelWindow* w = topLevelOf(event.xmap.window)) w->mapped();
         break;
+    case ConfigureNotify:
+    case ReparentNotify:
+        for (const auto& [handle, window] : windows_)
+            if (std::optional<Rect> shown = window->placedElsewhere(event))
+                events.push_back(InputEvent::moved(handle, Point{shown->left, shown->top}));
+        break;
     case ClientMessage:
         for (const auto& [handle, window] : windows_)
             if (window->isCloseRequest(event)) events.push_back(InputEvent::closeRequest(handle));

@@ -37,6 +37,11 @@ public:
     // The window manager (or the server) has shown it: only now can it take the focus, which
     // it takes when it becomes the active window.
     void mapped();
+    // Where the screen has to have the window after a ConfigureNotify or ReparentNotify of its
+    // own: a window manager put it elsewhere than the program last asked (one that places
+    // windows itself, as XWayland's compositors do). The window shows that place of the screen
+    // from now on; nothing when the event says the window is where it was asked.
+    std::optional<Rect> placedElsewhere(const XEvent& event);
     void setCursor(Cursor cursor);
     bool isCloseRequest(const XEvent& event) const;
 
@@ -44,11 +49,13 @@ private:
     void setNames(const std::string& ansiTitle);
     void setFixedSize(const Rect& onServer);
     Rect onServer(const Rect& r) const;
+    Rect shownAt(Point onRoot) const;
     void takeFocusIfWanted();
 
     struct Place {
         unsigned long serial;  // the first request made with the window there
         Rect rect;
+        Point onRoot;  // the X window's corner there
     };
 
     X11Connection& connection_;
@@ -57,6 +64,7 @@ private:
     std::deque<Place> places_;
     std::optional<std::string> title_;
     ::Window owner_ = None;
+    ::Window parent_;  // the root, or a window manager's frame
     bool visible_ = false;
     bool active_ = false;
     bool mapped_ = false;
