@@ -1,5 +1,5 @@
 // One top-level window of the program in configuration mode, as an ordinary X window at its
-// place: no window-manager decorations (the platform draws its caption), transient for its
+// place, or where a window manager puts it: no window-manager decorations (the platform draws its caption), transient for its
 // owner, named after its caption, and a close button that asks the program to close it.
 #pragma once
 
