@@ -566,6 +566,30 @@ TEST_F(X11BinaryTest, UnderAWindowManagerThatPlacesWindowsItselfTheDialogBelowSh
     EXPECT_EQ(dialog->errors(), "");
 }
 
+// A menu is no window for the manager to place: the system menu opens under its box, not in the
+// middle of the screen.
+TEST_F(X11BinaryTest, UnderAWindowManagerThatPlacesWindowsItselfTheSystemMenuOpensUnderItsBox) {
+    tivoran::test::PlacingWindowManager manager(server->name());
+    ASSERT_TRUE(manager.ready());
+    auto dialog = start("/c");
+    ::Window config = None;
+    ASSERT_TRUE(XClient::waitUntil([&] { return (config = client->windowNamed("Tivoran: Rav 3")) != None; }))
+        << dialog->errors();
+    ASSERT_TRUE(XClient::waitUntil([&] { return client->focus() == config; }));
+    ASSERT_EQ(xdotool({"key", "alt+space"}), 0);
+    std::vector<::Window> shown;
+    ASSERT_TRUE(XClient::waitUntil([&] { return (shown = client->shownWindows()).size() == 2; })) << dialog->errors();
+    const Rect menu = client->geometry(shown.back()), below = client->geometry(config);
+    EXPECT_GE(menu.left, below.left);
+    EXPECT_GE(menu.top, below.top);
+    EXPECT_LT(menu.left - below.left, 40) << "the menu opened away from its box";
+    EXPECT_LT(menu.top - below.top, 40) << "the menu opened away from its box";
+    ASSERT_EQ(xdotool({"key", "Escape"}), 0);
+    ASSERT_TRUE(XClient::waitUntil([&] { return client->shownWindows().size() == 1; }));
+    ASSERT_EQ(xdotool({"key", "Escape"}), 0);
+    EXPECT_EQ(dialog->waitFor(10s), 1) << dialog->errors();
+}
+
 TEST_F(X11BinaryTest, ScaledTwiceTheDialogIsTwiceItsSizeAndAClickAtTwiceAButtonsPlaceHitsIt) {
     useServer(1600, 1200);  // a larger screen than the others': the dialog fits twice its size
     if (HasFatalFailure()) return;

@@ -472,6 +472,25 @@ TEST_F(X11DisplayTest, TopLevelWindowsAreUndecoratedNamedTransientWindowsAtTheir
     EXPECT_EQ(client->shownWindows(), std::vector<::Window>{owner});
 }
 
+TEST_F(X11DisplayTest, APopupIsAnOverrideRedirectMenuAtItsPlace) {
+    auto d = open();
+    ASSERT_TRUE(d);
+    TopLevelInfo menu = dialog(0x28, {40, 60, 140, 100}, "", 0x20);
+    menu.popup = true;
+    d->topLevelsChanged({menu, dialog(0x20, {30, 40, 230, 140}, "Owner", 0, true)});
+    d->sync();
+    const auto type = [&](WORD handle) { return client->longProperty(d->windowOf(handle), "_NET_WM_WINDOW_TYPE"); };
+    const auto atom = [&](const char* name) { return std::vector<long>{long(XInternAtom(client->display(), name, False))}; };
+    for (WORD handle : {WORD(0x20), WORD(0x28)}) {
+        XWindowAttributes a{};
+        XGetWindowAttributes(client->display(), d->windowOf(handle), &a);
+        EXPECT_EQ(bool(a.override_redirect), handle == 0x28) << "window " << handle;
+    }
+    EXPECT_EQ(type(0x28), atom("_NET_WM_WINDOW_TYPE_POPUP_MENU"));
+    EXPECT_EQ(type(0x20), atom("_NET_WM_WINDOW_TYPE_DIALOG"));
+    EXPECT_EQ(client->geometry(d->windowOf(0x28)), (Rect{40, 60, 140, 100}));
+}
+
 // The kinds of the focus events among `events`, in order.
 std::vector<InputEvent::Kind> focusEvents(const InputEvents& events) {
     std::vector<InputEvent::Kind> kinds;
@@ -742,7 +761,7 @@ TEST_F(X11DisplayTest, PointerEventsMadeBeforeAMoveBelongToTheOldPlace) {
     std::string error;
     auto connection = win16::X11Connection::open(server->name(), error);
     ASSERT_TRUE(connection) << error;
-    win16::X11TopLevelWindow w(*connection, {{0, 0, kWidth, kHeight}, 1});
+    win16::X11TopLevelWindow w(*connection, {{0, 0, kWidth, kHeight}, 1}, false);
     w.update(dialog(0x20, {10, 20, 110, 120}, "A"), None);
     // An event carries the serial of the last request the server had done when it made it.
     const unsigned long beforeTheMove = NextRequest(connection->display()) - 1;

@@ -90,6 +90,7 @@ struct TopLevelInfo {
     bool visible = false;
     bool active = false;
     WORD owner = 0;
+    bool popup = false;   // no caption: a menu or a dropped list, which lies where the program puts it
 };
 
 class Display {

@@ -38,7 +38,7 @@ void X11ConfigurationWindows::topLevelsChanged(const std::vector<TopLevelInfo>& 
         if (existing != windows_.end()) {
             kept[info.handle] = std::move(existing->second);
         } else if (info.visible && !info.rect.empty()) {
-            auto window = std::make_unique<X11TopLevelWindow>(connection_, placement_);
+            auto window = std::make_unique<X11TopLevelWindow>(connection_, placement_, info.popup);
             if (!cursorVisible_) window->setCursor(blank_.id());
             kept[info.handle] = std::move(window);
         }

@@ -25,15 +25,16 @@ std::string latin1FromAnsi(const std::string& ansi) {
 
 }  // namespace
 
-X11TopLevelWindow::X11TopLevelWindow(X11Connection& connection, const X11Placement& placement)
+X11TopLevelWindow::X11TopLevelWindow(X11Connection& connection, const X11Placement& placement, bool popup)
     : connection_(connection), placement_(placement), parent_(connection.root()) {
     ::Display* d = connection_.display();
     XSetWindowAttributes a{};
     a.background_pixmap = None;  // the program's picture comes with the first Expose
+    a.override_redirect = popup;
     a.event_mask = ExposureMask | StructureNotifyMask | FocusChangeMask | KeyPressMask | KeyReleaseMask |
                    ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
     window_ = XCreateWindow(d, connection_.root(), 0, 0, 1, 1, 0, CopyFromParent, InputOutput, CopyFromParent,
-                            CWBackPixmap | CWEventMask, &a);
+                            CWBackPixmap | CWOverrideRedirect | CWEventMask, &a);
 
     Atom deleteWindow = connection_.atom("WM_DELETE_WINDOW");
     XSetWMProtocols(d, window_, &deleteWindow, 1);
@@ -41,9 +42,10 @@ X11TopLevelWindow::X11TopLevelWindow(X11Connection& connection, const X11Placeme
     long motif[5] = {2, 0, 0, 0, 0};
     Atom motifHints = connection_.atom("_MOTIF_WM_HINTS");
     XChangeProperty(d, window_, motifHints, motifHints, 32, PropModeReplace, reinterpret_cast<unsigned char*>(motif), 5);
-    Atom dialog = connection_.atom("_NET_WM_WINDOW_TYPE_DIALOG");
+    // A compositor gives an override-redirect window the keyboard unless its type is a menu's.
+    Atom type = connection_.atom(popup ? "_NET_WM_WINDOW_TYPE_POPUP_MENU" : "_NET_WM_WINDOW_TYPE_DIALOG");
     XChangeProperty(d, window_, connection_.atom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&dialog), 1);
+                    reinterpret_cast<unsigned char*>(&type), 1);
     XWMHints hints{};
     hints.flags = InputHint | StateHint;
     hints.input = True;

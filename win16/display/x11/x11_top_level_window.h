@@ -17,8 +17,11 @@ namespace win16 {
 
 class X11TopLevelWindow {
 public:
-    // Created unmapped; `update` gives it its place, name and visibility.
-    X11TopLevelWindow(X11Connection& connection, const X11Placement& placement);
+    // Created unmapped; `update` gives it its place, name and visibility. A popup (a menu, a
+    // dropped list) is override-redirect, as X programs' menus are: a window manager would
+    // place it on its own, and one that places windows itself would put it far from what
+    // opened it.
+    X11TopLevelWindow(X11Connection& connection, const X11Placement& placement, bool popup);
     ~X11TopLevelWindow();
     X11TopLevelWindow(const X11TopLevelWindow&) = delete;
     X11TopLevelWindow& operator=(const X11TopLevelWindow&) = delete;
