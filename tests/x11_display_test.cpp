@@ -20,6 +20,7 @@
 #include "support/drawn_damage.h"
 #include "support/stand_in_guard.h"
 #include "support/x_client.h"
+#include "support/x_request_log.h"
 #include "support/xvfb.h"
 #include "win16/display/x11/x11_display.h"
 
@@ -735,6 +736,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(X11DisplayTest, PointerInAWindowPutElsewhereCountsFromWhereItShows) {
+    tivoran::test::XRequestLog configures(server->name(), tivoran::test::XRequestLog::kConfigureWindow);
+    ASSERT_TRUE(configures.logging()) << "the X server records no requests";
     auto d = open();
     ASSERT_TRUE(d);
     d->topLevelsChanged({dialog(0x20, {30, 40, 130, 100}, "A", 0, true)});
@@ -752,9 +755,14 @@ TEST_F(X11DisplayTest, PointerInAWindowPutElsewhereCountsFromWhereItShows) {
     EXPECT_EQ(down->pos, (Point{110, 125}));
     EXPECT_EQ(down->button, win16::MouseButton::Left);
     // The program moves it there, and no request to move it goes back.
+    const auto asked = [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the record comes on its own connection
+        return configures.times().size();
+    };
+    const std::size_t before = asked();
     d->topLevelsChanged({dialog(0x20, {100, 120, 200, 180}, "A", 0, true)});
     d->sync();
-    EXPECT_EQ(moves(collect(*d, [](auto&) { return false; }), 0x20), std::vector<Point>{});
+    EXPECT_EQ(asked(), before);
 }
 
 TEST_F(X11DisplayTest, PointerEventsMadeBeforeAMoveBelongToTheOldPlace) {
