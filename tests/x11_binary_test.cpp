@@ -13,25 +13,23 @@
 
 #include "support/case_name.h"
 #include "support/child_process.h"
+#include "support/placing_window_manager.h"
+#include "support/saver_dialogs.h"
 #include "support/screen_check.h"
 #include "support/sleep_lock.h"
 #include "support/stored_password.h"
-#include "support/temp_folder.h"
-#include "support/x_client.h"
+#include "support/x11_server_test.h"
 #include "support/x_request_log.h"
-#include "support/xvfb.h"
 
 using tivoran::test::ChildProcess;
 using tivoran::test::areaNotOf;
 using tivoran::test::countPixels;
-using tivoran::test::runToEnd;
 using tivoran::test::screenMatches;
 using tivoran::test::SleepLock;
-using tivoran::test::TempFolder;
 using tivoran::test::pixelsShowingThrough;
 using tivoran::test::testPattern;
+using tivoran::test::X11ServerTest;
 using tivoran::test::XClient;
-using tivoran::test::Xvfb;
 using win16::Framebuffer;
 using win16::Point;
 using win16::Rect;
@@ -42,14 +40,11 @@ using namespace std::chrono_literals;
 
 constexpr int kWidth = 640, kHeight = 480;
 
-class X11BinaryTest : public ::testing::Test {
+class X11BinaryTest : public X11ServerTest {
 protected:
     void SetUp() override {
-        if (!Xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed";
-        server = std::make_unique<Xvfb>(kWidth, kHeight);
-        ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
-        client = std::make_unique<XClient>(server->name());
-        ASSERT_TRUE(client->connected());
+        startServer({kWidth, kHeight});
+        if (HasFatalFailure() || IsSkipped()) return;
         // A slow clock and no intro: the screen keeps the desktop picture while a test looks.
         std::ofstream(folder / "control.ini") << "[Screen Saver.Tivoran Rav3]\nSpeed=60000\n"
                                                  "[Screen Saver.Tivoran]\nintroType=-3\n";
@@ -59,7 +54,7 @@ protected:
     // screen, as xss-lock asks, which coveredWithin() waits for.
     std::unique_ptr<ChildProcess> start(const std::string& argument, bool coverSignal = false,
                                         std::map<std::string, std::string> env = {}) {
-        env.insert({{"WIN16_DISPLAY", "x11"}, {"DISPLAY", server->name()}, {"WIN16_DIR", folder.path().string()}});
+        env.merge(programEnvironment());
         std::vector<int> inherit;
         if (coverSignal) sleepLock.addTo(env, inherit);
         auto child = std::make_unique<ChildProcess>(std::vector<std::string>{TIVORAN_BINARY, argument}, env, inherit);
@@ -103,14 +98,6 @@ protected:
         return at(upper) != bottomFirst.end() && at(lower) != bottomFirst.end() && at(upper) > at(lower);
     }
 
-    // A server of its own at another size than the others'.
-    void useServer(int width, int height, bool sharedMemory = true) {
-        client.reset();
-        server = std::make_unique<Xvfb>(width, height, true, true, sharedMemory);
-        ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
-        client = std::make_unique<XClient>(server->name());
-    }
-
     // The root's RESOURCE_MANAGER, as xrdb sets it; a program reads it when it connects.
     void setResources(const std::string& text) {
         XChangeProperty(client->display(), client->root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
@@ -121,18 +108,13 @@ protected:
     // A server of its own, 1280 x 480, with two monitors side by side: RIGHT (listed first, so
     // the saver's by default) and LEFT.
     void useTwoMonitors() {
-        useServer(1280, 480);
+        startServer({1280, 480});
         if (HasFatalFailure()) return;
         for (std::vector<std::string> monitor : {std::vector<std::string>{"RIGHT", "640/169x480/127+640+0", "screen"},
                                                  std::vector<std::string>{"LEFT", "640/169x480/127+0+0", "none"}}) {
-            monitor.insert(monitor.begin(), {"xrandr", "--setmonitor"});
-            ASSERT_EQ(runToEnd(monitor, {{"DISPLAY", server->name()}}), 0) << monitor[2];
+            monitor.insert(monitor.begin(), "--setmonitor");
+            ASSERT_EQ(xrandr(monitor), 0) << monitor[1];
         }
-    }
-
-    int xdotool(std::vector<std::string> args) {
-        args.insert(args.begin(), "xdotool");
-        return runToEnd(args, {{"DISPLAY", server->name()}});
     }
 
     // After a pointer move: the saver ends at once when the move `wakes` it, else only at a key.
@@ -144,9 +126,6 @@ protected:
         EXPECT_EQ(saver.waitFor(10s), 0) << saver.errors();
     }
 
-    TempFolder folder;
-    std::unique_ptr<Xvfb> server;
-    std::unique_ptr<XClient> client;
     SleepLock sleepLock;
 };
 
@@ -493,8 +472,103 @@ INSTANTIATE_TEST_SUITE_P(Table, X11ActivationReturnTest,
                                            ReturnCase{"ChangePasswordDialog", "alt+s", "\u00c4ndere Kennwort..."}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// How many pixels of `screen` within `area` show `front` as it would lie at `at`, among those
+// where `front` differs from `behind` (lying at `behindAt`): what a window shows of another one
+// that is not there. The second count is of all such pixels.
+std::pair<std::size_t, std::size_t> pixelsShowingACopy(const Framebuffer& screen, const Rect& area,
+                                                       const Framebuffer& front, Point at, const Framebuffer& behind,
+                                                       Point behindAt) {
+    std::size_t copied = 0, distinct = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            const std::uint32_t wanted = front.at(x - at.x, y - at.y);
+            if (wanted == behind.at(x - behindAt.x, y - behindAt.y)) continue;
+            ++distinct;
+            copied += screen.at(x, y) == wanted;
+        }
+    return {copied, distinct};
+}
+
+// A window manager that centres every window once it is mapped, as the compositors behind
+// XWayland do, puts the change-password dialog elsewhere than the program asked: the program
+// moves it there, so the configuration dialog below shows itself where the program first had
+// the other dialog, not a second copy of it, and a click on the dialog hits what it shows.
+TEST_F(X11BinaryTest, UnderAWindowManagerThatPlacesWindowsItselfTheDialogBelowShowsOnlyItself) {
+    tivoran::test::PlacingWindowManager manager(server->name());
+    ASSERT_TRUE(manager.ready());
+    std::ofstream(folder / "control.ini") << "[Screen Saver.Tivoran Rav3]\nPWProtected=1\n";
+    auto dialog = start("/c");
+    ::Window config = None, change = None;
+    ASSERT_TRUE(XClient::waitUntil([&] { return (config = client->windowNamed("Tivoran: Rav 3")) != None; }))
+        << dialog->errors();
+    ASSERT_TRUE(XClient::waitUntil([&] { return client->focus() == config; }));
+    const Framebuffer configAlone = client->picture(config);
+    const Rect configPlace = client->geometry(config);
+
+    ASSERT_EQ(xdotool({"key", "alt+s"}), 0);
+    ASSERT_TRUE(XClient::waitUntil([&] { return (change = client->windowNamed("\u00c4ndere Kennwort...")) != None; }))
+        << dialog->errors();
+    ASSERT_TRUE(XClient::waitUntil([&] { return client->focus() == change; }));
+    const std::optional<Rect> asked = manager.askedFor(change);
+    ASSERT_TRUE(asked);
+    const Rect shown = client->geometry(change);
+    ASSERT_NE((Point{asked->left, asked->top}), (Point{shown.left, shown.top})) << "the manager placed it itself";
+
+    // Where the program had the dialog and the manager did not put it, inside the frame of the
+    // configuration dialog.
+    Rect area = asked->intersect(Rect{configPlace.left + 8, configPlace.top + 8, configPlace.right - 8,
+                                      configPlace.bottom - 8});
+    area = shown.top > asked->top ? Rect{area.left, area.top, area.right, std::min(area.bottom, shown.top)}
+                                  : Rect{area.left, std::max(area.top, shown.bottom), area.right, area.bottom};
+    std::pair<std::size_t, std::size_t> copy;
+    XClient::waitUntil([&] {
+        copy = pixelsShowingACopy(client->screen(), area, client->picture(change), {asked->left, asked->top},
+                                  configAlone, {configPlace.left, configPlace.top});
+        return copy.first < copy.second / 20;
+    }, 5s);
+    ASSERT_GT(copy.second, 1000u) << "the copy would show in " << area.width() << "x" << area.height() << " pixels";
+    EXPECT_LT(copy.first, copy.second / 20) << "of " << copy.second << " pixels where a copy would show, "
+                                            << copy.first << " show it";
+    EXPECT_EQ(client->geometry(change), shown) << "no move went back to the manager";
+
+    const tivoran::test::DialogLayout& layout = tivoran::test::saverDialogLayout(2000);
+    const Rect abbruch = layout.item(IDCANCEL);
+    const int x = shown.left + (abbruch.left + abbruch.right) / 2 - layout.window.left;
+    const int y = shown.top + (abbruch.top + abbruch.bottom) / 2 - layout.window.top;
+    ASSERT_EQ(xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"}), 0);
+    EXPECT_TRUE(XClient::waitUntil([&] { return client->windowNamed("\u00c4ndere Kennwort...") == None; }))
+        << "the click on Abbruch closed the dialog";
+    ASSERT_EQ(xdotool({"key", "Escape"}), 0);
+    EXPECT_EQ(dialog->waitFor(10s), 1) << dialog->errors();
+    EXPECT_EQ(dialog->errors(), "");
+}
+
+// A menu is no window for the manager to place: the system menu opens under its box, not in the
+// middle of the screen.
+TEST_F(X11BinaryTest, UnderAWindowManagerThatPlacesWindowsItselfTheSystemMenuOpensUnderItsBox) {
+    tivoran::test::PlacingWindowManager manager(server->name());
+    ASSERT_TRUE(manager.ready());
+    auto dialog = start("/c");
+    ::Window config = None;
+    ASSERT_TRUE(XClient::waitUntil([&] { return (config = client->windowNamed("Tivoran: Rav 3")) != None; }))
+        << dialog->errors();
+    ASSERT_TRUE(XClient::waitUntil([&] { return client->focus() == config; }));
+    ASSERT_EQ(xdotool({"key", "alt+space"}), 0);
+    std::vector<::Window> shown;
+    ASSERT_TRUE(XClient::waitUntil([&] { return (shown = client->shownWindows()).size() == 2; })) << dialog->errors();
+    const Rect menu = client->geometry(shown.back()), below = client->geometry(config);
+    EXPECT_GE(menu.left, below.left);
+    EXPECT_GE(menu.top, below.top);
+    EXPECT_LT(menu.left - below.left, 40) << "the menu opened away from its box";
+    EXPECT_LT(menu.top - below.top, 40) << "the menu opened away from its box";
+    ASSERT_EQ(xdotool({"key", "Escape"}), 0);
+    ASSERT_TRUE(XClient::waitUntil([&] { return client->shownWindows().size() == 1; }));
+    ASSERT_EQ(xdotool({"key", "Escape"}), 0);
+    EXPECT_EQ(dialog->waitFor(10s), 1) << dialog->errors();
+}
+
 TEST_F(X11BinaryTest, ScaledTwiceTheDialogIsTwiceItsSizeAndAClickAtTwiceAButtonsPlaceHitsIt) {
-    useServer(1600, 1200);  // a larger screen than the others': the dialog fits twice its size
+    startServer({1600, 1200});  // a larger screen than the others': the dialog fits twice its size
     if (HasFatalFailure()) return;
     auto dialog = start("/c", false, {{"WIN16_SCALE", "2"}});
     ::Window w = None;
@@ -752,7 +826,7 @@ protected:
 // the headless display's window tree shows them on a screen of 1920x1080 and of 3840x2160.
 TEST_P(X11ScaledSaverTest, ThePromptIsItsDialogSizeTimesTheScaleAndAClickOnItsOkActs) {
     const ScaleCase& c = GetParam();
-    useServer(kHighWidth, kHighHeight);
+    startServer({kHighWidth, kHighHeight});
     if (HasFatalFailure()) return;
     std::ofstream(folder / "control.ini") << "[Screen Saver.Tivoran Rav3]\nSpeed=60000\nPWProtected=1\n"
                                              "[Screen Saver.Tivoran]\nintroType=-3\n[ScreenSaver]\nPassword="
@@ -794,7 +868,7 @@ class X11ReducedDesktopTest : public X11BinaryTest, public ::testing::WithParamI
 // black.
 TEST_P(X11ReducedDesktopTest, TheDesktopPictureIsTheRealOneReducedAndEnlargedBack) {
     const ReducedDesktop& c = GetParam();
-    useServer(c.width, c.height, c.sharedMemory);
+    startServer({.width = c.width, .height = c.height, .sharedMemory = c.sharedMemory});
     if (HasFatalFailure()) return;
     const Framebuffer desktop = testPattern(c.width, c.height, 11);
     client->paintRoot(desktop);
@@ -823,7 +897,7 @@ class X11ScaledWakeTest : public X11BinaryTest, public ::testing::WithParamInter
 // More than 3 of the platform's pixels wake the saver: at scale 2 that is more than 6 X pixels.
 TEST_P(X11ScaledWakeTest, TheWakeDistanceIsCountedInThePlatformsPixels) {
     const ScaledMove& move = GetParam();
-    useServer(kHighWidth, kHighHeight);
+    startServer({kHighWidth, kHighHeight});
     if (HasFatalFailure()) return;
     ASSERT_EQ(xdotool({"mousemove", "1000", "1000"}), 0);
     auto saver = start("/s", true, {{"WIN16_SCALE", move.scale}});
