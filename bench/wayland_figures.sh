@@ -85,10 +85,11 @@ grep -o 'damage_buffer([0-9, ]*)' "$work/protocol" | tail -n 10 | tr -c '0-9\n' 
   awk '{ bytes += $3 * $4 * 4; ticks++ } END { if (ticks) printf "\nbuffer damage a tick: %d bytes (the last %d ticks; the output is %d bytes)\n", bytes / ticks, ticks, 1920 * 1080 * 4 }'
 
 # ---- the lock beside swaylock's ----
-# The moments of a traced start, in ms from the saver's exec: the guard's exec, the drawing
-# process's connection (the protocol log's first request, whose own clock is aligned on it), the
-# desktop's copy asked for and ready, the lock asked for and made, and the launcher told (the
-# pipe closed, from measure_lock).
+# The steps of a traced start, in ms, each from the end of the one before: the saver's exec to
+# the guard's, to the drawing process's connection (the protocol log's first request, whose own
+# clock is aligned on it), to the desktop's copy asked for, to the copy ready, to the lock asked
+# for, to the lock made, to the launcher told (the pipe closed, from measure_lock); then the
+# whole.
 phases() {
   awk -v told="$(awk '{ print $1 }' "$1/traced")" '
     FILENAME ~ /trace$/ && /execve\(.*tivoran-rav3/ && !start { start = $2 }
@@ -101,9 +102,10 @@ phases() {
     FILENAME ~ /protocol$/ && /lock_manager_v1@[0-9]*\.lock\(/ { lock = t }
     FILENAME ~ /protocol$/ && /session_lock_v1@[0-9]*\.locked/ { locked = t }
     END {
+      g = (guard - start) * 1000
       c = (connected - start) * 1000
-      printf "%.1f %.1f %.1f %.1f %.1f %.1f %.1f\n", (guard - start) * 1000, c, c + capture - registry,
-        c + ready - registry, c + lock - registry, c + locked - registry, told
+      printf "%.1f %.1f %.1f %.1f %.1f %.1f %.1f %.1f\n", g, c - g, capture - registry, ready - capture,
+        lock - ready, locked - lock, told - (c + locked - registry), told
     }' "$1/trace" "$1/protocol"
 }
 
@@ -154,14 +156,14 @@ for size in 1920x1080 3840x2160; do
   wait "$lock_sway" 2>/dev/null || true
 done
 echo
-echo "The saver's start, traced (strace, WAYLAND_DEBUG), in ms from its exec, median of $rounds:"
+echo "The saver's start, traced (strace, WAYLAND_DEBUG), step by step in ms, min/median of $rounds:"
 echo
-echo "| output | guard exec'd | drawing process connected | copy asked | copy ready | lock asked | locked | launcher told |"
-echo "|---|---:|---:|---:|---:|---:|---:|---:|"
+echo "| output | to the guard | to the connection | to the copy asked | to the copy ready | to the lock asked | to locked | to the launcher told | whole |"
+echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|"
 for size in 1920x1080 3840x2160; do
   printf '| %s |' "$size"
-  for column in 1 2 3 4 5 6 7; do
-    printf ' %s |' "$(awk -v c="$column" '{ print $c }' "$work/phases-$size" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')"
+  for column in 1 2 3 4 5 6 7 8; do
+    printf ' %s |' "$(awk -v c="$column" '{ print $c }' "$work/phases-$size" | sort -n | awk '{ v[NR] = $1 } END { print v[1] "/" v[int((NR + 1) / 2)] }')"
   done
   echo
 done
