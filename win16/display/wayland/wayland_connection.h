@@ -1,6 +1,6 @@
 // The connection to a Wayland compositor and the globals the platform uses from it: the
-// compositor, shared memory, the seat, the outputs as they come and go, and the protocols that
-// cover the screen (session lock, layer shell) or copy it (screencopy).
+// compositor and its subsurfaces, shared memory, the seat, the outputs as they come and go, and
+// the protocols that cover the screen (session lock, layer shell) or copy it (screencopy).
 #pragma once
 
 #include <wayland-client.h>
