@@ -13,6 +13,7 @@
 
 #include "support/case_name.h"
 #include "support/child_process.h"
+#include "support/child_processes.h"
 #include "support/placing_window_manager.h"
 #include "support/saver_dialogs.h"
 #include "support/screen_check.h"
@@ -286,6 +287,37 @@ INSTANTIATE_TEST_SUITE_P(
                       CoverAttack{"UnmapOverlay", {"windowunmap"}, true}, CoverAttack{"DestroyOverlay", {}, true},
                       CoverAttack{"DestroyScaledTwice", {}, false, 2}, CoverAttack{"DestroyOverlayScaledTwice", {}, true, 2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The drawing process ends on its window's destruction as soon as the guard learns of it: a
+// guard that finds both at once (held up here by SIGSTOP) makes the cover anew and starts a new
+// process without calling the end a failure.
+TEST_F(X11BinaryTest, ACoverDestroyedWhileTheGuardIsHeldUpIsMadeAnewWithoutAFailure) {
+    auto saver = start("/s", true);
+    ASSERT_TRUE(coveredWithin(10s)) << saver->errors();
+    const std::vector<pid_t> drawing = tivoran::test::childrenOf(saver->pid());
+    ASSERT_EQ(drawing.size(), 1u);
+    const auto state = [](pid_t pid) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t end = text.rfind(')');
+        return end == std::string::npos || end + 2 >= text.size() ? '?' : text[end + 2];
+    };
+    ASSERT_EQ(::kill(saver->pid(), SIGSTOP), 0);
+    XDestroyWindow(client->display(), client->coverWindow());
+    XSync(client->display(), False);
+    const bool ended = XClient::waitUntil([&] { return state(drawing[0]) == 'Z'; }, 5s);
+    ASSERT_EQ(::kill(saver->pid(), SIGCONT), 0);
+    ASSERT_TRUE(ended) << "the drawing process did not end on its window's destruction";
+    EXPECT_TRUE(XClient::waitUntil([&] {
+        const ::Window cover = client->coverWindow();
+        const std::vector<pid_t> now = tivoran::test::childrenOf(saver->pid());
+        return cover != None && client->geometry(cover) == Rect{0, 0, kWidth, kHeight} && now.size() == 1 &&
+               now[0] != drawing[0];
+    }, 5s)) << "the cover and a new drawing process came";
+    ASSERT_EQ(xdotool({"key", "a"}), 0);
+    EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
+    EXPECT_EQ(saver->errors(), "");
+}
 
 TEST_F(X11BinaryTest, AWindowAnotherClientRaisesAgainAndAgainNeverShowsOverTheSaver) {
     const Framebuffer desktop = testPattern(kWidth, kHeight, 5);

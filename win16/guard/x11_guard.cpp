@@ -62,6 +62,28 @@ int guardX11(int program, char* const* argv) {
 
     const Clock::time_point keyboardDeadline = Clock::now() + std::chrono::milliseconds(X11InputGrab::kDeadlineMs);
     bool running = false;  // the drawing process was started
+    // The server's events so far; true when one of them started a new drawing process.
+    const auto takeEvents = [&] {
+        bool restarted = false;
+        while (XPending(d) > 0) {
+            XEvent event;
+            XNextEvent(d, &event);
+            switch (cover->handle(event)) {
+            case GuardCover::Outcome::Handled: continue;
+            case GuardCover::Outcome::DrawingWindowRemade:
+            case GuardCover::Outcome::Resized:
+                if (running) supervisor.restartNow();
+                restarted = restarted || running;
+                continue;
+            case GuardCover::Outcome::NotMine: break;
+            }
+            // Input that another client sends never reaches the drawing process.
+            if (event.xany.send_event) continue;
+            if (std::optional<InputRecord> record = inputRecordOf(event)) supervisor.forward(*record);
+            if (event.type == MappingNotify) XRefreshKeyboardMapping(&event.xmapping);
+        }
+        return restarted;
+    };
     for (;;) {
         // Locked now: a launcher that waits for the command may go on once the drawing shows.
         if (grab.tryKeyboard() && !running) coverSignal.detach();
@@ -75,23 +97,7 @@ int guardX11(int program, char* const* argv) {
             running = true;
         }
         supervisor.restartIfDue();
-
-        while (XPending(d) > 0) {
-            XEvent event;
-            XNextEvent(d, &event);
-            switch (cover->handle(event)) {
-            case GuardCover::Outcome::Handled: continue;
-            case GuardCover::Outcome::DrawingWindowRemade:
-            case GuardCover::Outcome::Resized:
-                if (running) supervisor.restartNow();
-                continue;
-            case GuardCover::Outcome::NotMine: break;
-            }
-            // Input that another client sends never reaches the drawing process.
-            if (event.xany.send_event) continue;
-            if (std::optional<InputRecord> record = inputRecordOf(event)) supervisor.forward(*record);
-            if (event.type == MappingNotify) XRefreshKeyboardMapping(&event.xmapping);
-        }
+        takeEvents();
 
         int timeout = -1;
         if (!grab.active() || !grab.pointerHeld()) timeout = X11InputGrab::kRetryMs;
@@ -118,7 +124,10 @@ int guardX11(int program, char* const* argv) {
                 coverSignal.covered();
             }
         }
-        if (fds[3].revents & POLLIN) {
+        // A window destroyed under the drawing process may be what ended it, and the server
+        // told us before: then the process started for the window made anew replaced it, and
+        // its end is no failure.
+        if ((fds[3].revents & POLLIN) && !takeEvents()) {
             const Supervisor::End end = supervisor.reap();
             if (end.after == Supervisor::After::Unlock) return 0;
             if (end.after == Supervisor::After::End) return end.status;
