@@ -14,7 +14,7 @@ packages=(
   xvfb xdotool x11-apps x11-utils x11-xserver-utils openbox picom xserver-xephyr
   git python3 file man-db dpkg-dev desktop-file-utils lintian
   xscreensaver i3lock xsecurelock python3-xlib
-  debootstrap
+  weston debootstrap
   clang libclang-rt-dev
 )
 
