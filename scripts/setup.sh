@@ -41,7 +41,11 @@ missing() {
 
 if [ -n "$(missing)" ]; then
   sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null ||
+      { echo "setup: $(missing | wc -l) packages are missing, and installing them needs root: run this as root, or install sudo" >&2; exit 1; }
+    sudo=sudo
+  fi
   $sudo apt-get update -qq
   # Asked again: what the release has is known for sure only with fresh package lists.
   mapfile -t install < <(missing)
