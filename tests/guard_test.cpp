@@ -15,17 +15,13 @@
 #include <thread>
 
 #include "support/child_process.h"
-#include "support/temp_folder.h"
-#include "support/x_client.h"
-#include "support/xvfb.h"
+#include "support/x11_server_test.h"
 
 using tivoran::test::ChildProcess;
 using tivoran::test::pixelsShowingThrough;
-using tivoran::test::runToEnd;
-using tivoran::test::TempFolder;
 using tivoran::test::testPattern;
+using tivoran::test::X11ServerTest;
 using tivoran::test::XClient;
-using tivoran::test::Xvfb;
 using win16::Framebuffer;
 
 namespace {
@@ -35,7 +31,7 @@ using namespace std::chrono_literals;
 constexpr int kWidth = 320, kHeight = 240;
 constexpr std::uint32_t kDrawn = 0x00C000;  // what the stub fills its window with
 
-class GuardTest : public ::testing::Test {
+class GuardTest : public X11ServerTest {
 protected:
     void TearDown() override {
         if (program_ >= 0) ::close(program_);
@@ -44,11 +40,8 @@ protected:
     // `before` runs on the server before the guard starts.
     void start(bool composite, std::vector<std::string> stubArguments = {"", "secret"},
                const std::function<void()>& before = {}) {
-        if (!Xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed";
-        server = std::make_unique<Xvfb>(kWidth, kHeight, composite);
-        ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
-        client = std::make_unique<XClient>(server->name());
-        ASSERT_TRUE(client->connected());
+        startServer({kWidth, kHeight, composite});
+        if (HasFatalFailure() || IsSkipped()) return;
         client->paintRoot(desktop);
         if (before) before();
         program_ = ::open(TIVORAN_GUARD_STUB, O_PATH | O_CLOEXEC);
@@ -92,21 +85,7 @@ protected:
                 if (shown.at(x, y) != kDrawn) return false;
         return true;
     }
-    bool keyboardHeld() {
-        const int status =
-            XGrabKeyboard(client->display(), client->root(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
-        if (status == GrabSuccess) XUngrabKeyboard(client->display(), CurrentTime);
-        XSync(client->display(), False);
-        return status == AlreadyGrabbed;
-    }
-    bool pointerHeld() {
-        const int status = XGrabPointer(client->display(), client->root(), False, 0, GrabModeAsync, GrabModeAsync,
-                                        None, None, CurrentTime);
-        if (status == GrabSuccess) XUngrabPointer(client->display(), CurrentTime);
-        XSync(client->display(), False);
-        return status == AlreadyGrabbed;
-    }
-    void key(const std::string& name) { ASSERT_EQ(runToEnd({"xdotool", "key", name}, {{"DISPLAY", server->name()}}), 0); }
+    void key(const std::string& name) { ASSERT_EQ(xdotool({"key", name}), 0); }
 
     // Samples the screen and the keyboard for `span`: how often a desktop pixel showed or
     // another client got the keyboard.
@@ -114,7 +93,7 @@ protected:
         int found = 0;
         for (auto end = std::chrono::steady_clock::now() + span; std::chrono::steady_clock::now() < end;) {
             found += desktopPixels() > 0;
-            found += !keyboardHeld();
+            found += !client->keyboardHeld();
         }
         return found;
     }
@@ -123,15 +102,12 @@ protected:
     void theKeyStillOpensIt() {
         key("q");
         EXPECT_EQ(guard->waitFor(3s), 0) << guard->errors();
-        EXPECT_FALSE(keyboardHeld());
+        EXPECT_FALSE(client->keyboardHeld());
         EXPECT_EQ(client->coverWindow(), None);
     }
 
-    TempFolder folder;
     Framebuffer desktop = testPattern(kWidth, kHeight, 2);
     Framebuffer drawn = Framebuffer(kWidth, kHeight, kDrawn);
-    std::unique_ptr<Xvfb> server;
-    std::unique_ptr<XClient> client;
     std::unique_ptr<ChildProcess> guard;
 
 private:
@@ -148,8 +124,8 @@ TEST_P(GuardOnServerTest, TheDrawingCoversTheScreenAndItsEndAfterAWakeOpensTheLo
     ASSERT_TRUE(runsCover(1)) << guard->errors();
     EXPECT_EQ(linesStarting("start").back().find("desktop=yes") != std::string::npos, true);
     EXPECT_TRUE(XClient::waitUntil([&] { return showsTheDrawing(); }, 2s));
-    EXPECT_TRUE(keyboardHeld());
-    EXPECT_TRUE(pointerHeld());
+    EXPECT_TRUE(client->keyboardHeld());
+    EXPECT_TRUE(client->pointerHeld());
     theKeyStillOpensIt();
 }
 
@@ -166,7 +142,7 @@ TEST_P(GuardOnServerTest, ARefusalBeforeTheDrawingCoversEndsTheGuardWithItsStatu
     start(GetParam(), {"refuse"});
     if (HasFatalFailure() || IsSkipped()) return;
     EXPECT_EQ(guard->waitFor(3s), 5) << guard->errors();
-    EXPECT_FALSE(keyboardHeld());
+    EXPECT_FALSE(client->keyboardHeld());
     EXPECT_EQ(client->coverWindow(), None);
 }
 
@@ -197,10 +173,10 @@ TEST_P(GuardOnServerTest, APointerHeldByAnotherProgramAtTheStartIsTakenOnceItIsF
     if (HasFatalFailure() || IsSkipped()) return;
     ASSERT_TRUE(runsCover(1)) << guard->errors();
     EXPECT_TRUE(XClient::waitUntil([&] { return showsTheDrawing(); }, 2s)) << "covered while the pointer is taken";
-    EXPECT_TRUE(keyboardHeld());
+    EXPECT_TRUE(client->keyboardHeld());
     XUngrabPointer(holder->display(), CurrentTime);
     XSync(holder->display(), False);
-    EXPECT_TRUE(XClient::waitUntil([&] { return pointerHeld(); }, 1s)) << "taken as soon as it was released";
+    EXPECT_TRUE(XClient::waitUntil([&] { return client->pointerHeld(); }, 1s)) << "taken as soon as it was released";
     theKeyStillOpensIt();
 }
 
@@ -220,7 +196,7 @@ TEST_P(GuardOnServerTest, AKeyboardHeldByAnotherProgramForAMomentIsTakenOnceItIs
     XUngrabKeyboard(holder->display(), CurrentTime);
     XSync(holder->display(), False);
     ASSERT_TRUE(runsCover(1)) << guard->errors();
-    EXPECT_TRUE(keyboardHeld());
+    EXPECT_TRUE(client->keyboardHeld());
     theKeyStillOpensIt();
 }
 
@@ -294,7 +270,7 @@ TEST_F(GuardTest, AnEndWithZeroWithoutAWakeStartsTheDrawingAgain) {
     start(true, {"unwoken-once", "secret"});
     if (HasFatalFailure() || IsSkipped()) return;
     ASSERT_TRUE(runsCover(2)) << guard->errors();
-    EXPECT_TRUE(keyboardHeld());
+    EXPECT_TRUE(client->keyboardHeld());
     theKeyStillOpensIt();
 }
 
@@ -309,7 +285,7 @@ TEST_F(GuardTest, ADrawingThatKeepsFailingIsStartedAgainAfterLongerPausesAndSaid
     const std::string errors = guard->errors();
     EXPECT_NE(errors.find("keeps failing"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("keeps failing"), errors.rfind("keeps failing")) << errors;
-    EXPECT_TRUE(keyboardHeld());
+    EXPECT_TRUE(client->keyboardHeld());
     theKeyStillOpensIt();
 }
 
@@ -318,10 +294,10 @@ TEST_F(GuardTest, AScreenMadeSmallerWhileLockedIsCoveredAtItsNewSize) {
     start(true);
     if (HasFatalFailure() || IsSkipped()) return;
     ASSERT_TRUE(runsCover(1)) << guard->errors();
-    ASSERT_EQ(runToEnd({"xrandr", "--output", "screen", "--off", "--fb", "240x180"}, {{"DISPLAY", server->name()}}), 0);
+    ASSERT_EQ(xrandr({"--output", "screen", "--off", "--fb", "240x180"}), 0);
     ASSERT_TRUE(runsCover(2)) << "a drawing for the new size: " << guard->errors();
     EXPECT_EQ(linesStarting("size").back(), "size 240x180");
-    EXPECT_TRUE(keyboardHeld());
+    EXPECT_TRUE(client->keyboardHeld());
     theKeyStillOpensIt();
 }
 

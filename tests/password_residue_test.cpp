@@ -30,8 +30,7 @@
 #include "support/sway_test.h"
 #include "support/headless_sway.h"
 #include "support/temp_folder.h"
-#include "support/x_client.h"
-#include "support/xvfb.h"
+#include "support/x11_server_test.h"
 #include "win16/display/display.h"
 #include "win16/windows.h"
 
@@ -276,30 +275,20 @@ protected:
 };
 
 // On an X server, where the keys come through Xlib and the X11 keyboard.
-class X11Residue : public ::testing::Test, public DesktopResidue {
+class X11Residue : public X11ServerTest, public DesktopResidue {
 protected:
     void SetUp() override {
         if (::geteuid() != 0) GTEST_SKIP() << "reading a process that is not dumpable needs CAP_SYS_PTRACE";
         if (!Xvfb::installed() || !onPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
-        server = std::make_unique<Xvfb>(640, 480);
-        ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
-        client = std::make_unique<XClient>(server->name());
-        ASSERT_TRUE(client->connected());
+        startServer({640, 480});
+        if (HasFatalFailure() || IsSkipped()) return;
         client->paintRoot(win16::Framebuffer(640, 480, 0x000000));
         writeProfile();
     }
     std::map<std::string, std::string> desktopEnv() const override {
         return {{"WIN16_DISPLAY", "x11"}, {"DISPLAY", server->name()}};
     }
-    LockedScreen screen() override {
-        const std::map<std::string, std::string> env{{"DISPLAY", server->name()}};
-        return {[env](const std::string& k) { return runToEnd({"xdotool", "key", k}, env) == 0; },
-                [env](const std::string& t) { return runToEnd({"xdotool", "type", t}, env) == 0; },
-                [this] { return std::optional<win16::Framebuffer>(client->screen()); }};
-    }
-
-    std::unique_ptr<Xvfb> server;
-    std::unique_ptr<XClient> client;
+    LockedScreen screen() override { return lockedScreen(); }
 };
 
 TEST_F(X11Residue, NoTextTypedOnTheXKeyboardIsLeftInMemory) { expectNothingLeftAtExit(); }

@@ -3,14 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "support/child_process.h"
-#include "support/temp_folder.h"
-#include "support/x_client.h"
-#include "support/xvfb.h"
+#include "support/x11_server_test.h"
 
 using tivoran::test::ChildProcess;
-using tivoran::test::runToEnd;
 using tivoran::test::XClient;
-using tivoran::test::Xvfb;
 
 namespace {
 
@@ -20,26 +16,19 @@ constexpr std::uint32_t kFace = 0xC0C0C0;
 // The first arrow control within the dialog's window: 15 x 31 pixels at (155, 30).
 constexpr int kArrowX = 155, kArrowY = 30;
 
-TEST(X11ArrowDemo, AHeldArrowShowsInvertedUntilTheReleaseAndEscapeEndsTheDemo) {
-    if (!Xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed";
-    Xvfb server(320, 240);
-    ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
-    XClient client(server.name());
-    ASSERT_TRUE(client.connected());
-    tivoran::test::TempFolder folder;
-    ChildProcess demo({ARROW_DEMO_BINARY},
-                      {{"WIN16_DISPLAY", "x11"}, {"DISPLAY", server.name()}, {"WIN16_DIR", folder.path().string()}});
+using X11ArrowDemo = tivoran::test::X11ServerTest;
+
+TEST_F(X11ArrowDemo, AHeldArrowShowsInvertedUntilTheReleaseAndEscapeEndsTheDemo) {
+    startServer({320, 240});
+    if (HasFatalFailure() || IsSkipped()) return;
+    ChildProcess demo({ARROW_DEMO_BINARY}, programEnvironment());
     ::Window w = None;
-    ASSERT_TRUE(XClient::waitUntil([&] { return (w = client.windowNamed("Pfeile")) != None; })) << demo.errors();
-    auto xdotool = [&](std::vector<std::string> args) {
-        args.insert(args.begin(), "xdotool");
-        return runToEnd(args, {{"DISPLAY", server.name()}});
-    };
+    ASSERT_TRUE(XClient::waitUntil([&] { return (w = client->windowNamed("Pfeile")) != None; })) << demo.errors();
     // A corner pixel of the up arrow's half: the button face, inverted while held.
-    auto corner = [&] { return client.picture(w).at(kArrowX + 1, kArrowY + 1) & 0xFFFFFF; };
+    auto corner = [&] { return client->picture(w).at(kArrowX + 1, kArrowY + 1) & 0xFFFFFF; };
     ASSERT_TRUE(XClient::waitUntil([&] { return corner() == kFace; })) << "the arrow is drawn";
 
-    win16::Rect g = client.geometry(w);
+    win16::Rect g = client->geometry(w);
     ASSERT_EQ(xdotool({"mousemove", std::to_string(g.left + kArrowX + 7), std::to_string(g.top + kArrowY + 6),
                        "mousedown", "1"}),
               0);

@@ -16,22 +16,18 @@
 #include "support/screen_check.h"
 #include "support/sleep_lock.h"
 #include "support/stored_password.h"
-#include "support/temp_folder.h"
-#include "support/x_client.h"
+#include "support/x11_server_test.h"
 #include "support/x_request_log.h"
-#include "support/xvfb.h"
 
 using tivoran::test::ChildProcess;
 using tivoran::test::areaNotOf;
 using tivoran::test::countPixels;
-using tivoran::test::runToEnd;
 using tivoran::test::screenMatches;
 using tivoran::test::SleepLock;
-using tivoran::test::TempFolder;
 using tivoran::test::pixelsShowingThrough;
 using tivoran::test::testPattern;
+using tivoran::test::X11ServerTest;
 using tivoran::test::XClient;
-using tivoran::test::Xvfb;
 using win16::Framebuffer;
 using win16::Point;
 using win16::Rect;
@@ -42,14 +38,11 @@ using namespace std::chrono_literals;
 
 constexpr int kWidth = 640, kHeight = 480;
 
-class X11BinaryTest : public ::testing::Test {
+class X11BinaryTest : public X11ServerTest {
 protected:
     void SetUp() override {
-        if (!Xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed";
-        server = std::make_unique<Xvfb>(kWidth, kHeight);
-        ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
-        client = std::make_unique<XClient>(server->name());
-        ASSERT_TRUE(client->connected());
+        startServer({kWidth, kHeight});
+        if (HasFatalFailure() || IsSkipped()) return;
         // A slow clock and no intro: the screen keeps the desktop picture while a test looks.
         std::ofstream(folder / "control.ini") << "[Screen Saver.Tivoran Rav3]\nSpeed=60000\n"
                                                  "[Screen Saver.Tivoran]\nintroType=-3\n";
@@ -59,7 +52,7 @@ protected:
     // screen, as xss-lock asks, which coveredWithin() waits for.
     std::unique_ptr<ChildProcess> start(const std::string& argument, bool coverSignal = false,
                                         std::map<std::string, std::string> env = {}) {
-        env.insert({{"WIN16_DISPLAY", "x11"}, {"DISPLAY", server->name()}, {"WIN16_DIR", folder.path().string()}});
+        env.merge(programEnvironment());
         std::vector<int> inherit;
         if (coverSignal) sleepLock.addTo(env, inherit);
         auto child = std::make_unique<ChildProcess>(std::vector<std::string>{TIVORAN_BINARY, argument}, env, inherit);
@@ -103,14 +96,6 @@ protected:
         return at(upper) != bottomFirst.end() && at(lower) != bottomFirst.end() && at(upper) > at(lower);
     }
 
-    // A server of its own at another size than the others'.
-    void useServer(int width, int height, bool sharedMemory = true) {
-        client.reset();
-        server = std::make_unique<Xvfb>(width, height, true, true, sharedMemory);
-        ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
-        client = std::make_unique<XClient>(server->name());
-    }
-
     // The root's RESOURCE_MANAGER, as xrdb sets it; a program reads it when it connects.
     void setResources(const std::string& text) {
         XChangeProperty(client->display(), client->root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
@@ -121,18 +106,13 @@ protected:
     // A server of its own, 1280 x 480, with two monitors side by side: RIGHT (listed first, so
     // the saver's by default) and LEFT.
     void useTwoMonitors() {
-        useServer(1280, 480);
+        startServer({1280, 480});
         if (HasFatalFailure()) return;
         for (std::vector<std::string> monitor : {std::vector<std::string>{"RIGHT", "640/169x480/127+640+0", "screen"},
                                                  std::vector<std::string>{"LEFT", "640/169x480/127+0+0", "none"}}) {
-            monitor.insert(monitor.begin(), {"xrandr", "--setmonitor"});
-            ASSERT_EQ(runToEnd(monitor, {{"DISPLAY", server->name()}}), 0) << monitor[2];
+            monitor.insert(monitor.begin(), "--setmonitor");
+            ASSERT_EQ(xrandr(monitor), 0) << monitor[1];
         }
-    }
-
-    int xdotool(std::vector<std::string> args) {
-        args.insert(args.begin(), "xdotool");
-        return runToEnd(args, {{"DISPLAY", server->name()}});
     }
 
     // After a pointer move: the saver ends at once when the move `wakes` it, else only at a key.
@@ -144,9 +124,6 @@ protected:
         EXPECT_EQ(saver.waitFor(10s), 0) << saver.errors();
     }
 
-    TempFolder folder;
-    std::unique_ptr<Xvfb> server;
-    std::unique_ptr<XClient> client;
     SleepLock sleepLock;
 };
 
@@ -494,7 +471,7 @@ INSTANTIATE_TEST_SUITE_P(Table, X11ActivationReturnTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(X11BinaryTest, ScaledTwiceTheDialogIsTwiceItsSizeAndAClickAtTwiceAButtonsPlaceHitsIt) {
-    useServer(1600, 1200);  // a larger screen than the others': the dialog fits twice its size
+    startServer({1600, 1200});  // a larger screen than the others': the dialog fits twice its size
     if (HasFatalFailure()) return;
     auto dialog = start("/c", false, {{"WIN16_SCALE", "2"}});
     ::Window w = None;
@@ -752,7 +729,7 @@ protected:
 // the headless display's window tree shows them on a screen of 1920x1080 and of 3840x2160.
 TEST_P(X11ScaledSaverTest, ThePromptIsItsDialogSizeTimesTheScaleAndAClickOnItsOkActs) {
     const ScaleCase& c = GetParam();
-    useServer(kHighWidth, kHighHeight);
+    startServer({kHighWidth, kHighHeight});
     if (HasFatalFailure()) return;
     std::ofstream(folder / "control.ini") << "[Screen Saver.Tivoran Rav3]\nSpeed=60000\nPWProtected=1\n"
                                              "[Screen Saver.Tivoran]\nintroType=-3\n[ScreenSaver]\nPassword="
@@ -794,7 +771,7 @@ class X11ReducedDesktopTest : public X11BinaryTest, public ::testing::WithParamI
 // black.
 TEST_P(X11ReducedDesktopTest, TheDesktopPictureIsTheRealOneReducedAndEnlargedBack) {
     const ReducedDesktop& c = GetParam();
-    useServer(c.width, c.height, c.sharedMemory);
+    startServer({.width = c.width, .height = c.height, .sharedMemory = c.sharedMemory});
     if (HasFatalFailure()) return;
     const Framebuffer desktop = testPattern(c.width, c.height, 11);
     client->paintRoot(desktop);
@@ -823,7 +800,7 @@ class X11ScaledWakeTest : public X11BinaryTest, public ::testing::WithParamInter
 // More than 3 of the platform's pixels wake the saver: at scale 2 that is more than 6 X pixels.
 TEST_P(X11ScaledWakeTest, TheWakeDistanceIsCountedInThePlatformsPixels) {
     const ScaledMove& move = GetParam();
-    useServer(kHighWidth, kHighHeight);
+    startServer({kHighWidth, kHighHeight});
     if (HasFatalFailure()) return;
     ASSERT_EQ(xdotool({"mousemove", "1000", "1000"}), 0);
     auto saver = start("/s", true, {{"WIN16_SCALE", move.scale}});

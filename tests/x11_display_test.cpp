@@ -19,16 +19,14 @@
 #include "support/child_process.h"
 #include "support/drawn_damage.h"
 #include "support/stand_in_guard.h"
-#include "support/x_client.h"
-#include "support/xvfb.h"
+#include "support/x11_server_test.h"
 #include "win16/display/x11/x11_display.h"
 
 using tivoran::test::drawnDamage;
-using tivoran::test::runToEnd;
 using tivoran::test::testPattern;
 using tivoran::test::writtenBytes;
+using tivoran::test::X11ServerTest;
 using tivoran::test::XClient;
-using tivoran::test::Xvfb;
 using win16::Framebuffer;
 using win16::InputEvent;
 using win16::InputEvents;
@@ -69,15 +67,9 @@ std::string describe(const Rect& r) {
                                       std::to_string(r.right) + "," + std::to_string(r.bottom);
 }
 
-class X11DisplayTest : public ::testing::Test {
+class X11DisplayTest : public X11ServerTest {
 protected:
-    void SetUp() override {
-        if (!Xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed";
-        server = std::make_unique<Xvfb>(kWidth, kHeight);
-        ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
-        client = std::make_unique<XClient>(server->name());
-        ASSERT_TRUE(client->connected());
-    }
+    void SetUp() override { startServer({kWidth, kHeight}); }
 
     // As the platform makes the saver window: the saver window first, then the desktop under it.
     void cover(X11Display& d) {
@@ -108,11 +100,6 @@ protected:
         return open(options);
     }
 
-    int xdotool(std::vector<std::string> args) {
-        args.insert(args.begin(), "xdotool");
-        return runToEnd(args, {{"DISPLAY", server->name()}});
-    }
-
     // Waits on the display until `enough` holds for what arrived, for two seconds at most.
     InputEvents collect(X11Display& d, const std::function<bool(const InputEvents&)>& enough) {
         InputEvents events;
@@ -128,8 +115,6 @@ protected:
         while (d.now() < end) d.wait(end, ignored);
     }
 
-    std::unique_ptr<Xvfb> server;
-    std::unique_ptr<XClient> client;
     std::unique_ptr<tivoran::test::StandInGuard> guard;
     Framebuffer shown{1, 1};  // what showSaverWindow() presented, kept as the platform's screen is
 };
@@ -609,9 +594,8 @@ TEST_F(X11DisplayTest, TheSaverWindowShowsTheScreenEnlargedAndMapsThePointerBack
 
 // The server enlarges the screen; one that cannot shows it 1:1, in both modes.
 TEST_F(X11DisplayTest, WithoutRenderTheScreenIsTheMonitorAtAnyScale) {
-    client.reset();
-    server = std::make_unique<Xvfb>(kWidth, kHeight, true, false);
-    ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
+    startServer({.width = kWidth, .height = kHeight, .render = false});
+    if (HasFatalFailure()) return;
     X11Display::Options options;
     options.scale = 2;
     auto d = open(options);

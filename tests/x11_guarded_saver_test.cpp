@@ -12,18 +12,14 @@
 #include "support/screen_check.h"
 #include "support/sleep_lock.h"
 #include "support/stored_password.h"
-#include "support/temp_folder.h"
-#include "support/x_client.h"
-#include "support/xvfb.h"
+#include "support/x11_server_test.h"
 
 using tivoran::test::ChildProcess;
 using tivoran::test::childrenOf;
 using tivoran::test::countPixels;
-using tivoran::test::runToEnd;
 using tivoran::test::SleepLock;
-using tivoran::test::TempFolder;
+using tivoran::test::X11ServerTest;
 using tivoran::test::XClient;
-using tivoran::test::Xvfb;
 using win16::Framebuffer;
 
 namespace {
@@ -42,21 +38,17 @@ struct CrashCase {
     friend void PrintTo(const CrashCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class X11GuardedSaverTest : public ::testing::TestWithParam<CrashCase> {
+class X11GuardedSaverTest : public X11ServerTest, public ::testing::WithParamInterface<CrashCase> {
 protected:
     void SetUp() override {
-        if (!Xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed";
-        server = std::make_unique<Xvfb>(kWidth, kHeight);
-        ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
-        client = std::make_unique<XClient>(server->name());
-        ASSERT_TRUE(client->connected());
+        startServer({kWidth, kHeight});
+        if (HasFatalFailure() || IsSkipped()) return;
         client->paintRoot(Framebuffer(kWidth, kHeight, kDesktop));
         // Black at once, then the clock.
         std::ofstream(folder / "control.ini") << "[Screen Saver.Tivoran Rav3]\nPWProtected=1\n[Screen Saver.Tivoran]\n"
                                                  "introType=-2\n[ScreenSaver]\nPassword="
                                               << tivoran::test::storedForm("Geheim") << "\n";
-        std::map<std::string, std::string> env{
-            {"WIN16_DISPLAY", "x11"}, {"DISPLAY", server->name()}, {"WIN16_DIR", folder.path().string()}};
+        std::map<std::string, std::string> env = programEnvironment();
         std::vector<int> inherit;
         lock.addTo(env, inherit);
         saver = std::make_unique<ChildProcess>(std::vector<std::string>{TIVORAN_BINARY, "/s"}, env, inherit);
@@ -64,24 +56,13 @@ protected:
         ASSERT_TRUE(lock.closedWithin(10s)) << saver->errors();
     }
 
-    int xdotool(std::vector<std::string> args) {
-        args.insert(args.begin(), "xdotool");
-        return runToEnd(args, {{"DISPLAY", server->name()}});
-    }
     bool prompting() { return countPixels(client->screen(), kDialogFace) > 10000; }
-    bool keyboardHeld() {
-        const int status =
-            XGrabKeyboard(client->display(), client->root(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
-        if (status == GrabSuccess) XUngrabKeyboard(client->display(), CurrentTime);
-        XSync(client->display(), False);
-        return status == AlreadyGrabbed;
-    }
     // Samples of the screen and the keyboard for `span`: how many showed the desktop or let
     // another program have the keyboard.
     int breaches(std::chrono::milliseconds span) {
         int found = 0;
         for (auto end = std::chrono::steady_clock::now() + span; std::chrono::steady_clock::now() < end;)
-            found += (countPixels(client->screen(), kDesktop) > 0) + !keyboardHeld();
+            found += (countPixels(client->screen(), kDesktop) > 0) + !client->keyboardHeld();
         return found;
     }
     pid_t drawing() {
@@ -89,9 +70,6 @@ protected:
         return children.size() == 1 ? children.front() : -1;
     }
 
-    TempFolder folder;
-    std::unique_ptr<Xvfb> server;
-    std::unique_ptr<XClient> client;
     SleepLock lock;
     std::unique_ptr<ChildProcess> saver;
 };
@@ -123,7 +101,7 @@ TEST_P(X11GuardedSaverTest, ACrashShowsNothingAndThePasswordStillOpens) {
     ASSERT_EQ(xdotool({"type", "Geheim"}), 0);
     ASSERT_EQ(xdotool({"key", "Return"}), 0);
     EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
-    EXPECT_FALSE(keyboardHeld());
+    EXPECT_FALSE(client->keyboardHeld());
     EXPECT_EQ(client->coverWindow(), ::Window(None));
 }
 

@@ -8,18 +8,14 @@
 #include "support/child_process.h"
 #include "support/screen_check.h"
 #include "support/sleep_lock.h"
-#include "support/temp_folder.h"
-#include "support/x_client.h"
-#include "support/xvfb.h"
+#include "support/x11_server_test.h"
 
 using tivoran::test::areaNotOf;
 using tivoran::test::ChildProcess;
-using tivoran::test::runToEnd;
 using tivoran::test::SleepLock;
-using tivoran::test::TempFolder;
 using tivoran::test::testPattern;
+using tivoran::test::X11ServerTest;
 using tivoran::test::XClient;
-using tivoran::test::Xvfb;
 using win16::Framebuffer;
 using win16::Rect;
 
@@ -41,14 +37,11 @@ std::size_t differingPixelsOutside(const Framebuffer& a, const Framebuffer& b, c
     return n;
 }
 
-class X11HostWindowTest : public ::testing::Test {
+class X11HostWindowTest : public X11ServerTest {
 protected:
     void SetUp() override {
-        if (!Xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed";
-        server = std::make_unique<Xvfb>(kScreenWidth, kScreenHeight);
-        ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
-        client = std::make_unique<XClient>(server->name());
-        ASSERT_TRUE(client->connected());
+        startServer({kScreenWidth, kScreenHeight});
+        if (HasFatalFailure() || IsSkipped()) return;
         desktop = testPattern(kScreenWidth, kScreenHeight, 3);
         client->paintRoot(desktop);
         ::Display* d = client->display();
@@ -86,10 +79,8 @@ protected:
     // window, as xss-lock would, lets a test wait for that.
     std::unique_ptr<ChildProcess> start(const std::string& windowId) {
         sleepLock = std::make_unique<SleepLock>();
-        std::map<std::string, std::string> env{{"WIN16_DISPLAY", "x11"},
-                                               {"DISPLAY", server->name()},
-                                               {"WIN16_DIR", folder.path().string()},
-                                               {"XSCREENSAVER_WINDOW", windowId}};
+        std::map<std::string, std::string> env = programEnvironment();
+        env["XSCREENSAVER_WINDOW"] = windowId;
         std::vector<int> inherit;
         sleepLock->addTo(env, inherit);
         auto child = std::make_unique<ChildProcess>(std::vector<std::string>{TIVORAN_BINARY, "/s"}, env, inherit);
@@ -112,9 +103,6 @@ protected:
         return lit;
     }
 
-    TempFolder folder;
-    std::unique_ptr<Xvfb> server;
-    std::unique_ptr<XClient> client;
     Framebuffer desktop{1, 1};
     Framebuffer hostPicture{1, 1};
     ::Window host = None;
@@ -176,9 +164,7 @@ TEST_F(X11HostWindowTest, InputStaysWithTheOtherProgramsAndWakesNothing) {
     XSetInputFocus(d, host, RevertToParent, CurrentTime);
     XSync(d, False);
 
-    const std::map<std::string, std::string> env{{"DISPLAY", server->name()}};
-    ASSERT_EQ(runToEnd({"xdotool", "mousemove", "300", "300", "key", "a", "mousemove", "500", "400", "click", "1"}, env),
-              0);
+    ASSERT_EQ(xdotool({"mousemove", "300", "300", "key", "a", "mousemove", "500", "400", "click", "1"}), 0);
     int keys = 0, buttons = 0;
     XClient::waitUntil([&] {
         XSync(d, False);

@@ -11,9 +11,7 @@
 #include "support/password_attempts.h"
 #include "support/profile_damages.h"
 #include "support/sleep_lock.h"
-#include "support/temp_folder.h"
-#include "support/x_client.h"
-#include "support/xvfb.h"
+#include "support/x11_server_test.h"
 
 using namespace tivoran::test;
 
@@ -23,22 +21,22 @@ using namespace std::chrono_literals;
 
 constexpr int kWidth = 640, kHeight = 480;
 
-class X11SaverFixture {
+class X11SaverFixture : public X11ServerTest {
 protected:
-    bool startServer() {
-        if (!Xvfb::installed() || !onPath("xdotool")) return false;
-        server = std::make_unique<Xvfb>(kWidth, kHeight);
-        client = std::make_unique<XClient>(server->name());
+    // The server with a black desktop, and a protected control.ini; skipped without xdotool,
+    // which types at the saver.
+    void startDesktop() {
+        if (!Xvfb::installed() || !onPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+        startServer({kWidth, kHeight});
+        if (HasFatalFailure() || IsSkipped()) return;
         client->paintRoot(win16::Framebuffer(kWidth, kHeight, 0x000000));
         // A slow clock and no intro: nothing but the prompt draws on the black screen.
         std::ofstream(folder / "control.ini")
             << protectedSettings("Speed=60000\n") << "[Screen Saver.Tivoran]\nintroType=-3\n";
-        return true;
     }
 
     std::unique_ptr<ChildProcess> start(std::vector<std::string> argv = {TIVORAN_BINARY, "/s"}) {
-        std::map<std::string, std::string> env{
-            {"WIN16_DISPLAY", "x11"}, {"DISPLAY", server->name()}, {"WIN16_DIR", folder.path().string()}};
+        std::map<std::string, std::string> env = programEnvironment();
         std::vector<int> inherit;
         sleepLock.addTo(env, inherit);
         auto saver = std::make_unique<ChildProcess>(argv, env, inherit);
@@ -46,41 +44,33 @@ protected:
         return saver;
     }
 
-    LockedScreen screen() {
-        const std::map<std::string, std::string> env{{"DISPLAY", server->name()}};
-        return {[env](const std::string& k) { return runToEnd({"xdotool", "key", k}, env) == 0; },
-                [env](const std::string& t) { return runToEnd({"xdotool", "type", t}, env) == 0; },
-                [this] { return std::optional<win16::Framebuffer>(client->screen()); }};
-    }
-
-    TempFolder folder;
-    std::unique_ptr<Xvfb> server;
-    std::unique_ptr<XClient> client;
     SleepLock sleepLock;
 };
 
-class X11DamageTest : public X11SaverFixture, public ::testing::TestWithParam<ProfileDamage> {};
+class X11DamageTest : public X11SaverFixture, public ::testing::WithParamInterface<ProfileDamage> {};
 
 TEST_P(X11DamageTest, ThePromptComesAndOnlyThePasswordOfTheStartOpens) {
-    if (!startServer()) GTEST_SKIP() << "needs Xvfb and xdotool";
+    startDesktop();
+    if (HasFatalFailure() || IsSkipped()) return;
     auto saver = start();
     ASSERT_TRUE(sleepLock.closedWithin(10s)) << saver->errors();
     GetParam().apply(folder / "control.ini");
-    expectOnlyTheRightPasswordOpens(screen(), *saver, {GetParam().wrong, ""}, kStartPassword);
+    expectOnlyTheRightPasswordOpens(lockedScreen(), *saver, {GetParam().wrong, ""}, kStartPassword);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, X11DamageTest, ::testing::ValuesIn(profileDamages()), NamedCase{});
 
 // So few descriptors that control.ini may not open: the saver refuses in one line with 2 before
 // it covers the screen, or it runs protected; never does a key open it.
-class X11FewDescriptorsTest : public X11SaverFixture, public ::testing::TestWithParam<int> {};
+class X11FewDescriptorsTest : public X11SaverFixture, public ::testing::WithParamInterface<int> {};
 
 TEST_P(X11FewDescriptorsTest, TheSaverRefusesOrRunsProtected) {
 #if defined(__SANITIZE_ADDRESS__)
     // Their checks of memory take descriptors too: without one they report faults that are none.
     GTEST_SKIP() << "the sanitizers need descriptors of their own";
 #endif
-    if (!startServer()) GTEST_SKIP() << "needs Xvfb and xdotool";
+    startDesktop();
+    if (HasFatalFailure() || IsSkipped()) return;
     auto saver = start({"/usr/bin/prlimit", "--nofile=" + std::to_string(GetParam()), TIVORAN_BINARY, "/s"});
     // The descriptor that tells of the cover closes when the saver ends, too.
     const bool covered = sleepLock.closedWithin(3s);
@@ -91,7 +81,7 @@ TEST_P(X11FewDescriptorsTest, TheSaverRefusesOrRunsProtected) {
         EXPECT_EQ(client->coverWindow(), ::Window(None));
         return;
     }
-    expectOnlyTheRightPasswordOpens(screen(), *saver, {"falsch"}, kStartPassword);
+    expectOnlyTheRightPasswordOpens(lockedScreen(), *saver, {"falsch"}, kStartPassword);
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, X11FewDescriptorsTest, ::testing::Values(4, 5, 6, 7),

@@ -7,14 +7,12 @@
 
 #include "support/case_name.h"
 #include "support/child_process.h"
-#include "support/x_client.h"
-#include "support/xvfb.h"
+#include "support/x11_server_test.h"
 #include "win16/display/x11/x11_screen_layout.h"
 
-using tivoran::test::runToEnd;
+using tivoran::test::X11ServerTest;
 using tivoran::test::XClient;
 using tivoran::test::XServer;
-using tivoran::test::Xvfb;
 using win16::chooseMonitor;
 using win16::Rect;
 using win16::X11Monitor;
@@ -65,21 +63,9 @@ TEST(MonitorChoice, AnUnknownNameIsOneLineThatListsTheMonitors) {
     EXPECT_EQ(error, "WIN16_MONITOR: the X display has no monitor named 'VGA-1' (it has: DP-1, HDMI-1; or 'all')");
 }
 
-class X11ScreenLayoutTest : public ::testing::Test {
+class X11ScreenLayoutTest : public X11ServerTest {
 protected:
-    void SetUp() override {
-        if (!Xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed";
-        server = std::make_unique<Xvfb>(1280, 480);
-        ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
-        client = std::make_unique<XClient>(server->name());
-        ASSERT_TRUE(client->connected());
-    }
-    int xrandr(std::vector<std::string> args) {
-        args.insert(args.begin(), "xrandr");
-        return runToEnd(args, {{"DISPLAY", server->name()}});
-    }
-    std::unique_ptr<Xvfb> server;
-    std::unique_ptr<XClient> client;
+    void SetUp() override { startServer({1280, 480}); }
 };
 
 TEST_F(X11ScreenLayoutTest, ListsTheServersMonitorsInItsOrder) {

@@ -9,16 +9,13 @@
 #include "shell/procedures.h"
 #include "support/case_name.h"
 #include "support/stand_in_guard.h"
-#include "support/temp_folder.h"
-#include "support/x_client.h"
-#include "support/xvfb.h"
+#include "support/x11_server_test.h"
 #include "win16/display/x11/x11_display.h"
 #include "win16/task/platform.h"
 
 using tivoran::test::testPattern;
 using tivoran::test::writtenBytes;
-using tivoran::test::XClient;
-using tivoran::test::Xvfb;
+using tivoran::test::X11ServerTest;
 using win16::Framebuffer;
 using win16::X11Display;
 
@@ -58,38 +55,34 @@ struct Slide {
     WORD variant;
 };
 
-class X11SlidesTest : public ::testing::TestWithParam<Slide> {};
+class X11SlidesTest : public X11ServerTest, public ::testing::WithParamInterface<Slide> {};
 
 TEST_P(X11SlidesTest, TheServerShowsThePlatformsScreenAfterEachStep) {
-    if (!Xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed";
-    Xvfb server(kWidth, kHeight);
-    ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
-    XClient other(server.name());
-    ASSERT_TRUE(other.connected());
-    other.paintRoot(testPattern(kWidth, kHeight, 3));
-    tivoran::test::StandInGuard guard(server.name(), kWidth, kHeight);
+    startServer({kWidth, kHeight});
+    if (HasFatalFailure() || IsSkipped()) return;
+    client->paintRoot(testPattern(kWidth, kHeight, 3));
+    tivoran::test::StandInGuard guard(server->name(), kWidth, kHeight);
     ASSERT_TRUE(guard.ready());
     X11Display::Options options;
     options.sharedMemory = false;
     options.guard = guard.link();
     options.guardIds.window = guard.window();
     std::string error;
-    std::unique_ptr<X11Display> display = X11Display::open(server.name(), options, error);
+    std::unique_ptr<X11Display> display = X11Display::open(server->name(), options, error);
     ASSERT_TRUE(display) << error;
     ASSERT_FALSE(display->sharedMemory());
 
-    tivoran::test::TempFolder folder;
     win16::TaskImage image{noEntry, tivoranFiles(), tivoranProcedures()};
     win16::Platform platform(image, *display, {folder.path()});
     HWND hwnd = showSaverWindow();
     platform.present();
     win16::InputEvents events;
     IntroState = {IntroEffect(SlideDown + GetParam().variant), 1, 0, 0};
-    RECT client{};
-    GetClientRect(hwnd, &client);
+    RECT clientRect{};
+    GetClientRect(hwnd, &clientRect);
     for (int step = 1; step <= kSteps; ++step) {
         HDC hdc = GetDC(hwnd);
-        DrawSlideStep(GetParam().variant, client, hdc);
+        DrawSlideStep(GetParam().variant, clientRect, hdc);
         ReleaseDC(hwnd, hdc);
         const double before = writtenBytes();
         platform.present();
@@ -98,7 +91,7 @@ TEST_P(X11SlidesTest, TheServerShowsThePlatformsScreenAfterEachStep) {
         // The display answers what came meanwhile: NoExpose for each copy, Expose of the window.
         display->wait(display->now(), events);
         display->sync();
-        ASSERT_EQ(differingPixels(other.picture(display->coverWindow()), platform.screen()), 0u) << "step " << step;
+        ASSERT_EQ(differingPixels(client->picture(display->coverWindow()), platform.screen()), 0u) << "step " << step;
         EXPECT_LT(written, kWidth * kHeight * 4 / 8.0) << "step " << step << " sent its pixels";
     }
     EXPECT_TRUE(events.empty());

@@ -14,16 +14,14 @@
 #include "support/child_process.h"
 #include "support/child_processes.h"
 #include "support/screen_check.h"
-#include "support/temp_folder.h"
-#include "support/x_client.h"
-#include "support/xvfb.h"
+#include "support/x11_server_test.h"
 
 using tivoran::test::areaNotOf;
 using tivoran::test::ChildProcess;
 using tivoran::test::childrenOf;
 using tivoran::test::onPath;
 using tivoran::test::runToEnd;
-using tivoran::test::TempFolder;
+using tivoran::test::X11ServerTest;
 using tivoran::test::XClient;
 using tivoran::test::Xvfb;
 using win16::Rect;
@@ -50,7 +48,8 @@ bool saverRunsUnder(pid_t ancestor) {
     return false;
 }
 
-class XScreenSaverTest : public ::testing::Test {
+// The fixture's folder is XScreenSaver's HOME.
+class XScreenSaverTest : public X11ServerTest {
 protected:
     void SetUp() override {
         if (!Xvfb::installed() || !onPath("xscreensaver") || !onPath("xscreensaver-command"))
@@ -62,46 +61,41 @@ protected:
             if (runToEnd(asUser({"test", "-x", TIVORAN_BINARY}), {}) != 0)
                 GTEST_SKIP() << "the user nobody cannot run " << TIVORAN_BINARY;
         }
-        server = std::make_unique<Xvfb>(kWidth, kHeight);
-        ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
-        client = std::make_unique<XClient>(server->name());
-        ASSERT_TRUE(client->connected());
+        startServer({kWidth, kHeight});
+        if (HasFatalFailure() || IsSkipped()) return;
 
         // No fading, no lock, no splash: the one hack as soon as it is asked for.
-        std::ofstream(home / ".xscreensaver") << "mode: one\nselected: 0\ntimeout: 1:00:00\nlock: False\n"
+        std::ofstream(folder / ".xscreensaver") << "mode: one\nselected: 0\ntimeout: 1:00:00\nlock: False\n"
                                                  "splash: False\nfade: False\nunfade: False\n"
                                                  "programs: " << TIVORAN_BINARY << " /s \\n\\\n";
-        std::filesystem::create_directories(home / ".config/win16");
-        std::ofstream(home / ".config/win16/control.ini")
+        std::filesystem::create_directories(folder / ".config/win16");
+        std::ofstream(folder / ".config/win16/control.ini")
             << "[Screen Saver.Tivoran Rav3]\nFontHeight=-100\nFontWeight=700\nFontFaceName=Arial\n"
                "[Screen Saver.Tivoran]\nintroType=-2\n";
         if (user) {
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path())) {
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
                 EXPECT_EQ(::chown(entry.path().c_str(), *user, gid_t(-1)), 0);
             }
-            EXPECT_EQ(::chown(home.path().c_str(), *user, gid_t(-1)), 0);
+            EXPECT_EQ(::chown(folder.path().c_str(), *user, gid_t(-1)), 0);
         }
         daemon = std::make_unique<ChildProcess>(asUser({"xscreensaver", "-no-splash"}), environment());
     }
 
     std::vector<std::string> asUser(std::vector<std::string> command) const {
         if (!user) return command;
-        std::vector<std::string> wrapped{"runuser", "-u", "nobody", "--", "env", "HOME=" + home.path().string()};
+        std::vector<std::string> wrapped{"runuser", "-u", "nobody", "--", "env", "HOME=" + folder.path().string()};
         for (const auto& [name, value] : environment()) wrapped.push_back(name + "=" + value);
         wrapped.insert(wrapped.end(), command.begin(), command.end());
         return wrapped;
     }
     std::map<std::string, std::string> environment() const {
-        std::map<std::string, std::string> env{{"HOME", home.path().string()}};
+        std::map<std::string, std::string> env{{"HOME", folder.path().string()}};
         if (server) env["DISPLAY"] = server->name();
         return env;
     }
     int command(const std::string& what) { return runToEnd(asUser({"xscreensaver-command", what}), environment()); }
 
-    TempFolder home;
     std::optional<uid_t> user;
-    std::unique_ptr<Xvfb> server;
-    std::unique_ptr<XClient> client;
     std::unique_ptr<ChildProcess> daemon;
 };
 

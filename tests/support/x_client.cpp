@@ -186,6 +186,20 @@ std::vector<long> XClient::longProperty(::Window window, const char* property) {
     return values;
 }
 
+bool XClient::keyboardHeld() {
+    const int status = XGrabKeyboard(display_, root(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (status == GrabSuccess) XUngrabKeyboard(display_, CurrentTime);
+    XSync(display_, False);
+    return status == AlreadyGrabbed;
+}
+
+bool XClient::pointerHeld() {
+    const int status = XGrabPointer(display_, root(), False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    if (status == GrabSuccess) XUngrabPointer(display_, CurrentTime);
+    XSync(display_, False);
+    return status == AlreadyGrabbed;
+}
+
 KeyCode XClient::bindKey(KeySym lower, KeySym upper) {
     int low = 0, high = 0, perKey = 0;
     XDisplayKeycodes(display_, &low, &high);

@@ -56,6 +56,10 @@ public:
     std::string textProperty(::Window window, const char* property);
     std::vector<long> longProperty(::Window window, const char* property);
 
+    // Whether another client holds the keyboard (the pointer): a grab of this one's is refused.
+    bool keyboardHeld();
+    bool pointerHeld();
+
     // Puts the keysyms on a key the keyboard does not use yet, as a layout that has them does
     // (a German one for ä, say); 0 when no key is free.
     KeyCode bindKey(KeySym lower, KeySym upper);

@@ -28,10 +28,11 @@ XServer::XServer(std::vector<std::string> command, std::map<std::string, std::st
 XServer::~XServer() { stop(); }
 
 // -noreset: the root window keeps what a test painted on it when the last client leaves.
-Xvfb::Xvfb(int width, int height, bool composite, bool render, bool sharedMemory)
-    : XServer({"Xvfb", "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp",
-               "-noreset", composite ? "+extension" : "-extension", "Composite", render ? "+extension" : "-extension",
-               "RENDER", sharedMemory ? "+extension" : "-extension", "MIT-SHM"}) {}
+Xvfb::Xvfb(const XvfbOptions& o)
+    : XServer({"Xvfb", "-screen", "0", std::to_string(o.width) + "x" + std::to_string(o.height) + "x24", "-nolisten",
+               "tcp", "-noreset", o.composite ? "+extension" : "-extension", "Composite",
+               o.render ? "+extension" : "-extension", "RENDER", o.sharedMemory ? "+extension" : "-extension",
+               "MIT-SHM"}) {}
 
 void XServer::stop() {
     if (!server_) return;

@@ -27,14 +27,21 @@ private:
     std::string name_;
 };
 
+// The screen of an Xvfb and its extensions: `composite` false, a server without Composite, as
+// some remote ones are; `render` false, one without RENDER; `sharedMemory` false, one without
+// MIT-SHM, as a forwarded display is.
+struct XvfbOptions {
+    int width = 640;
+    int height = 480;
+    bool composite = true;
+    bool render = true;
+    bool sharedMemory = true;
+};
+
 class Xvfb : public XServer {
 public:
     static bool installed();
-    // `composite` false: a server without the Composite extension, as some remote ones are;
-    // `render` false: one without RENDER; `sharedMemory` false: one without MIT-SHM, as a
-    // forwarded display is.
-    explicit Xvfb(int width = 640, int height = 480, bool composite = true, bool render = true,
-                  bool sharedMemory = true);
+    explicit Xvfb(const XvfbOptions& options = {});
 };
 
 }  // namespace tivoran::test
