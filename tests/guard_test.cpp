@@ -289,6 +289,22 @@ TEST_F(GuardTest, ADrawingThatKeepsFailingIsStartedAgainAfterLongerPausesAndSaid
     theKeyStillOpensIt();
 }
 
+// As a Wayland drawing process does when its output changes size; the rule is the supervisor's,
+// the same for both guards.
+TEST_F(GuardTest, ADrawingThatHandsOverToANewScreenIsStartedAgainAtOnceAndCountsNoFailure) {
+    start(false);
+    if (HasFatalFailure() || IsSkipped()) return;
+    ASSERT_TRUE(runsCover(1)) << guard->errors();
+    key("n");
+    ASSERT_TRUE(runsCover(2)) << guard->errors();
+    EXPECT_EQ(guard->errors(), "");
+    // The crash after it is the first of a series: told, and its restart at once.
+    key("s");
+    ASSERT_TRUE(runsCover(3)) << guard->errors();
+    EXPECT_NE(guard->errors().find("starting it again"), std::string::npos) << guard->errors();
+    theKeyStillOpensIt();
+}
+
 TEST_F(GuardTest, AScreenMadeSmallerWhileLockedIsCoveredAtItsNewSize) {
     if (!tivoran::test::onPath("xrandr")) GTEST_SKIP() << "xrandr is not installed";
     start(true);

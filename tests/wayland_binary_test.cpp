@@ -19,14 +19,12 @@
 #include "support/headless_sway.h"
 #include "support/screen_check.h"
 #include "support/sleep_lock.h"
-#include "support/stored_password.h"
 #include "support/wait_until.h"
 #include "support/wayland_saver_test.h"
 
 using tivoran::test::ChildProcess;
 using tivoran::test::countPixels;
 using tivoran::test::HeadlessSway;
-using tivoran::test::storedForm;
 using win16::Framebuffer;
 
 namespace {
@@ -87,8 +85,7 @@ TEST_F(WaylandBinaryTest, AMoveOfTenPixelsWakesAndOneOfTwoDoesNot) {
 }
 
 TEST_F(WaylandBinaryTest, ProtectedOnlyTheRightPasswordUnlocks) {
-    writeSettings("PWProtected=1\n");
-    std::ofstream(folder / "control.ini", std::ios::app) << "[ScreenSaver]\nPassword=" << storedForm("Schl\xFCssel") << "\n";
+    writeProtectedSettings("Schl\xFCssel");
     auto saver = startLocked();
     ASSERT_TRUE(sway->key("space"));
     // The prompt's dialog face on the locked output, and still no desktop.
@@ -125,8 +122,7 @@ class WaylandEndTest : public WaylandBinaryTest, public ::testing::WithParamInte
 TEST_P(WaylandEndTest, TheSessionStaysLockedOnlyWhenAPasswordIsWanted) {
     const EndCase& c = GetParam();
     if (c.protectedByPassword) {
-        writeSettings("PWProtected=1\n");
-        std::ofstream(folder / "control.ini", std::ios::app) << "[ScreenSaver]\nPassword=" << storedForm("geheim") << "\n";
+        writeProtectedSettings();
     } else {
         writeSettings();
     }
@@ -174,8 +170,7 @@ class WaylandDrawingCrashTest : public WaylandBinaryTest, public ::testing::With
 
 TEST_P(WaylandDrawingCrashTest, TheSessionStaysLockedAndTheNewDrawingTakesThePassword) {
     const DrawingCrash& c = GetParam();
-    writeSettings("PWProtected=1\n");
-    std::ofstream(folder / "control.ini", std::ios::app) << "[ScreenSaver]\nPassword=" << storedForm("geheim") << "\n";
+    writeProtectedSettings();
     auto saver = startLocked();
     ASSERT_TRUE(noDesktop(shotWhen(noDesktop)));
     auto prompting = [](const Framebuffer& f) { return countPixels(f, 0xC0C0C0) > 10000; };

@@ -7,12 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
 
 #include "support/case_name.h"
 #include "support/process.h"
 #include "support/screen_check.h"
-#include "support/stored_password.h"
 #include "support/wayland_saver_test.h"
 
 using tivoran::test::countPixels;
@@ -66,13 +64,11 @@ TEST_P(WaylandBurstTest, TheSaverRunsOnAfterTheBurst) {
 #endif
     const BurstCase& c = GetParam();
     // A password, so that neither a key nor a move ends the run.
-    const std::string password = "PWProtected=1\n";
     if (c.moment == Moment::Intro) {
-        writeSettings(password, 2, 50);  // black squares, twenty a second
+        writeProtectedSettings("geheim", 2, 50);  // black squares, twenty a second
     } else {
-        writeSettings(password);
+        writeProtectedSettings();
     }
-    std::ofstream(folder / "control.ini", std::ios::app) << "[ScreenSaver]\nPassword=" << tivoran::test::storedForm("geheim") << "\n";
     startSway();
     if (!referenceSurvives()) GTEST_SKIP() << "the compositor dropped swaylock too: this machine is too busy for the burst";
     auto saver = startLocked();

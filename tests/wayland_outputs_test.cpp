@@ -1,12 +1,12 @@
-// The clock and the prompt follow the outputs: when the saver's output goes, onto another; an
-// output plugged in when none was left takes them (one plugged in beside the saver's is black:
-// wayland_binary_test).
+// The clock and the prompt follow the outputs: when the saver's output goes, onto another, where a
+// new mode then gives a new screen; an output plugged in when none was left takes them (one
+// plugged in beside the saver's is black: wayland_binary_test).
 #include <gtest/gtest.h>
 
-#include <fstream>
-
+#include "support/child_processes.h"
+#include "support/password_attempts.h"
 #include "support/screen_check.h"
-#include "support/stored_password.h"
+#include "support/wait_until.h"
 #include "support/wayland_saver_test.h"
 
 using tivoran::test::countPixels;
@@ -23,8 +23,7 @@ protected:
 };
 
 TEST_F(WaylandOutputsTest, TheSaversOutputUnpluggedTheClockAndThePromptGoToAnother) {
-    writeSettings("PWProtected=1\n");
-    std::ofstream(folder / "control.ini", std::ios::app) << "[ScreenSaver]\nPassword=" << tivoran::test::storedForm("geheim") << "\n";
+    writeProtectedSettings();
     startSway({HeadlessSway::Output{}, HeadlessSway::Output{800, 600}});
     auto saver = startLocked({{"WIN16_MONITOR", "HEADLESS-2"}});
     ASSERT_TRUE(clockOnBlack(shotWhen(clockOnBlack, "HEADLESS-2")));
@@ -36,6 +35,27 @@ TEST_F(WaylandOutputsTest, TheSaversOutputUnpluggedTheClockAndThePromptGoToAnoth
     ASSERT_TRUE(sway->type("geheim"));
     ASSERT_TRUE(sway->key("Return"));
     EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
+}
+
+// The new screen for the output left, though WIN16_MONITOR still names the one that went.
+TEST_F(WaylandOutputsTest, TheNamedOutputUnpluggedANewModeOfTheOneLeftGivesANewScreenThere) {
+    writeProtectedSettings();
+    startSway({HeadlessSway::Output{}, HeadlessSway::Output{800, 600}});
+    auto saver = startLocked({{"WIN16_MONITOR", "HEADLESS-2"}});
+    ASSERT_TRUE(clockOnBlack(shotWhen(clockOnBlack, "HEADLESS-2")));
+    ASSERT_TRUE(sway->swaymsg("output HEADLESS-2 unplug"));
+    ASSERT_TRUE(clockOnBlack(shotWhen(clockOnBlack, "HEADLESS-1")));
+    const std::vector<pid_t> drawing = tivoran::test::childrenOf(saver->pid());
+    ASSERT_TRUE(sway->swaymsg("output HEADLESS-1 resolution 1280x960"));
+    EXPECT_TRUE(tivoran::test::waitUntil([&] {
+        const std::vector<pid_t> now = tivoran::test::childrenOf(saver->pid());
+        return now.size() == 1 && now != drawing;
+    })) << "no new drawing process: " << saver->errors();
+    const Framebuffer s = shotWhen([](const Framebuffer& f) { return f.width() == 1280 && clockOnBlack(f); }, "HEADLESS-1");
+    EXPECT_TRUE(clockOnBlack(s)) << "no clock on the output left: " << saver->errors();
+    ASSERT_TRUE(tivoran::test::attempt(lockedScreen("HEADLESS-1"), "geheim")) << "no prompt: " << saver->errors();
+    EXPECT_EQ(saver->waitFor(10s), 0) << saver->errors();
+    EXPECT_EQ(saver->errors(), "");
 }
 
 TEST_F(WaylandOutputsTest, AnOutputPluggedInAfterTheLastWentTakesTheClock) {

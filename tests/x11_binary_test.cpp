@@ -13,6 +13,8 @@
 
 #include "support/case_name.h"
 #include "support/child_process.h"
+#include "support/placing_window_manager.h"
+#include "support/saver_dialogs.h"
 #include "support/screen_check.h"
 #include "support/sleep_lock.h"
 #include "support/stored_password.h"
@@ -469,6 +471,101 @@ INSTANTIATE_TEST_SUITE_P(Table, X11ActivationReturnTest,
                                            ReturnCase{"FontDialog", "alt+f", "Schriftart"},
                                            ReturnCase{"ChangePasswordDialog", "alt+s", "\u00c4ndere Kennwort..."}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// How many pixels of `screen` within `area` show `front` as it would lie at `at`, among those
+// where `front` differs from `behind` (lying at `behindAt`): what a window shows of another one
+// that is not there. The second count is of all such pixels.
+std::pair<std::size_t, std::size_t> pixelsShowingACopy(const Framebuffer& screen, const Rect& area,
+                                                       const Framebuffer& front, Point at, const Framebuffer& behind,
+                                                       Point behindAt) {
+    std::size_t copied = 0, distinct = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            const std::uint32_t wanted = front.at(x - at.x, y - at.y);
+            if (wanted == behind.at(x - behindAt.x, y - behindAt.y)) continue;
+            ++distinct;
+            copied += screen.at(x, y) == wanted;
+        }
+    return {copied, distinct};
+}
+
+// A window manager that centres every window once it is mapped, as the compositors behind
+// XWayland do, puts the change-password dialog elsewhere than the program asked: the program
+// moves it there, so the configuration dialog below shows itself where the program first had
+// the other dialog, not a second copy of it, and a click on the dialog hits what it shows.
+TEST_F(X11BinaryTest, UnderAWindowManagerThatPlacesWindowsItselfTheDialogBelowShowsOnlyItself) {
+    tivoran::test::PlacingWindowManager manager(server->name());
+    ASSERT_TRUE(manager.ready());
+    std::ofstream(folder / "control.ini") << "[Screen Saver.Tivoran Rav3]\nPWProtected=1\n";
+    auto dialog = start("/c");
+    ::Window config = None, change = None;
+    ASSERT_TRUE(XClient::waitUntil([&] { return (config = client->windowNamed("Tivoran: Rav 3")) != None; }))
+        << dialog->errors();
+    ASSERT_TRUE(XClient::waitUntil([&] { return client->focus() == config; }));
+    const Framebuffer configAlone = client->picture(config);
+    const Rect configPlace = client->geometry(config);
+
+    ASSERT_EQ(xdotool({"key", "alt+s"}), 0);
+    ASSERT_TRUE(XClient::waitUntil([&] { return (change = client->windowNamed("\u00c4ndere Kennwort...")) != None; }))
+        << dialog->errors();
+    ASSERT_TRUE(XClient::waitUntil([&] { return client->focus() == change; }));
+    const std::optional<Rect> asked = manager.askedFor(change);
+    ASSERT_TRUE(asked);
+    const Rect shown = client->geometry(change);
+    ASSERT_NE((Point{asked->left, asked->top}), (Point{shown.left, shown.top})) << "the manager placed it itself";
+
+    // Where the program had the dialog and the manager did not put it, inside the frame of the
+    // configuration dialog.
+    Rect area = asked->intersect(Rect{configPlace.left + 8, configPlace.top + 8, configPlace.right - 8,
+                                      configPlace.bottom - 8});
+    area = shown.top > asked->top ? Rect{area.left, area.top, area.right, std::min(area.bottom, shown.top)}
+                                  : Rect{area.left, std::max(area.top, shown.bottom), area.right, area.bottom};
+    std::pair<std::size_t, std::size_t> copy;
+    XClient::waitUntil([&] {
+        copy = pixelsShowingACopy(client->screen(), area, client->picture(change), {asked->left, asked->top},
+                                  configAlone, {configPlace.left, configPlace.top});
+        return copy.first < copy.second / 20;
+    }, 5s);
+    ASSERT_GT(copy.second, 1000u) << "the copy would show in " << area.width() << "x" << area.height() << " pixels";
+    EXPECT_LT(copy.first, copy.second / 20) << "of " << copy.second << " pixels where a copy would show, "
+                                            << copy.first << " show it";
+    EXPECT_EQ(client->geometry(change), shown) << "no move went back to the manager";
+
+    const tivoran::test::DialogLayout& layout = tivoran::test::saverDialogLayout(2000);
+    const Rect abbruch = layout.item(IDCANCEL);
+    const int x = shown.left + (abbruch.left + abbruch.right) / 2 - layout.window.left;
+    const int y = shown.top + (abbruch.top + abbruch.bottom) / 2 - layout.window.top;
+    ASSERT_EQ(xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"}), 0);
+    EXPECT_TRUE(XClient::waitUntil([&] { return client->windowNamed("\u00c4ndere Kennwort...") == None; }))
+        << "the click on Abbruch closed the dialog";
+    ASSERT_EQ(xdotool({"key", "Escape"}), 0);
+    EXPECT_EQ(dialog->waitFor(10s), 1) << dialog->errors();
+    EXPECT_EQ(dialog->errors(), "");
+}
+
+// A menu is no window for the manager to place: the system menu opens under its box, not in the
+// middle of the screen.
+TEST_F(X11BinaryTest, UnderAWindowManagerThatPlacesWindowsItselfTheSystemMenuOpensUnderItsBox) {
+    tivoran::test::PlacingWindowManager manager(server->name());
+    ASSERT_TRUE(manager.ready());
+    auto dialog = start("/c");
+    ::Window config = None;
+    ASSERT_TRUE(XClient::waitUntil([&] { return (config = client->windowNamed("Tivoran: Rav 3")) != None; }))
+        << dialog->errors();
+    ASSERT_TRUE(XClient::waitUntil([&] { return client->focus() == config; }));
+    ASSERT_EQ(xdotool({"key", "alt+space"}), 0);
+    std::vector<::Window> shown;
+    ASSERT_TRUE(XClient::waitUntil([&] { return (shown = client->shownWindows()).size() == 2; })) << dialog->errors();
+    const Rect menu = client->geometry(shown.back()), below = client->geometry(config);
+    EXPECT_GE(menu.left, below.left);
+    EXPECT_GE(menu.top, below.top);
+    EXPECT_LT(menu.left - below.left, 40) << "the menu opened away from its box";
+    EXPECT_LT(menu.top - below.top, 40) << "the menu opened away from its box";
+    ASSERT_EQ(xdotool({"key", "Escape"}), 0);
+    ASSERT_TRUE(XClient::waitUntil([&] { return client->shownWindows().size() == 1; }));
+    ASSERT_EQ(xdotool({"key", "Escape"}), 0);
+    EXPECT_EQ(dialog->waitFor(10s), 1) << dialog->errors();
+}
 
 TEST_F(X11BinaryTest, ScaledTwiceTheDialogIsTwiceItsSizeAndAClickAtTwiceAButtonsPlaceHitsIt) {
     startServer({1600, 1200});  // a larger screen than the others': the dialog fits twice its size

@@ -20,6 +20,7 @@
 #include "support/drawn_damage.h"
 #include "support/stand_in_guard.h"
 #include "support/x11_server_test.h"
+#include "support/x_request_log.h"
 #include "win16/display/x11/x11_display.h"
 
 using tivoran::test::drawnDamage;
@@ -457,6 +458,25 @@ TEST_F(X11DisplayTest, TopLevelWindowsAreUndecoratedNamedTransientWindowsAtTheir
     EXPECT_EQ(client->shownWindows(), std::vector<::Window>{owner});
 }
 
+TEST_F(X11DisplayTest, APopupIsAnOverrideRedirectMenuAtItsPlace) {
+    auto d = open();
+    ASSERT_TRUE(d);
+    TopLevelInfo menu = dialog(0x28, {40, 60, 140, 100}, "", 0x20);
+    menu.popup = true;
+    d->topLevelsChanged({menu, dialog(0x20, {30, 40, 230, 140}, "Owner", 0, true)});
+    d->sync();
+    const auto type = [&](WORD handle) { return client->longProperty(d->windowOf(handle), "_NET_WM_WINDOW_TYPE"); };
+    const auto atom = [&](const char* name) { return std::vector<long>{long(XInternAtom(client->display(), name, False))}; };
+    for (WORD handle : {WORD(0x20), WORD(0x28)}) {
+        XWindowAttributes a{};
+        XGetWindowAttributes(client->display(), d->windowOf(handle), &a);
+        EXPECT_EQ(bool(a.override_redirect), handle == 0x28) << "window " << handle;
+    }
+    EXPECT_EQ(type(0x28), atom("_NET_WM_WINDOW_TYPE_POPUP_MENU"));
+    EXPECT_EQ(type(0x20), atom("_NET_WM_WINDOW_TYPE_DIALOG"));
+    EXPECT_EQ(client->geometry(d->windowOf(0x28)), (Rect{40, 60, 140, 100}));
+}
+
 // The kinds of the focus events among `events`, in order.
 std::vector<InputEvent::Kind> focusEvents(const InputEvents& events) {
     std::vector<InputEvent::Kind> kinds;
@@ -624,31 +644,116 @@ TEST_F(X11DisplayTest, ClosingAWindowFromOutsideAsksTheProgramToCloseIt) {
     EXPECT_EQ(events[0].window, 0x20);
 }
 
-TEST_F(X11DisplayTest, PointerInAWindowCountsFromItsRectangleWhereverItWasPut) {
+// Where the display told the program to move its windows to, in order.
+std::vector<Point> moves(const InputEvents& events, WORD handle) {
+    std::vector<Point> to;
+    for (const InputEvent& e : events)
+        if (e.kind == InputEvent::Kind::Moved && e.window == handle) to.push_back(e.pos);
+    return to;
+}
+
+struct PutElsewhere {
+    const char* name;
+    int scale;
+    // What happens to the window (at 30,40, 100 by 60 screen pixels) after it is shown.
+    std::function<void(XClient&, X11Display&, ::Window)> put;
+    std::vector<Point> movedTo;  // where the program is told the window went
+};
+
+void PrintTo(const PutElsewhere& c, std::ostream* os) { *os << c.name; }
+
+class X11PutElsewhereTest : public X11DisplayTest, public ::testing::WithParamInterface<PutElsewhere> {};
+
+TEST_P(X11PutElsewhereTest, TheProgramMovesTheWindowWhereItShows) {
+    const PutElsewhere& c = GetParam();
+    X11Display::Options options;
+    options.scale = c.scale;
+    auto d = open(options);
+    ASSERT_TRUE(d);
+    d->topLevelsChanged({dialog(0x20, {30, 40, 130, 100}, "A", 0, true)});
+    settle(*d);
+    c.put(*client, *d, d->windowOf(0x20));
+    XSync(client->display(), False);
+    InputEvents events;
+    const std::uint64_t end = d->now() + 300;
+    while (d->now() < end) d->wait(end, events);
+    EXPECT_EQ(moves(events, 0x20), c.movedTo);
+}
+
+void moveTo(XClient& client, ::Window w, int x, int y) { XMoveWindow(client.display(), w, x, y); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, X11PutElsewhereTest,
+    ::testing::Values(
+        PutElsewhere{"ByAnotherClient", 1, [](XClient& c, X11Display&, ::Window w) { moveTo(c, w, 100, 120); },
+                     {{100, 120}}},
+        PutElsewhere{"PartlyOffTheScreenItIsKeptOnIt", 1,
+                     [](XClient& c, X11Display&, ::Window w) { moveTo(c, w, 300, -20); }, {{220, 0}}},
+        PutElsewhere{"ScaledAtTheScreenPixelUnderItsCorner", 2,
+                     [](XClient& c, X11Display&, ::Window w) { moveTo(c, w, 101, 41); }, {{50, 20}}},
+        // Inside a frame the window's own notices count from the frame; the manager's, sent as
+        // ICCCM asks, from the root.
+        PutElsewhere{"InAFrameByTheManagersNoticeAlone", 1,
+                     [](XClient& c, X11Display&, ::Window w) {
+                         ::Display* x = c.display();
+                         ::Window frame = XCreateSimpleWindow(x, c.root(), 50, 60, 100, 60, 0, 0, 0);
+                         XMapWindow(x, frame);
+                         XReparentWindow(x, w, frame, 0, 0);
+                         moveTo(c, w, 5, 5);
+                         XEvent notice{};
+                         notice.xconfigure.type = ConfigureNotify;
+                         notice.xconfigure.event = notice.xconfigure.window = w;
+                         notice.xconfigure.x = 55, notice.xconfigure.y = 65;
+                         notice.xconfigure.width = 100, notice.xconfigure.height = 60;
+                         XSendEvent(x, w, False, StructureNotifyMask, &notice);
+                     },
+                     {{55, 65}}},
+        // Its own moves come back as notices too, each after the last request, as they were
+        // asked: none of them moves the window again.
+        PutElsewhere{"ItsOwnMovesInARow", 1,
+                     [](XClient&, X11Display& d, ::Window) {
+                         d.topLevelsChanged({dialog(0x20, {60, 40, 160, 100}, "A", 0, true)});
+                         d.topLevelsChanged({dialog(0x20, {90, 40, 190, 100}, "A", 0, true)});
+                         d.sync();
+                     },
+                     {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(X11DisplayTest, PointerInAWindowPutElsewhereCountsFromWhereItShows) {
+    tivoran::test::XRequestLog configures(server->name(), tivoran::test::XRequestLog::kConfigureWindow);
+    ASSERT_TRUE(configures.logging()) << "the X server records no requests";
     auto d = open();
     ASSERT_TRUE(d);
     d->topLevelsChanged({dialog(0x20, {30, 40, 130, 100}, "A", 0, true)});
     d->sync();
-    // A window manager may put the window elsewhere: the pixel under the pointer is still the
-    // screen's pixel at the window's own rectangle.
     XMoveWindow(client->display(), d->windowOf(0x20), 100, 120);
     XSync(client->display(), False);
     ASSERT_EQ(xdotool({"mousemove", "110", "125", "click", "1"}), 0);
     InputEvents events = collect(*d, [](const InputEvents& e) {
         return !e.empty() && e.back().kind == InputEvent::Kind::ButtonUp;
     });
+    EXPECT_EQ(moves(events, 0x20), std::vector<Point>{(Point{100, 120})});
     auto down = std::find_if(events.begin(), events.end(),
                              [](const InputEvent& i) { return i.kind == InputEvent::Kind::ButtonDown; });
     ASSERT_NE(down, events.end());
-    EXPECT_EQ(down->pos, (Point{40, 45}));
+    EXPECT_EQ(down->pos, (Point{110, 125}));
     EXPECT_EQ(down->button, win16::MouseButton::Left);
+    // The program moves it there, and no request to move it goes back.
+    const auto asked = [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the record comes on its own connection
+        return configures.times().size();
+    };
+    const std::size_t before = asked();
+    d->topLevelsChanged({dialog(0x20, {100, 120, 200, 180}, "A", 0, true)});
+    d->sync();
+    EXPECT_EQ(asked(), before);
 }
 
 TEST_F(X11DisplayTest, PointerEventsMadeBeforeAMoveBelongToTheOldPlace) {
     std::string error;
     auto connection = win16::X11Connection::open(server->name(), error);
     ASSERT_TRUE(connection) << error;
-    win16::X11TopLevelWindow w(*connection, {{0, 0, kWidth, kHeight}, 1});
+    win16::X11TopLevelWindow w(*connection, {{0, 0, kWidth, kHeight}, 1}, false);
     w.update(dialog(0x20, {10, 20, 110, 120}, "A"), None);
     // An event carries the serial of the last request the server had done when it made it.
     const unsigned long beforeTheMove = NextRequest(connection->display()) - 1;

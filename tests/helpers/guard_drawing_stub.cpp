@@ -1,6 +1,6 @@
 // A drawing process for the guard's tests: it fills the window the guard gives it with one
 // colour (again at each exposure), says it covers, and obeys the keys the guard hands on: q ends it with 0, s, a and k
-// crash it (SIGSEGV, SIGABRT, SIGKILL), e ends it with 3. What it saw goes to the log
+// crash it (SIGSEGV, SIGABRT, SIGKILL), e ends it with 3, n hands over to a new screen (and ends with 2). What it saw goes to the log
 // $STUB_FOLDER/log, one line each (an "input" line for each input record), so that a test can
 // follow its runs.
 //   guard_drawing_stub [refuse | unwoken-once] [SETTINGS]
@@ -107,6 +107,9 @@ int main(int argc, char** argv) {
         switch (text[0]) {
         case 'q': return end(0);
         case 'e': return end(3);
+        case 'n':
+            sendKind(socket, RecordKind::NewScreen);
+            return end(2);
         case 's': std::raise(SIGSEGV); break;
         case 'a': std::abort();
         case 'k': std::raise(SIGKILL); break;

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "support/screen_check.h"
+#include "support/stored_password.h"
 
 namespace tivoran::test {
 
@@ -13,6 +14,11 @@ using namespace std::chrono_literals;
 void WaylandSaverTest::writeSettings(const std::string& extra, int introType, int speed) {
     std::ofstream(folder / "control.ini") << "[Screen Saver.Tivoran Rav3]\nSpeed=" << speed << "\nFontHeight=-100\n"
                                           << extra << "[Screen Saver.Tivoran]\nintroType=" << introType << "\n";
+}
+
+void WaylandSaverTest::writeProtectedSettings(const std::string& password, int introType, int speed) {
+    writeSettings("PWProtected=1\n", introType, speed);
+    std::ofstream(folder / "control.ini", std::ios::app) << "[ScreenSaver]\nPassword=" << storedForm(password) << "\n";
 }
 
 void WaylandSaverTest::startSway(std::vector<HeadlessSway::Output> outputs) {
@@ -43,6 +49,11 @@ win16::Framebuffer WaylandSaverTest::shot(const std::string& output) {
     std::optional<win16::Framebuffer> s = sway->screenshot(output);
     EXPECT_TRUE(s) << "grim failed";
     return s ? std::move(*s) : win16::Framebuffer(1, 1, 0xFFFFFF);
+}
+
+LockedScreen WaylandSaverTest::lockedScreen(const std::string& output) {
+    return {[this](const std::string& k) { return sway->key(k); }, [this](const std::string& t) { return sway->type(t); },
+            [this, output] { return sway->screenshot(output); }};
 }
 
 win16::Framebuffer WaylandSaverTest::shotWhen(const std::function<bool(const win16::Framebuffer&)>& wanted,

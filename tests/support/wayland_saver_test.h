@@ -11,6 +11,7 @@
 
 #include "support/child_process.h"
 #include "support/headless_sway.h"
+#include "support/password_attempts.h"
 #include "support/sleep_lock.h"
 #include "support/sway_test.h"
 
@@ -22,6 +23,8 @@ protected:
 
     // The black screen at once and the clock a tick later, unless a test asks for an intro.
     void writeSettings(const std::string& extra = "", int introType = -2, int speed = 100);
+    // The same with password protection on, `password` the one that opens.
+    void writeProtectedSettings(const std::string& password = "geheim", int introType = -2, int speed = 100);
     void startSway(std::vector<HeadlessSway::Output> outputs = {HeadlessSway::Output{}});
 
     // The saver as a launcher starts it, with the descriptor xss-lock would hand it, which the
@@ -30,6 +33,8 @@ protected:
     std::unique_ptr<ChildProcess> startLocked(std::map<std::string, std::string> env = {});
 
     win16::Framebuffer shot(const std::string& output = "");
+    // The user at the locked screen: the tools' keys and text, the output's picture.
+    LockedScreen lockedScreen(const std::string& output = "");
     // What the output shows once drawing has settled after an event: the compositor draws a
     // frame after it has the client's, so a few tries pass where one might be early.
     win16::Framebuffer shotWhen(const std::function<bool(const win16::Framebuffer&)>& wanted,

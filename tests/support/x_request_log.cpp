@@ -6,6 +6,7 @@
 namespace tivoran::test {
 
 const int XRequestLog::kGrabKeyboard = X_GrabKeyboard;
+const int XRequestLog::kConfigureWindow = X_ConfigureWindow;
 
 XRequestLog::XRequestLog(const std::string& display, int majorOpcode) {
     control_ = XOpenDisplay(display.c_str());

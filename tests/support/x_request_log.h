@@ -17,6 +17,7 @@ class XRequestLog {
 public:
     // The core requests' numbers (<X11/Xproto.h>, which clashes with the platform's BOOL).
     static const int kGrabKeyboard;
+    static const int kConfigureWindow;
 
     XRequestLog(const std::string& display, int majorOpcode);
     ~XRequestLog();

@@ -23,15 +23,19 @@ struct InputEvent {
     // manager's close button); it acts like the system menu's Close. Wheel: the mouse wheel
     // turned by `notches` where the pointer is (positive: away from the user, up). FocusLeft,
     // FocusReturned: the keyboard focus went to another program, and came back to one of the
-    // program's windows.
-    enum class Kind { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp, CloseRequest, Wheel, FocusLeft, FocusReturned };
+    // program's windows. Moved: a window manager put top-level `window` elsewhere than the
+    // program asked, its corner at `pos`; the program moves it there, so that the screen has
+    // the windows where they show.
+    enum class Kind {
+        KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp, CloseRequest, Wheel, FocusLeft, FocusReturned, Moved
+    };
     Kind kind = Kind::MouseMove;
     BYTE vk = 0;         // keys: the platform's virtual-key code
     BYTE character = 0;  // keys: the ANSI character the key types with the current modifiers, 0 if none
     bool alt = false;    // keys: Alt is held (a system key)
-    Point pos;           // mouse: screen pixels
+    Point pos;           // mouse, moves: screen pixels
     MouseButton button = MouseButton::Left;
-    WORD window = 0;     // close requests: the top-level window
+    WORD window = 0;     // close requests, moves: the top-level window
     int notches = 0;     // the wheel
 
     static InputEvent key(Kind k, BYTE vk, BYTE character, bool alt) {
@@ -52,6 +56,11 @@ struct InputEvent {
     static InputEvent closeRequest(WORD window) {
         InputEvent e;
         e.kind = Kind::CloseRequest, e.window = window;
+        return e;
+    }
+    static InputEvent moved(WORD window, Point to) {
+        InputEvent e;
+        e.kind = Kind::Moved, e.window = window, e.pos = to;
         return e;
     }
     static InputEvent focus(Kind k) {
@@ -81,6 +90,7 @@ struct TopLevelInfo {
     bool visible = false;
     bool active = false;
     WORD owner = 0;
+    bool popup = false;   // no caption: a menu or a dropped list, which lies where the program puts it
 };
 
 class Display {

@@ -71,6 +71,11 @@ void GuardLink::covers() {
     ::send(fd_, record.data(), record.size(), MSG_NOSIGNAL);
 }
 
+bool GuardLink::newScreen() {
+    const RecordKind kind = RecordKind::NewScreen;
+    return ::send(fd_, &kind, sizeof kind, MSG_NOSIGNAL) == ssize_t(sizeof kind);
+}
+
 bool GuardLink::receive(std::vector<InputRecord>& records) {
     while (next()) {
         const RecordKind k = kind();

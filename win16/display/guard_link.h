@@ -1,6 +1,7 @@
 // The drawing process's end of its guard's socket (WIN16_GUARD_FD): it says when its saver
-// window shows and what settings opened the lock, takes the settings a restarted process must
-// use, and reads the input of the guard's grabs.
+// window shows and what settings opened the lock, and when it ends for a screen of another
+// size; takes the settings a restarted process must use, and reads the input of the guard's
+// grabs.
 #pragma once
 
 #include <functional>
@@ -34,6 +35,9 @@ public:
     // once, with the settings.
     void covers();
     bool told() const { return told_; }
+    // Its screen's output has another size: the guard is to start a new process at once when
+    // this one ends. False when the guard is gone and nobody would.
+    bool newScreen();
     // The records that have come (input, Terminate), appended; false once the guard is gone.
     bool receive(std::vector<guard::InputRecord>& records);
 

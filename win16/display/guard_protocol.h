@@ -20,6 +20,8 @@ enum class RecordKind : std::uint32_t {
     // Drawing process to guard.
     Covers = 1,    // its saver window shows: from now on its death is a crash
     Settings = 2,  // also guard to drawing process: the bytes that decide what opens the lock
+    NewScreen = 3, // its screen's output has another size: it ends, leaving the lock to a new
+                   // process of that size, started at once
     // Guard to drawing process.
     KeyDown = 10,
     KeyUp,

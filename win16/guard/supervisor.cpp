@@ -36,7 +36,7 @@ bool Supervisor::launch() {
         return false;
     }
     startedAt_ = Clock::now();
-    covers_ = woken_ = false;
+    covers_ = woken_ = handsOver_ = false;
     restartAt_.reset();
     if (terminating_) {
         const InputRecord ask{RecordKind::Terminate, 0, 0, 0, 0, 0};
@@ -60,6 +60,8 @@ void Supervisor::readRecords() {
             // rewritten control.ini, read anew after a crash.
             settings_.keep(std::span<const std::byte>(buffer + sizeof kind, std::size_t(n) - sizeof kind));
             explicit_bzero(buffer, std::size_t(n));
+        } else if (kind == RecordKind::NewScreen) {
+            handsOver_ = true;
         }
     }
 }
@@ -78,8 +80,14 @@ void Supervisor::terminate() {
 
 Supervisor::End Supervisor::reap() {
     const int status = process_->reap();
-    const bool covered = covers_, woken = woken_, first = first_;
+    const bool covered = covers_, woken = woken_, first = first_, handsOver = handsOver_;
     process_.reset();
+    // No failure: its screen changed size, and it left the lock to a new process of the new one.
+    if (handsOver) {
+        first_ = false;
+        restartAt_ = Clock::now();
+        return {After::Restart, 0};
+    }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && (woken || !seesInput_)) return {After::Unlock, 0};
     // A refusal at start (an unreadable profile, a screen it cannot use) is the launcher's to know.
     if (first && !covered && WIFEXITED(status) && WEXITSTATUS(status) != 0) return {After::End, WEXITSTATUS(status)};

@@ -1,7 +1,7 @@
 // The guard's hold on its drawing process: starts it, hands it the kept settings and the
 // input, and decides at each of its ends whether the lock opens (0 after a wake), the guard
-// ends (the first process refused to start) or a new process is started, after a back-off
-// while it keeps failing.
+// ends (the first process refused to start) or a new process is started: at once when it
+// handed over to a screen of another size, after a back-off while it keeps failing.
 #pragma once
 
 #include <chrono>
@@ -76,6 +76,7 @@ private:
     bool covers_ = false;  // the running process has said its window shows
     bool everCovered_ = false;
     bool woken_ = false;    // the running process was sent a waking input
+    bool handsOver_ = false;  // the running process ends for a new one of another screen size
     bool terminating_ = false;
     int failuresInRow_ = 0;
     std::optional<Clock::time_point> restartAt_;

@@ -184,6 +184,12 @@ void MessageQueue::translateInput(const InputEvent& event) {
             break;
         }
         case InputEvent::Kind::Wheel: translateWheel(event); break;
+        case InputEvent::Kind::Moved: {
+            const HWND hwnd = HWND(event.window);
+            if (const Window* w = platform_.windows().find(hwnd))
+                MoveWindow(hwnd, event.pos.x, event.pos.y, w->rect.width(), w->rect.height(), TRUE);
+            break;
+        }
         case InputEvent::Kind::FocusLeft: platform_.windows().deactivateApp(); break;
         case InputEvent::Kind::FocusReturned: platform_.windows().reactivateApp(); break;
         default: translateMouse(event); break;

@@ -503,6 +503,7 @@ void WindowManager::topLevelsChanged() {
         info.visible = (w->style & WS_VISIBLE) != 0;
         info.active = t == active_;
         info.owner = w->owner.value;
+        info.popup = (w->style & WS_POPUP) && (w->style & WS_CAPTION) != WS_CAPTION;
         infos.push_back(std::move(info));
     }
     platform_.display().topLevelsChanged(infos);

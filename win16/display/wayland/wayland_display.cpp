@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <tuple>
 
 #include "win16/base/visible_text.h"
 #include "win16/display/wayland/wayland_screencopy.h"
@@ -20,8 +21,14 @@ namespace {
 // How long the desktop's picture may take: a few frames of a compositor at 60 Hz.
 constexpr std::uint64_t kCopyLimit = 100;
 
+// Under the guard only the lock's first drawing process is told where its desktop comes from: one
+// started again (after a crash, or for a new screen size) finds the session locked.
+bool startedAgain(const GuardLink* guard) { return guard && !std::getenv(guard::kDesktopVariable); }
+
+// A drawing process started again after WIN16_MONITOR's output went takes the first, as a running
+// one moves its screen onto another when its output goes.
 WaylandOutput* chooseOutput(const std::vector<WaylandOutput*>& outputs, const std::string& monitor,
-                            const std::string& compositor, std::string& error) {
+                            bool startedAgain, const std::string& compositor, std::string& error) {
     if (outputs.empty()) {
         error = "the Wayland compositor '" + compositor + "' has no output to cover";
         return nullptr;
@@ -32,6 +39,7 @@ WaylandOutput* chooseOutput(const std::vector<WaylandOutput*>& outputs, const st
         if (o->name() == monitor) return o;
         names += (names.empty() ? "" : ", ") + o->name();
     }
+    if (startedAgain) return outputs.front();
     error = "WIN16_MONITOR: the Wayland compositor '" + compositor + "' has no output '" + visibleText(monitor) +
             "' (it has " + names + ")";
     return nullptr;
@@ -50,14 +58,14 @@ std::unique_ptr<Display> openWaylandDisplay(const std::string& monitor, std::opt
                 "' offers neither a session lock nor a layer shell: the saver cannot cover its screen";
         return nullptr;
     }
-    WaylandOutput* output = chooseOutput(connection->outputs(), monitor, connection->name(), error);
+    WaylandOutput* output =
+        chooseOutput(connection->outputs(), monitor, startedAgain(guard), connection->name(), error);
     if (!output) return nullptr;
     if (output->modeWidth() <= 0 || output->modeHeight() <= 0) {
         error = "the Wayland compositor '" + connection->name() + "' gives the output '" + output->name() + "' no size";
         return nullptr;
     }
-    std::unique_ptr<WaylandDisplay> display(
-        new WaylandDisplay(std::move(connection), *output, scale.value_or(output->scale()), desktop, guard));
+    std::unique_ptr<WaylandDisplay> display(new WaylandDisplay(std::move(connection), *output, scale, desktop, guard));
     if (!display->reader_->valid()) {
         error = "too many open files: no descriptor left to wait on the Wayland compositor";
         return nullptr;
@@ -65,14 +73,20 @@ std::unique_ptr<Display> openWaylandDisplay(const std::string& monitor, std::opt
     return display;
 }
 
-WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection, WaylandOutput& screenOutput, int scale,
-                               std::optional<DesktopSource> desktop, GuardLink* guard)
+std::pair<int, int> WaylandDisplay::screenSizeOn(const WaylandOutput& output, std::optional<int> scale) {
+    const int n = scale.value_or(output.scale());
+    return {std::max(1, output.modeWidth() / n), std::max(1, output.modeHeight() / n)};
+}
+
+WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection, WaylandOutput& screenOutput,
+                               std::optional<int> scale, std::optional<DesktopSource> desktop, GuardLink* guard)
     : connection_(std::move(connection)),
       screenOutput_(&screenOutput),
+      scale_(scale),
       desktop_(std::move(desktop)),
-      width_(std::max(1, screenOutput.modeWidth() / scale)),
-      height_(std::max(1, screenOutput.modeHeight() / scale)),
       guard_(guard) {
+    outputGives_ = screenSizeOn(screenOutput, scale_);
+    std::tie(width_, height_) = outputGives_;
     reader_ = std::make_unique<WaylandReader>(connection_->display());
     loop_.watch(reader_->fd(), [this](bool) { dispatch(); });
     seat_ = std::make_unique<WaylandSeat>(connection_->bindSeat(), reader_->queue(), connection_->globals(),
@@ -85,8 +99,16 @@ WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection, Wa
         if (cover_) cover_->addOutput(o);
         if (!screenOutput_) showScreenOn(o);
     };
+    // A new mode or scale of the screen's output that gives another screen size asks for a new
+    // screen; meanwhile the old one is placed anew. The compositor also tells of outputs that
+    // did not change (another went): those ask for nothing.
     connection_->onOutputChanged = [this](WaylandOutput& o) {
         if (cover_) cover_->outputChanged(o);
+        if (&o != screenOutput_) return;
+        const std::pair<int, int> gives = screenSizeOn(o, scale_);
+        if (gives == outputGives_) return;
+        outputGives_ = gives;
+        newScreenDue_ = gives != std::pair(width_, height_);
     };
     connection_->onOutputRemoved = [this](WaylandOutput& o) {
         if (cover_) cover_->removeOutput(o);
@@ -104,6 +126,8 @@ WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection, Wa
 
 void WaylandDisplay::showScreenOn(WaylandOutput& output) {
     screenOutput_ = &output;
+    outputGives_ = screenSizeOn(output, scale_);
+    newScreenDue_ = false;
     if (cover_) cover_->moveScreen(output);
 }
 
@@ -122,8 +146,7 @@ void WaylandDisplay::endCover() {
 }
 
 std::unique_ptr<Framebuffer> WaylandDisplay::takeDesktop() {
-    // Started again by the guard, the saver finds the session locked: it starts from black.
-    if (guard_ && !std::getenv(guard::kDesktopVariable)) return std::make_unique<Framebuffer>(width_, height_);
+    if (startedAgain(guard_)) return std::make_unique<Framebuffer>(width_, height_);
     // A desktop of the user's choice (WIN16_DESKTOP) takes the place of the output's picture.
     if (desktop_) return std::make_unique<Framebuffer>(makeDesktop(width_, height_, *desktop_));
     auto picture = std::make_unique<Framebuffer>(width_, height_);
@@ -195,6 +218,7 @@ void WaylandDisplay::wait(std::optional<std::uint64_t> deadline, InputEvents& ev
         if (guardRecords_) takeGuardRecords(events);
         if (cover_ && cover_->state() == WaylandCover::State::Ended)
             throw RunStopped{0, "the Wayland compositor ended the session lock"};
+        handOverIfDue();
         if (cover_ && cover_->flush()) wl_display_flush(connection_->display());
         seat_->take(now(), events);
         if (!events.empty()) return;
@@ -222,6 +246,18 @@ void WaylandDisplay::stopOnSignal(InputEvents& events) {
     appendWakingKey(events);
 }
 
+// The guard's new drawing process takes the lock over at the new size, from black, as after a
+// crash. A layer cover would show the desktop between the two, and without a guard nobody would
+// start the new one: there the old screen stays, placed anew.
+void WaylandDisplay::handOverIfDue() {
+    if (!newScreenDue_ || !guardRecords_ || !cover_ || !cover_->locks() ||
+        cover_->state() != WaylandCover::State::Covered)
+        return;
+    newScreenDue_ = false;
+    if (!guard_->newScreen()) return;
+    keepLocked_ = true;
+    throw RunStopped{2, ""};  // the guard does not look at it; 0 would say the session is unlocked
+}
 
 void WaylandDisplay::takeGuardRecords(InputEvents& events) {
     records_.clear();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "win16/display/cover_signal.h"
 #include "win16/display/desktop_picture.h"
@@ -55,8 +56,10 @@ public:
 private:
     friend std::unique_ptr<Display> openWaylandDisplay(const std::string&, std::optional<int>,
                                                        const std::optional<DesktopSource>&, GuardLink*, std::string&);
-    WaylandDisplay(std::unique_ptr<WaylandConnection> connection, WaylandOutput& screenOutput, int scale,
-                   std::optional<DesktopSource> desktop, GuardLink* guard);
+    WaylandDisplay(std::unique_ptr<WaylandConnection> connection, WaylandOutput& screenOutput,
+                   std::optional<int> scale, std::optional<DesktopSource> desktop, GuardLink* guard);
+    // The platform's screen on `output`: its mode divided by `scale`, else by its own scale.
+    static std::pair<int, int> screenSizeOn(const WaylandOutput& output, std::optional<int> scale);
     // A Terminate from the guard is a signal handed on.
     void takeGuardRecords(InputEvents& events);
     // Waits until the reader has read something (then dispatched), or `deadline` (none: no
@@ -69,6 +72,9 @@ private:
     std::unique_ptr<Framebuffer> takeDesktop();
     void showScreenOn(WaylandOutput& output);
     void stopOnSignal(InputEvents& events);
+    // Ends the run, the session left locked, for the guard's new drawing process of the new
+    // screen size, when one is due and the lock's.
+    void handOverIfDue();
     void endCover();
     [[noreturn]] void lost();
 
@@ -76,8 +82,11 @@ private:
     std::unique_ptr<WaylandConnection> connection_;
     std::unique_ptr<WaylandReader> reader_;  // reads the connection; dispatches the seat's events
     WaylandOutput* screenOutput_;
+    std::optional<int> scale_;  // WIN16_SCALE's
     std::optional<DesktopSource> desktop_;
-    int width_, height_;
+    int width_ = 0, height_ = 0;
+    std::pair<int, int> outputGives_;  // the screen size that the screen's output gave when last told
+    bool newScreenDue_ = false;        // a new mode or scale of it gives a screen of another size
     std::unique_ptr<WaylandSeat> seat_;
     std::unique_ptr<WaylandCover> cover_;
     CoverSignal coverSignal_;

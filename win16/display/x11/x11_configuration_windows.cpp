@@ -38,7 +38,7 @@ void X11ConfigurationWindows::topLevelsChanged(const std::vector<TopLevelInfo>& 
         if (existing != windows_.end()) {
             kept[info.handle] = std::move(existing->second);
         } else if (info.visible && !info.rect.empty()) {
-            auto window = std::make_unique<X11TopLevelWindow>(connection_, placement_);
+            auto window = std::make_unique<X11TopLevelWindow>(connection_, placement_, info.popup);
             if (!cursorVisible_) window->setCursor(blank_.id());
             kept[info.handle] = std::move(window);
         }
@@ -93,6 +93,12 @@ void X11ConfigurationWindows::handle(const XEvent& event, InputEvents& events) {
     case FocusOut: focusEventsCame_ = focusEventsCame_ || topLevelOf(event.xfocus.window); break;
     case MapNotify:
         if (X11TopLevelWindow* w = topLevelOf(event.xmap.window)) w->mapped();
+        break;
+    case ConfigureNotify:
+    case ReparentNotify:
+        for (const auto& [handle, window] : windows_)
+            if (std::optional<Rect> shown = window->placedElsewhere(event))
+                events.push_back(InputEvent::moved(handle, Point{shown->left, shown->top}));
         break;
     case ClientMessage:
         for (const auto& [handle, window] : windows_)

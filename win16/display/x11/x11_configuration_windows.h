@@ -1,5 +1,6 @@
 // Configuration mode on the X server: each top-level window of the program as an X window of its
-// own, stacked as the platform stacks them, deactivated when the X focus goes to another client.
+// own, stacked as the platform stacks them, moved where a window manager puts them, deactivated
+// when the X focus goes to another client.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -32,8 +33,8 @@ public:
     void setCursorVisible(bool visible) override;
     std::optional<Point> pointerPosition() override { return pointer_.position(); }
     void warpPointer(Point to) override { pointer_.warp(to); }
-    // A window shows the screen from its rectangle's corner, enlarged, wherever a window manager
-    // has put it.
+    // A window shows the screen from its rectangle's corner, enlarged, the one it had when the
+    // server sent the event.
     Point screenPoint(const XEvent& event) const override;
     void handle(const XEvent& event, InputEvents& events) override;
     // Tells the program when the focus went to another client or came back.

@@ -25,15 +25,16 @@ std::string latin1FromAnsi(const std::string& ansi) {
 
 }  // namespace
 
-X11TopLevelWindow::X11TopLevelWindow(X11Connection& connection, const X11Placement& placement)
-    : connection_(connection), placement_(placement) {
+X11TopLevelWindow::X11TopLevelWindow(X11Connection& connection, const X11Placement& placement, bool popup)
+    : connection_(connection), placement_(placement), parent_(connection.root()) {
     ::Display* d = connection_.display();
     XSetWindowAttributes a{};
     a.background_pixmap = None;  // the program's picture comes with the first Expose
+    a.override_redirect = popup;
     a.event_mask = ExposureMask | StructureNotifyMask | FocusChangeMask | KeyPressMask | KeyReleaseMask |
                    ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
     window_ = XCreateWindow(d, connection_.root(), 0, 0, 1, 1, 0, CopyFromParent, InputOutput, CopyFromParent,
-                            CWBackPixmap | CWEventMask, &a);
+                            CWBackPixmap | CWOverrideRedirect | CWEventMask, &a);
 
     Atom deleteWindow = connection_.atom("WM_DELETE_WINDOW");
     XSetWMProtocols(d, window_, &deleteWindow, 1);
@@ -41,9 +42,10 @@ X11TopLevelWindow::X11TopLevelWindow(X11Connection& connection, const X11Placeme
     long motif[5] = {2, 0, 0, 0, 0};
     Atom motifHints = connection_.atom("_MOTIF_WM_HINTS");
     XChangeProperty(d, window_, motifHints, motifHints, 32, PropModeReplace, reinterpret_cast<unsigned char*>(motif), 5);
-    Atom dialog = connection_.atom("_NET_WM_WINDOW_TYPE_DIALOG");
+    // A compositor gives an override-redirect window the keyboard unless its type is a menu's.
+    Atom type = connection_.atom(popup ? "_NET_WM_WINDOW_TYPE_POPUP_MENU" : "_NET_WM_WINDOW_TYPE_DIALOG");
     XChangeProperty(d, window_, connection_.atom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&dialog), 1);
+                    reinterpret_cast<unsigned char*>(&type), 1);
     XWMHints hints{};
     hints.flags = InputHint | StateHint;
     hints.input = True;
@@ -62,7 +64,7 @@ void X11TopLevelWindow::update(const TopLevelInfo& info, ::Window owner) {
     if (places_.empty() || places_.back().rect != info.rect) {
         const Rect place = onServer(info.rect);
         setFixedSize(place);
-        places_.push_back({NextRequest(d), info.rect});  // the serial of the move itself
+        places_.push_back({NextRequest(d), info.rect, Point{place.left, place.top}});  // the serial of the move itself
         if (places_.size() > kPlacesKept) places_.pop_front();
         XMoveResizeWindow(d, window_, place.left, place.top, unsigned(place.width()), unsigned(place.height()));
     }
@@ -107,6 +109,23 @@ void X11TopLevelWindow::mapped() {
     takeFocusIfWanted();
 }
 
+// The window's corner on the root: a synthetic ConfigureNotify (a window manager's, ICCCM 4.1.5)
+// gives it always, a real one only while the window is the root's child, not inside a frame. An
+// event made before the server had our last move is an answer to an older one.
+std::optional<Rect> X11TopLevelWindow::placedElsewhere(const XEvent& event) {
+    if (event.type == ReparentNotify && event.xreparent.window == window_) parent_ = event.xreparent.parent;
+    if (event.type != ConfigureNotify || event.xconfigure.window != window_ || !visible_ || places_.empty())
+        return std::nullopt;
+    const XConfigureEvent& e = event.xconfigure;
+    if ((!e.send_event && parent_ != connection_.root()) || e.serial < places_.back().serial) return std::nullopt;
+    const Point onRoot{e.x, e.y};
+    if (onRoot == places_.back().onRoot) return std::nullopt;
+    const Rect shown = shownAt(onRoot);
+    places_.push_back({e.serial, shown, onRoot});
+    if (places_.size() > kPlacesKept) places_.pop_front();
+    return shown;
+}
+
 void X11TopLevelWindow::setCursor(Cursor cursor) {
     if (cursor)
         XDefineCursor(connection_.display(), window_, cursor);
@@ -148,6 +167,17 @@ Rect X11TopLevelWindow::onServer(const Rect& r) const {
         y = std::max(m.top, std::min(y, m.bottom - height));
     }
     return Rect::ofSize(x, y, width, height);
+}
+
+// The part of the screen that the window shows at a place a window manager chose: its size, at
+// the screen pixel under its corner, kept on the screen where it fits, since the program draws
+// nothing beyond it.
+Rect X11TopLevelWindow::shownAt(Point onRoot) const {
+    const int n = placement_.scale;
+    const Rect& r = rect();
+    const int x = floorDiv(onRoot.x - placement_.monitor.left, n), y = floorDiv(onRoot.y - placement_.monitor.top, n);
+    return Rect::ofSize(std::clamp(x, 0, std::max(0, placement_.width() - r.width())),
+                        std::clamp(y, 0, std::max(0, placement_.height() - r.height())), r.width(), r.height());
 }
 
 // The platform decides where the window is and how large: the window manager is asked to keep

@@ -1,5 +1,5 @@
 // One top-level window of the program in configuration mode, as an ordinary X window at its
-// place: no window-manager decorations (the platform draws its caption), transient for its
+// place, or where a window manager puts it: no window-manager decorations (the platform draws its caption), transient for its
 // owner, named after its caption, and a close button that asks the program to close it.
 #pragma once
 
@@ -17,8 +17,11 @@ namespace win16 {
 
 class X11TopLevelWindow {
 public:
-    // Created unmapped; `update` gives it its place, name and visibility.
-    X11TopLevelWindow(X11Connection& connection, const X11Placement& placement);
+    // Created unmapped; `update` gives it its place, name and visibility. A popup (a menu, a
+    // dropped list) is override-redirect, as X programs' menus are: a window manager would
+    // place it on its own, and one that places windows itself would put it far from what
+    // opened it.
+    X11TopLevelWindow(X11Connection& connection, const X11Placement& placement, bool popup);
     ~X11TopLevelWindow();
     X11TopLevelWindow(const X11TopLevelWindow&) = delete;
     X11TopLevelWindow& operator=(const X11TopLevelWindow&) = delete;
@@ -37,6 +40,11 @@ public:
     // The window manager (or the server) has shown it: only now can it take the focus, which
     // it takes when it becomes the active window.
     void mapped();
+    // Where the screen has to have the window after a ConfigureNotify or ReparentNotify of its
+    // own: a window manager put it elsewhere than the program last asked (one that places
+    // windows itself, as XWayland's compositors do). The window shows that place of the screen
+    // from now on; nothing when the event says the window is where it was asked.
+    std::optional<Rect> placedElsewhere(const XEvent& event);
     void setCursor(Cursor cursor);
     bool isCloseRequest(const XEvent& event) const;
 
@@ -44,11 +52,13 @@ private:
     void setNames(const std::string& ansiTitle);
     void setFixedSize(const Rect& onServer);
     Rect onServer(const Rect& r) const;
+    Rect shownAt(Point onRoot) const;
     void takeFocusIfWanted();
 
     struct Place {
         unsigned long serial;  // the first request made with the window there
         Rect rect;
+        Point onRoot;  // the X window's corner there
     };
 
     X11Connection& connection_;
@@ -57,6 +67,7 @@ private:
     std::deque<Place> places_;
     std::optional<std::string> title_;
     ::Window owner_ = None;
+    ::Window parent_;  // the root, or a window manager's frame
     bool visible_ = false;
     bool active_ = false;
     bool mapped_ = false;
