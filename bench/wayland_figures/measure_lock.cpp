@@ -1,15 +1,19 @@
 // How long a locker takes to lock, and its peak memory while it holds the lock: starts the
 // command with a pipe whose write end is descriptor 3 (named in XSS_SLEEP_LOCK_FD, and where
 // the command's arguments say {fd}), takes the lock as made when the pipe says something or
-// closes, lets it run SECONDS, reads its peak resident memory, then ends it with SIGNAL (a
+// closes, lets it run SECONDS, reads the peak resident memory of it and of the processes it
+// started (the saver's guard runs the drawing saver as its child), then ends it with SIGNAL (a
 // locker that unlocks on it leaves the session free for the next round).
 //   measure_lock SECONDS SIGNAL COMMAND ARGS...
-// Prints "LOCK_MS PEAK_KIB", or "timeout" when no lock came within ten seconds.
+// Prints "LOCK_MS PEAK_KIB LARGEST_KIB": the peaks of all its processes added up (an upper
+// bound of their peak together) and the largest one's; or "timeout" when no lock came within
+// ten seconds.
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +29,16 @@ long peakKib(pid_t pid) {
     for (std::string line; std::getline(status, line);)
         if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
     return -1;
+}
+
+// The process and those it started, and theirs.
+std::vector<pid_t> processTree(pid_t pid) {
+    std::vector<pid_t> tree{pid};
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        std::ifstream children("/proc/" + std::to_string(tree[i]) + "/task/" + std::to_string(tree[i]) + "/children");
+        for (pid_t child; children >> child;) tree.push_back(child);
+    }
+    return tree;
 }
 
 }  // namespace
@@ -57,13 +71,18 @@ int main(int argc, char** argv) {
     const bool locked = ::poll(&ready, 1, 10000) == 1;
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (locked) std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const long peak = peakKib(child);
+    long peak = 0, largest = 0;
+    for (pid_t p : processTree(child)) {
+        const long kib = peakKib(p);
+        peak += kib;
+        largest = std::max(largest, kib);
+    }
     ::kill(child, locked ? signal : SIGKILL);
     ::waitpid(child, nullptr, 0);
     if (!locked) {
         std::printf("timeout\n");
         return 1;
     }
-    std::printf("%.1f %ld\n", ms, peak);
+    std::printf("%.1f %ld %ld\n", ms, peak, largest);
     return 0;
 }

@@ -265,17 +265,22 @@ std::optional<DesktopSource> parseDesktopSource(std::string_view value, std::str
     return std::nullopt;
 }
 
-Framebuffer makeDesktop(int width, int height, const DesktopSource& source) {
+void paintDesktop(Framebuffer& fb, const DesktopSource& source) {
     const auto* colour = std::get_if<DesktopColor>(&source);
-    Framebuffer fb(width, height, colour ? colour->rgb : kDesktopColor);
+    for (int y = 0; y < fb.height(); ++y) std::fill_n(fb.row(y), fb.width(), colour ? colour->rgb : kDesktopColor);
     if (std::holds_alternative<BuiltInDesktop>(source)) {
         drawBuiltIn(fb);
     } else if (!colour) {
         const Picture& picture = std::get<Picture>(source);
-        for (int y = 0; y < std::min(height, picture.height); ++y)
-            for (int x = 0; x < std::min(width, picture.width); ++x)
+        for (int y = 0; y < std::min(fb.height(), picture.height); ++y)
+            for (int x = 0; x < std::min(fb.width(), picture.width); ++x)
                 fb.at(x, y) = over(picture.pixels[std::size_t(y) * picture.width + x], kDesktopColor);
     }
+}
+
+Framebuffer makeDesktop(int width, int height, const DesktopSource& source) {
+    Framebuffer fb(width, height);
+    paintDesktop(fb, source);
     return fb;
 }
 

@@ -30,5 +30,7 @@ using DesktopSource = std::variant<BuiltInDesktop, DesktopColor, Picture>;
 std::optional<DesktopSource> parseDesktopSource(std::string_view value, std::string& error);
 
 Framebuffer makeDesktop(int width, int height, const DesktopSource& source);
+// The same over all of a framebuffer there is (one on memory lent to it among them).
+void paintDesktop(Framebuffer& fb, const DesktopSource& source);
 
 }  // namespace win16

@@ -103,11 +103,13 @@ public:
     // Memory for the screen's pixels where the display shows them from without a copy (X11's
     // shared-memory image): Framebuffer::strideFor(width()) pixels a row, height() rows, kept
     // until the display closes. Asked once, before the capture; null: the platform keeps the
-    // pixels itself. The display must not write into it (present only reads it), and a present
-    // that leaves the server reading it must be done before wait() returns.
+    // pixels itself. The display writes into it only until the capture (the desktop's picture),
+    // present only reads it, and a present that leaves the server reading it must be done
+    // before wait() returns.
     virtual std::uint32_t* screenMemory() { return nullptr; }
     // Fills the framebuffer with what the screen shows before the program draws. Called once,
-    // as late as the platform can: a saver window's coverScreen() comes first.
+    // as late as the platform can: a saver window's coverScreen() comes first. The screen's
+    // damage is all of it then; a display that shows these pixels already may take it away.
     virtual void captureDesktop(Framebuffer& screen) = 0;
     // Paints `area` of the framebuffer with the desktop again (a window that covered it went
     // away). A display that shows only the program's own windows, never the desktop around them,

@@ -83,14 +83,19 @@ ResourceCounts Platform::counts() const {
 
 void Platform::captureDesktop() {
     if (std::exchange(desktopCaptured_, true)) return;
-    display_.captureDesktop(screen_);
+    // All of it is new to the display, unless it shows the picture already.
     screen_.damage(screen_.bounds());
+    display_.captureDesktop(screen_);
 }
 
 void Platform::present() {
     captureDesktop();
     screen_.takeDamage(presenting_);
-    if (!presenting_.empty()) display_.presentDamage(screen_, presenting_);
+    // The first reaches the display even when it shows everything already (Wayland's cover shows
+    // the desktop's picture from the lock on): from there on the program's windows show.
+    if (presenting_.empty() && presented_) return;
+    presented_ = true;
+    display_.presentDamage(screen_, presenting_);
 }
 
 }  // namespace win16

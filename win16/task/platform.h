@@ -82,6 +82,7 @@ private:
     PlatformOptions options_;
     Framebuffer screen_;
     bool desktopCaptured_ = false;
+    bool presented_ = false;
     ScreenDamage presenting_;
     bool coverRefused_ = false;
     std::unique_ptr<Kernel> kernel_;

@@ -76,6 +76,7 @@ WaylandConnection::~WaylandConnection() {
     if (globals_.sessionLock) ext_session_lock_manager_v1_destroy(globals_.sessionLock);
     if (globals_.seat) wl_seat_destroy(globals_.seat);
     if (globals_.shm) wl_shm_destroy(globals_.shm);
+    if (globals_.subcompositor) wl_subcompositor_destroy(globals_.subcompositor);
     if (globals_.compositor) wl_compositor_destroy(globals_.compositor);
     if (registry_) wl_registry_destroy(registry_);
     // Sends what is left (an unlock among it) before the socket closes.
@@ -105,6 +106,8 @@ void WaylandConnection::global(void* data, wl_registry* registry, uint32_t name,
     const std::string_view is = interface;
     if (is == wl_compositor_interface.name) {
         g.compositor = bind<wl_compositor>(registry, name, wl_compositor_interface, version, 4);
+    } else if (is == wl_subcompositor_interface.name) {
+        g.subcompositor = bind<wl_subcompositor>(registry, name, wl_subcompositor_interface, version, 1);
     } else if (is == wl_shm_interface.name) {
         g.shm = bind<wl_shm>(registry, name, wl_shm_interface, version, 1);
     } else if (is == wl_seat_interface.name && !self->seat_) {

@@ -1,6 +1,6 @@
 // The connection to a Wayland compositor and the globals the platform uses from it: the
-// compositor, shared memory, the seat, the outputs as they come and go, and the protocols that
-// cover the screen (session lock, layer shell) or copy it (screencopy).
+// compositor and its subsurfaces, shared memory, the seat, the outputs as they come and go, and
+// the protocols that cover the screen (session lock, layer shell) or copy it (screencopy).
 #pragma once
 
 #include <wayland-client.h>
@@ -24,6 +24,7 @@ namespace win16 {
 
 struct WaylandGlobals {
     wl_compositor* compositor = nullptr;
+    wl_subcompositor* subcompositor = nullptr;  // none: every change goes as a full picture
     wl_shm* shm = nullptr;
     wl_seat* seat = nullptr;  // bound by bindSeat(), so that its first events find a listener
     ext_session_lock_manager_v1* sessionLock = nullptr;

@@ -86,6 +86,11 @@ void WaylandCover::show(const Framebuffer& screen, const Region& damaged) {
     if (part != parts_.end()) part->second->surface->show(screen, damaged);
 }
 
+void WaylandCover::adopt(std::unique_ptr<WaylandShmBuffer> buffer) {
+    auto part = parts_.find(screenOutput_);
+    if (part != parts_.end()) part->second->surface->adopt(std::move(buffer));
+}
+
 bool WaylandCover::flush() {
     bool committed = false;
     for (auto& [output, part] : parts_) committed = part->surface->flush() || committed;

@@ -44,6 +44,8 @@ public:
     void outputChanged(WaylandOutput& output);
 
     void show(const Framebuffer& screen, const Region& damaged);
+    // A buffer for the screen's surface to draw its first full picture in (WaylandSurface::adopt).
+    void adopt(std::unique_ptr<WaylandShmBuffer> buffer);
     // Commits what each surface has pending; true when one did.
     bool flush();
     // Gives the session back; the caller makes sure the compositor has it before exiting.

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <tuple>
+#include <utility>
 
 #include "win16/base/visible_text.h"
 #include "win16/display/wayland/wayland_screencopy.h"
@@ -84,9 +84,11 @@ WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection, Wa
       screenOutput_(&screenOutput),
       scale_(scale),
       desktop_(std::move(desktop)),
+      width_(screenSizeOn(screenOutput, scale).first),
+      height_(screenSizeOn(screenOutput, scale).second),
+      outputGives_(width_, height_),
+      screenPixels_(width_, height_),
       guard_(guard) {
-    outputGives_ = screenSizeOn(screenOutput, scale_);
-    std::tie(width_, height_) = outputGives_;
     reader_ = std::make_unique<WaylandReader>(connection_->display());
     loop_.watch(reader_->fd(), [this](bool) { dispatch(); });
     seat_ = std::make_unique<WaylandSeat>(connection_->bindSeat(), reader_->queue(), connection_->globals(),
@@ -145,26 +147,30 @@ void WaylandDisplay::endCover() {
     connection_->roundtrip();
 }
 
-std::unique_ptr<Framebuffer> WaylandDisplay::takeDesktop() {
-    if (startedAgain(guard_)) return std::make_unique<Framebuffer>(width_, height_);
+std::unique_ptr<WaylandShmBuffer> WaylandDisplay::takeDesktop() {
+    if (std::exchange(desktopTaken_, true) || startedAgain(guard_)) return nullptr;
     // A desktop of the user's choice (WIN16_DESKTOP) takes the place of the output's picture.
-    if (desktop_) return std::make_unique<Framebuffer>(makeDesktop(width_, height_, *desktop_));
-    auto picture = std::make_unique<Framebuffer>(width_, height_);
+    if (desktop_) {
+        paintDesktop(screenPixels_, *desktop_);
+        return nullptr;
+    }
     std::optional<WaylandScreencopy> copy;
     if (screenOutput_) copy.emplace(*connection_, *screenOutput_);
     // An output that renders no new frame never answers: the lock does not wait for it.
     const std::uint64_t limit = now() + kCopyLimit;
     while (copy && !copy->done() && now() < limit)
         if (!sleep(limit)) throw RunStopped{0, ""};
-    if (!copy || !copy->copyInto(*picture)) *picture = makeDesktop(width_, height_, DesktopColor{});
-    return picture;
+    if (copy && copy->copyInto(screenPixels_)) return copy->takeBuffer();
+    paintDesktop(screenPixels_, DesktopColor{});
+    return nullptr;
 }
 
 void WaylandDisplay::captureDesktop(Framebuffer& screen) {
-    std::unique_ptr<Framebuffer> picture = desktopPicture_ ? std::move(desktopPicture_) : takeDesktop();
-    for (int y = 0; y < screen.height(); ++y) std::copy_n(picture->row(y), screen.width(), screen.row(y));
-    // The cover shows the platform's screen from now on, before the picture it showed goes.
-    if (cover_) cover_->show(screen, Region(screen.bounds()));
+    takeDesktop();
+    // The cover shows these very pixels already (the screen's are ours): nothing of them is new.
+    ScreenDamage shown;
+    screen.takeDamage(shown);
+    if (cover_) cover_->show(screen, Region{});
 }
 
 void WaylandDisplay::presentDamage(const Framebuffer& screen, const ScreenDamage& damage) {
@@ -183,10 +189,13 @@ void WaylandDisplay::presentDamage(const Framebuffer& screen, const ScreenDamage
 bool WaylandDisplay::coverScreen() {
     if (cover_) return cover_->state() == WaylandCover::State::Covered;
     // Until the saver draws, its output keeps showing the desktop it had.
-    desktopPicture_ = takeDesktop();
+    std::unique_ptr<WaylandShmBuffer> copied = takeDesktop();
     // With no output left the lock still comes: the next output to come takes the screen.
     cover_ = std::make_unique<WaylandCover>(*connection_, screenOutput_);
-    cover_->show(*desktopPicture_, Region(desktopPicture_->bounds()));
+    cover_->show(screenPixels_, Region(screenPixels_.bounds()));
+    // The first frame goes into the copy's memory, which is made already: at 3840x2160 a new
+    // buffer's pages took some 15 ms before the lock could be granted.
+    cover_->adopt(std::move(copied));
     while (cover_->state() == WaylandCover::State::Covering)
         if (!sleep(std::nullopt)) throw RunStopped{0, ""};
     if (cover_->state() != WaylandCover::State::Covered) {

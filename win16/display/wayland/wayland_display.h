@@ -36,7 +36,12 @@ public:
 
     int width() const override { return width_; }
     int height() const override { return height_; }
-    // The picture taken just before the lock (after it the output shows our surfaces).
+    // The screen's pixels are the display's: the desktop's picture goes into them before the
+    // lock, the cover shows it from there, and the platform finds it there at the capture, with
+    // no second copy of the frame.
+    std::uint32_t* screenMemory() override { return screenPixels_.row(0); }
+    // The picture taken just before the lock (after it the output shows our surfaces), already
+    // in the screen's pixels and shown.
     void captureDesktop(Framebuffer& screen) override;
     // The saver covers every output: no desktop shows around its windows.
     void repaintDesktop(Framebuffer&, const Rect&) override {}
@@ -67,9 +72,10 @@ private:
     bool sleep(std::optional<std::uint64_t> deadline);
     // Hands what the reader has read to its listeners; stops the run when the connection broke.
     void dispatch();
-    // The desktop of WIN16_DESKTOP, else what the screen's output shows now (the desktop colour
-    // where it cannot be copied within a few frames).
-    std::unique_ptr<Framebuffer> takeDesktop();
+    // Fills the screen's pixels, once, with the desktop of WIN16_DESKTOP, else what the screen's
+    // output shows now (the desktop colour where it cannot be copied within a few frames). The
+    // copy's buffer, read, is what it returns, for the cover's first frame.
+    std::unique_ptr<WaylandShmBuffer> takeDesktop();
     void showScreenOn(WaylandOutput& output);
     void stopOnSignal(InputEvents& events);
     // Ends the run, the session left locked, for the guard's new drawing process of the new
@@ -84,13 +90,14 @@ private:
     WaylandOutput* screenOutput_;
     std::optional<int> scale_;  // WIN16_SCALE's
     std::optional<DesktopSource> desktop_;
-    int width_ = 0, height_ = 0;
+    int width_, height_;
     std::pair<int, int> outputGives_;  // the screen size that the screen's output gave when last told
     bool newScreenDue_ = false;        // a new mode or scale of it gives a screen of another size
     std::unique_ptr<WaylandSeat> seat_;
     std::unique_ptr<WaylandCover> cover_;
     CoverSignal coverSignal_;
-    std::unique_ptr<Framebuffer> desktopPicture_;  // taken before the lock, until the platform has it
+    Framebuffer screenPixels_;  // lent to the platform's screen
+    bool desktopTaken_ = false;
     bool wokenBySignal_ = false;  // a signal came and was handed to the saver as a key
     bool keepLocked_ = false;     // the run ends without the password: the session stays locked
     // The lock's guard, which starts a new saver should this one die: a signal then only ever

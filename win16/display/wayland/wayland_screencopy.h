@@ -30,6 +30,9 @@ public:
     // (each block of n by n taken as its top-left pixel; a screen larger than the picture gets
     // the part that fits, from the top-left); false when there is none (not done, or failed).
     bool copyInto(Framebuffer& screen);
+    // The copy's buffer once read, in the compositor's own pixel format (null when there is none):
+    // memory made already, which a cover surface of the output's size can draw its first frame in.
+    std::unique_ptr<WaylandShmBuffer> takeBuffer() { return std::move(buffer_); }
 
 private:
     struct Offer {
