@@ -14,7 +14,7 @@ packages=(
   xvfb xdotool x11-apps x11-utils x11-xserver-utils openbox picom xserver-xephyr
   git python3 file man-db dpkg-dev desktop-file-utils lintian
   xscreensaver i3lock xsecurelock python3-xlib
-  debootstrap
+  weston debootstrap
   clang libclang-rt-dev
 )
 
@@ -41,7 +41,11 @@ missing() {
 
 if [ -n "$(missing)" ]; then
   sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null ||
+      { echo "setup: $(missing | wc -l) packages are missing, and installing them needs root: run this as root, or install sudo" >&2; exit 1; }
+    sudo=sudo
+  fi
   $sudo apt-get update -qq
   # Asked again: what the release has is known for sure only with fresh package lists.
   mapfile -t install < <(missing)

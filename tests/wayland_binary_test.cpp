@@ -223,10 +223,11 @@ TEST_F(WaylandBinaryTest, TheClockGoesOnTheNamedOutputAndTheOthersAreBlack) {
 TEST_F(WaylandBinaryTest, AnOutputAddedWhileLockedGetsALockSurfaceOfItsOwn) {
     writeSettings("", -2, 60000);  // a tick a minute: few requests to log meanwhile
     auto saver = startLocked({{"WAYLAND_DEBUG", "1"}});
-    // The outputs that lock surfaces were asked for, by the protocol objects the saver bound.
+    // The outputs that lock surfaces were asked for, by the protocol objects the saver bound
+    // (named interface@id by libwayland 1.21, Debian 12's, and interface#id by 1.23, Debian 13's).
     auto covered = [&] {
         std::set<std::string> outputs;
-        static const std::regex request(R"(-> ext_session_lock_v1@\d+\.get_lock_surface\(.*(wl_output@\d+)\))");
+        static const std::regex request(R"(-> ext_session_lock_v1[@#]\d+\.get_lock_surface\(.*(wl_output[@#]\d+)\))");
         const std::string& log = saver->errors();
         for (auto m = std::sregex_iterator(log.begin(), log.end(), request); m != std::sregex_iterator(); ++m)
             outputs.insert((*m)[1]);

@@ -12,11 +12,13 @@
 #include <string>
 
 #include "support/child_process.h"
+#include "support/child_processes.h"
 #include "support/screen_check.h"
 #include "support/x11_server_test.h"
 
 using tivoran::test::areaNotOf;
 using tivoran::test::ChildProcess;
+using tivoran::test::childrenOf;
 using tivoran::test::onPath;
 using tivoran::test::runToEnd;
 using tivoran::test::X11ServerTest;
@@ -30,17 +32,18 @@ using namespace std::chrono_literals;
 
 constexpr int kWidth = 800, kHeight = 600;
 
-// Whether a process runs the saver's binary on `display` (any of its screens); the savers that
-// other tests run side by side, on displays of their own, do not count.
-bool saverRunsOn(const std::string& display) {
+// Whether a process that `ancestor` started, or one of those started, runs the saver's binary;
+// the savers that other tests run side by side descend from other processes. Only the command
+// line tells: the saver makes itself non-dumpable, which closes its exe and environ to a user
+// who is not root.
+bool saverRunsUnder(pid_t ancestor) {
     const std::filesystem::path binary = std::filesystem::canonical(TIVORAN_BINARY);
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    for (const pid_t child : childrenOf(ancestor)) {
+        std::ifstream commandLine("/proc/" + std::to_string(child) + "/cmdline", std::ios::binary);
+        std::string program;
+        std::getline(commandLine, program, '\0');
         std::error_code ignored;
-        if (std::filesystem::read_symlink(entry.path() / "exe", ignored) != binary) continue;
-        std::ifstream environ(entry.path() / "environ", std::ios::binary);
-        const std::string ours = "DISPLAY=" + display;
-        for (std::string variable; std::getline(environ, variable, '\0');)
-            if (variable == ours || variable.rfind(ours + ".", 0) == 0) return true;
+        if (std::filesystem::equivalent(program, binary, ignored) || saverRunsUnder(child)) return true;
     }
     return false;
 }
@@ -106,10 +109,10 @@ TEST_F(XScreenSaverTest, ActivatedItShowsTheClockInItsWindowAndEndsItOnDeactivat
     }, 20s);
     ASSERT_TRUE(shown) << "no clock on the screen; xscreensaver said: " << daemon->errors();
     EXPECT_NEAR((lit.left + lit.right) / 2.0, kWidth / 2.0, 3.0);
-    EXPECT_TRUE(saverRunsOn(server->name()));
+    EXPECT_TRUE(saverRunsUnder(daemon->pid()));
 
     ASSERT_EQ(command("-deactivate"), 0);
-    EXPECT_TRUE(XClient::waitUntil([&] { return !saverRunsOn(server->name()); }, 10s)) << "the saver outlived its window";
+    EXPECT_TRUE(XClient::waitUntil([&] { return !saverRunsUnder(daemon->pid()); }, 10s)) << "the saver outlived its window";
     command("-exit");
     EXPECT_TRUE(daemon->waitFor(10s).has_value());
 }

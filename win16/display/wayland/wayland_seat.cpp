@@ -22,7 +22,7 @@ constexpr double kWheelStep = 10;  // the scroll distance of one notch, as compo
 }  // namespace
 
 WaylandSeat::WaylandSeat(wl_seat* seat, wl_event_queue* queue, const WaylandGlobals& globals, ToScreen toScreen)
-    : xkb_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)), globals_(globals), toScreen_(std::move(toScreen)) {
+    : xkb_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)), seat_(seat), globals_(globals), toScreen_(std::move(toScreen)) {
     // The room taken once, so that the reading thread allocates (and locks) nothing in a burst.
     for (Arrivals* list : {&incoming_, &arrived_, &taken_}) list->reserve(kMostWaiting);
     static const wl_seat_listener listener = {capabilities, named};
@@ -38,6 +38,8 @@ WaylandSeat::~WaylandSeat() {
     xkb_context_unref(xkb_);
     if (cursorSurface_) wl_surface_destroy(cursorSurface_);
     if (cursorTheme_) wl_cursor_theme_destroy(cursorTheme_);
+    // Back on the default queue before the reader's queue goes, which must have no proxy left.
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(seat_), nullptr);
 }
 
 void WaylandSeat::take(std::uint64_t now, InputEvents& events) {

@@ -101,6 +101,7 @@ private:
     Arrivals taken_;
     std::optional<Point> pointer_;
     xkb_context* xkb_;
+    wl_seat* seat_;  // the connection's, on the queue it was given while this lives
     xkb_keymap* keymap_ = nullptr;
     xkb_state* state_ = nullptr;
     int repeatRate_ = 25, repeatDelay_ = 600;  // until the compositor says
