@@ -107,7 +107,9 @@ int guardX11(int program, char* const* argv) {
                          {signals.fd(), POLLIN, 0},
                          {supervisor.socket(), POLLIN, 0},
                          {supervisor.ended(), POLLIN, 0}};
-        XFlush(d);
+        // No XFlush() here: it reads what has come meanwhile into Xlib's queue, where poll()
+        // does not see it, and a button's release could wait there for the next event. The
+        // last XPending() above, which found nothing, has sent every request already.
         if (::poll(fds, 4, timeout) < 0) continue;
         if (fds[0].revents & (POLLHUP | POLLERR)) {
             std::fprintf(stderr, "tivoran-guard: lost the connection to the X display %s\n", connection->name().c_str());
