@@ -128,12 +128,16 @@ int guardX11(int program, char* const* argv) {
         }
         // A window destroyed under the drawing process may be what ended it, and the server
         // told us before: then the process started for the window made anew replaced it, and
-        // its end is no failure.
-        if ((fds[3].revents & POLLIN) && !takeEvents()) {
-            const Supervisor::End end = supervisor.reap();
-            if (end.after == Supervisor::After::Unlock) return 0;
-            if (end.after == Supervisor::After::End) return end.status;
-            cover->clearDrawing();
+        // its end is no failure. The round trip brings in what the server sent us before the
+        // process learnt of it, also when the process was quicker to read than we were.
+        if (fds[3].revents & POLLIN) {
+            XSync(d, False);
+            if (!takeEvents()) {
+                const Supervisor::End end = supervisor.reap();
+                if (end.after == Supervisor::After::Unlock) return 0;
+                if (end.after == Supervisor::After::End) return end.status;
+                cover->clearDrawing();
+            }
         }
     }
 }
