@@ -64,8 +64,7 @@ void X11TopLevelWindow::update(const TopLevelInfo& info, ::Window owner) {
     if (places_.empty() || places_.back().rect != info.rect) {
         const Rect place = onServer(info.rect);
         setFixedSize(place);
-        places_.push_back({NextRequest(d), info.rect, Point{place.left, place.top}});  // the serial of the move itself
-        if (places_.size() > kPlacesKept) places_.pop_front();
+        remember({NextRequest(d), info.rect, Point{place.left, place.top}});  // the serial of the move itself
         XMoveResizeWindow(d, window_, place.left, place.top, unsigned(place.width()), unsigned(place.height()));
     }
     if (info.title != title_) setNames(info.title);
@@ -121,9 +120,13 @@ std::optional<Rect> X11TopLevelWindow::placedElsewhere(const XEvent& event) {
     const Point onRoot{e.x, e.y};
     if (onRoot == places_.back().onRoot) return std::nullopt;
     const Rect shown = shownAt(onRoot);
-    places_.push_back({e.serial, shown, onRoot});
-    if (places_.size() > kPlacesKept) places_.pop_front();
+    remember({e.serial, shown, onRoot});
     return shown;
+}
+
+void X11TopLevelWindow::remember(const Place& place) {
+    places_.push_back(place);
+    if (places_.size() > kPlacesKept) places_.pop_front();
 }
 
 void X11TopLevelWindow::setCursor(Cursor cursor) {

@@ -60,6 +60,8 @@ private:
         Rect rect;
         Point onRoot;  // the X window's corner there
     };
+    // The newest place, with the few before it that events may still answer.
+    void remember(const Place& place);
 
     X11Connection& connection_;
     const X11Placement placement_;
